@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Colour.h"
+#include "Manager.h"
+#include "Vector.h"
+
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
+
+#include <cstdint>
+#include <memory>
+
+namespace sf
+{
+class RenderWindow;
+}
+
+namespace zv
+{
+
+inline constexpr int32_t WINDOW_WIDTH_PX = 1024;
+inline constexpr int32_t WINDOW_HEIGHT_PX = 768;
+inline constexpr int32_t WINDOW_COLUMNS = 80;
+inline constexpr int32_t WINDOW_ROWS = 24;
+inline constexpr char FONT_FILE[] = "zv-font.ttf";
+inline constexpr char WINDOW_TITLE[] = "Zorvane";
+
+// Owns the window and draws the 80 x 24 grid of coloured characters, scrolled by the view.
+class DisplayManager : public Manager
+{
+public:
+    static DisplayManager& instance();
+    ~DisplayManager() override;
+
+    // Opens the window and loads the font; -1 when the font cannot be loaded (the window stays).
+    int start() override;
+    // Closes and destroys the window; the font stays loaded.
+    void stop() override;
+
+    // One character at a world cell over a black cell; -1 when there is no window. Characters
+    // are queued in call order and reach the window at flush().
+    int drawCharacter(const Vector& position, char character, Colour colour);
+    // Draws what drawCharacter queued since the last flush, in one call.
+    void flush();
+
+    // Null while not started.
+    sf::RenderWindow* getWindow() const { return m_window.get(); }
+    const sf::Font& getFont() const { return m_font; }
+    int32_t getWindowWidth() const { return m_windowWidth; }
+    int32_t getWindowHeight() const { return m_windowHeight; }
+    int32_t getColumns() const { return m_columns; }
+    int32_t getRows() const { return m_rows; }
+    float getCellWidth() const;
+    float getCellHeight() const;
+    // 2 × the smaller cell side, truncated: 25 at the fixed sizes.
+    unsigned int getCharacterSize() const;
+
+private:
+    DisplayManager();
+
+    sf::Font m_font;
+    bool m_fontLoaded = false;
+    std::unique_ptr<sf::RenderWindow> m_window;
+    int32_t m_windowWidth = WINDOW_WIDTH_PX;   // px
+    int32_t m_windowHeight = WINDOW_HEIGHT_PX; // px
+    int32_t m_columns = WINDOW_COLUMNS;        // cells
+    int32_t m_rows = WINDOW_ROWS;              // cells
+    sf::VertexArray m_batch;                   // queued quads, backgrounds and glyphs in call order
+};
+
+// The SFML colour a character of that colour is drawn in.
+sf::Color toSfColor(Colour colour);
+
+} // namespace zv

@@ -1,0 +1,8 @@
+#include "Event.h"
+
+namespace zv
+{
+
+Event::~Event() = default;
+
+} // namespace zv

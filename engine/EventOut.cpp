@@ -1,0 +1,11 @@
+#include "EventOut.h"
+
+namespace zv
+{
+
+EventOut::EventOut()
+{
+    setTypeName(OUT_EVENT);
+}
+
+} // namespace zv

@@ -1,0 +1,11 @@
+#include "EventStep.h"
+
+namespace zv
+{
+
+EventStep::EventStep(int32_t stepCount) : m_stepCount(stepCount)
+{
+    setTypeName(STEP_EVENT);
+}
+
+} // namespace zv

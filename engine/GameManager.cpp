@@ -1,0 +1,146 @@
+#include "GameManager.h"
+
+#include "Clock.h"
+#include "DisplayManager.h"
+#include "EventStep.h"
+#include "InputManager.h"
+#include "LogManager.h"
+#include "Object.h"
+#include "Platform.h"
+#include "ResourceManager.h"
+#include "ViewObject.h"
+#include "WorldManager.h"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+
+namespace zv
+{
+
+namespace
+{
+
+// A wall clock set back during a pass would read as negative time: that would make the loop
+// sleep for as long as the clock jumped and then run no steps for as long again, so it counts as
+// no time at all.
+int32_t elapsedSince(const Clock& clock)
+{
+    const int32_t elapsed = clock.elapsed();
+    return elapsed < 0 ? 0 : elapsed;
+}
+
+// The balance less the pass's time, never below the clamp (wide arithmetic: a month change
+// reads as nearly 2^31 ms).
+int32_t settle(int32_t stepBalance, int32_t elapsed)
+{
+    const int64_t settled = static_cast<int64_t>(stepBalance) - elapsed;
+    return settled < MIN_STEP_BALANCE_MS ? MIN_STEP_BALANCE_MS : static_cast<int32_t>(settled);
+}
+
+} // namespace
+
+GameManager::GameManager() : Manager("GameManager") {}
+
+GameManager::~GameManager() = default;
+
+GameManager& GameManager::instance()
+{
+    static GameManager manager;
+    return manager;
+}
+
+int GameManager::start()
+{
+    Manager* const managers[] = {&LogManager::instance(), &WorldManager::instance(), &DisplayManager::instance(),
+                                 &InputManager::instance(), &ResourceManager::instance()};
+    for (Manager* manager : managers)
+    {
+        if (manager->start() != 0)
+        {
+            return -1;
+        }
+    }
+    DisplayManager& display = DisplayManager::instance();
+    const Box screen(Vector(0.0f, 0.0f), static_cast<float>(display.getColumns()),
+                     static_cast<float>(display.getRows()));
+    WorldManager::instance().setBoundary(screen);
+    WorldManager::instance().setView(screen);
+    m_gameOver = false;
+    setStarted(true);
+    return 0;
+}
+
+void GameManager::stop()
+{
+    ResourceManager::instance().stop();
+    InputManager::instance().stop();
+    DisplayManager::instance().stop();
+    WorldManager::instance().stop();
+    LogManager::instance().stop();
+    setStarted(false);
+}
+
+void GameManager::run()
+{
+    m_gameOver = false;
+    m_stepCount = 0;
+    int32_t stepBalance = 0; // ms of game time owed (negative) or run ahead (positive)
+    Clock clock;
+    DisplayManager& display = DisplayManager::instance();
+    do
+    {
+        clock.reset();
+        InputManager::instance().pollInput();
+        while (stepBalance <= 0)
+        {
+            stepBalance += m_frameTime;
+            step();
+        }
+        sf::RenderWindow* window = display.getWindow();
+        if (window != nullptr)
+        {
+            window->clear(sf::Color(0, 0, 0, 255));
+        }
+        drawPass();
+        if (window != nullptr)
+        {
+            display.flush();
+            window->display();
+        }
+        const int32_t elapsed = elapsedSince(clock);
+        Platform::current().sleepMilliseconds(m_frameTime - elapsed > 0 ? m_frameTime - elapsed : 0);
+        stepBalance = settle(stepBalance, elapsedSince(clock));
+    } while (!m_gameOver);
+}
+
+void GameManager::step()
+{
+    WorldManager& world = WorldManager::instance();
+    world.broadcast(EventStep(m_stepCount));
+    world.update();
+    ++m_stepCount;
+}
+
+void GameManager::drawPass()
+{
+    WorldManager& world = WorldManager::instance();
+    const ObjectList& objects = world.getObjects();
+    for (int32_t altitude = 0; altitude <= MAX_ALTITUDE; ++altitude)
+    {
+        // The count is read afresh before each slot.
+        for (int32_t i = 0; i < objects.getCount(); ++i)
+        {
+            Object* object = objects[i];
+            if (object->getAltitude() != altitude)
+            {
+                continue;
+            }
+            if (boxesOverlap(object->getWorldBox(), world.getView()) ||
+                dynamic_cast<ViewObject*>(object) != nullptr)
+            {
+                object->draw();
+            }
+        }
+    }
+}
+
+} // namespace zv

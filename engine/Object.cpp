@@ -1,0 +1,90 @@
+#include "Object.h"
+
+#include "ResourceManager.h"
+#include "Sprite.h"
+#include "WorldManager.h"
+
+namespace zv
+{
+
+namespace
+{
+
+int32_t nextId = 0;
+
+} // namespace
+
+Object::Object() : m_id(nextId++)
+{
+    WorldManager::instance().addObject(this);
+}
+
+Object::~Object()
+{
+    WorldManager::instance().removeObject(this);
+}
+
+int Object::draw()
+{
+    if (m_sprite == nullptr || m_frameIndex < 0 || m_frameIndex >= m_sprite->getFrameCount())
+    {
+        return 0;
+    }
+    m_sprite->getFrame(m_frameIndex).draw(m_position, m_sprite->getColour());
+    return 0;
+}
+
+int Object::handleEvent(const Event&)
+{
+    return 0;
+}
+
+void Object::setDirection(Vector direction)
+{
+    direction.normalise();
+    m_direction = direction;
+}
+
+void Object::setVelocity(const Vector& velocity)
+{
+    m_speed = velocity.getMagnitude();
+    setDirection(velocity);
+}
+
+int Object::setSprite(const std::string& label)
+{
+    m_sprite = ResourceManager::instance().findSprite(label);
+    m_frameIndex = 0;
+    m_frameCounter = 0;
+    if (m_sprite == nullptr)
+    {
+        m_box = Box(Vector(-0.5f, -0.5f), 1.0f, 1.0f);
+        return -1;
+    }
+    const float width = static_cast<float>(m_sprite->getWidth());
+    const float height = static_cast<float>(m_sprite->getHeight());
+    m_box = Box(Vector(-width / 2.0f, -height / 2.0f), width, height);
+    return 0;
+}
+
+void Object::animate()
+{
+    if (m_sprite == nullptr || m_frameCounter == -1)
+    {
+        return;
+    }
+    const int32_t slowdown = m_sprite->getSlowdown();
+    const int32_t frames = m_sprite->getFrameCount();
+    // A sprite file may give 0 for either; the frame then simply stays.
+    if (slowdown <= 0 || frames <= 0)
+    {
+        return;
+    }
+    m_frameCounter = (m_frameCounter + 1) % slowdown;
+    if (m_frameCounter == 0)
+    {
+        m_frameIndex = (m_frameIndex + 1) % frames;
+    }
+}
+
+} // namespace zv

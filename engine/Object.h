@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Box.h"
+#include "Vector.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zv
+{
+
+class Event;
+class Sprite;
+
+// Collision class of an object.
+enum class Solidity : int32_t
+{
+    Blocking = 0, // collides, and refuses moves of other blocking objects into it
+    Touching = 1, // collides (both sides get events) but never blocks
+    Ghost = 2,    // never collides
+};
+
+// Base of everything in the world. Constructing one enters it into the world's object list,
+// destroying it takes it out; only the world manager deletes objects.
+class Object
+{
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // Draws the current sprite frame centred on the position; always 0.
+    virtual int draw();
+    // 1 when the event was acted on, else 0; the base ignores everything.
+    virtual int handleEvent(const Event& event);
+
+    int32_t getId() const { return m_id; }
+    const std::string& getTypeName() const { return m_typeName; }
+    void setTypeName(const std::string& typeName) { m_typeName = typeName; }
+
+    const Vector& getPosition() const { return m_position; }
+    // Stores the place only: no collision, boundary or view handling (see WorldManager::moveObject).
+    void setPosition(const Vector& position) { m_position = position; }
+
+    int32_t getAltitude() const { return m_altitude; }
+    void setAltitude(int32_t altitude) { m_altitude = altitude; }
+    Solidity getSolidity() const { return m_solidity; }
+    void setSolidity(Solidity solidity) { m_solidity = solidity; }
+    bool isSolid() const { return m_solidity == Solidity::Blocking || m_solidity == Solidity::Touching; }
+
+    const Vector& getDirection() const { return m_direction; }
+    void setDirection(Vector direction);
+    float getSpeed() const { return m_speed; }
+    void setSpeed(float speed) { m_speed = speed; }
+    // Direction becomes velocity scaled to unit length, speed its length.
+    void setVelocity(const Vector& velocity);
+    Vector getVelocity() const { return m_direction * m_speed; }
+
+    // Takes the loaded sprite of that label and a box of its size centred on the position;
+    // -1 (no sprite, a 1 x 1 centred box) when no sprite has the label.
+    int setSprite(const std::string& label);
+    Sprite* getSprite() const { return m_sprite; }
+    int32_t getFrameIndex() const { return m_frameIndex; }
+    void setFrameIndex(int32_t frameIndex) { m_frameIndex = frameIndex; }
+    // -1 freezes the animation.
+    int32_t getFrameCounter() const { return m_frameCounter; }
+    void setFrameCounter(int32_t frameCounter) { m_frameCounter = frameCounter; }
+    // One step of animation: advances the frame once every slowdown steps.
+    void animate();
+
+    const Box& getBox() const { return m_box; }
+    void setBox(const Box& box) { m_box = box; }
+    // The box with its corner moved by the position.
+    Box getWorldBox() const { return m_box.movedBy(m_position); }
+    Box getWorldBoxAt(const Vector& where) const { return m_box.movedBy(where); }
+
+private:
+    int32_t m_altitude = 2;
+    int32_t m_id = 0;
+    std::string m_typeName;
+    Vector m_position;  // cells
+    Vector m_direction; // unit length or zero
+    float m_speed = 0.0f; // cells per step
+    Solidity m_solidity = Solidity::Blocking;
+    Sprite* m_sprite = nullptr; // borrowed from the ResourceManager
+    int32_t m_frameIndex = 0;
+    int32_t m_frameCounter = 0; // steps
+    Box m_box{Vector(1.0f, 1.0f), 1.0f, 1.0f};
+};
+
+} // namespace zv

@@ -1,0 +1,249 @@
+#include "ResourceManager.h"
+
+#include "Frame.h"
+#include "LogManager.h"
+#include "Sprite.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+
+namespace zv
+{
+
+namespace
+{
+
+// Reads one line as text: a line feed ends it, a carriage return before it is dropped.
+// Returns whether the end of the file was reached while reading.
+bool readLine(std::ifstream& file, std::string& line)
+{
+    std::getline(file, line);
+    if (!line.empty() && line.back() == '\r')
+    {
+        line.pop_back();
+    }
+    return file.eof();
+}
+
+// The line as the standard string-to-int conversion reads it, refusing a line that does not
+// begin with a number or holds one outside 32 bits.
+bool parseNumber(const std::string& line, int32_t& value)
+{
+    const char* start = line.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long number = std::strtol(start, &end, 10);
+    if (end == start || errno == ERANGE || number < INT32_MIN || number > INT32_MAX)
+    {
+        return false;
+    }
+    value = static_cast<int32_t>(number);
+    return true;
+}
+
+} // namespace
+
+SoundClip::~SoundClip()
+{
+    sound.resetBuffer();
+}
+
+Colour colourFromName(const std::string& name)
+{
+    static const char* const names[] = {"black", "red", "green", "yellow", "blue", "magenta", "cyan", "white"};
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        if (name == names[i])
+        {
+            return static_cast<Colour>(i);
+        }
+    }
+    return Colour::Undefined;
+}
+
+ResourceManager::ResourceManager() : Manager("ResourceManager") {}
+
+ResourceManager::~ResourceManager() = default;
+
+ResourceManager& ResourceManager::instance()
+{
+    static ResourceManager manager;
+    return manager;
+}
+
+void ResourceManager::stop()
+{
+    for (int32_t i = 0; i < m_spriteCount; ++i)
+    {
+        m_sprites[static_cast<size_t>(i)].reset();
+    }
+    m_spriteCount = 0;
+    setStarted(false);
+}
+
+int ResourceManager::loadSprite(const std::string& path, const std::string& label)
+{
+    LogManager& log = LogManager::instance();
+    if (m_spriteCount == MAX_SPRITES)
+    {
+        log.write("Sprite resource is full");
+        return SPRITE_STORE_FULL;
+    }
+    if (findSprite(label) != nullptr)
+    {
+        log.write("Sprite %s is already loaded", label.c_str());
+        return SPRITE_ALREADY_LOADED;
+    }
+    std::ifstream file(path);
+    if (!file.is_open())
+    {
+        return SPRITE_FILE_UNREADABLE;
+    }
+
+    std::string header[5];
+    bool ended = false;
+    for (std::string& line : header)
+    {
+        ended = readLine(file, line) || ended;
+    }
+    if (ended)
+    {
+        log.write("Error while reading sprite file: %s\nHeader is incomplete or body is missing\n", path.c_str());
+        return SPRITE_HEADER_INCOMPLETE;
+    }
+    int32_t numbers[4] = {0, 0, 0, 0}; // frames, width, height, slowdown
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const bool isCount = i == 0;
+        if (!parseNumber(header[i], numbers[i]) ||
+            (isCount && (numbers[i] < 0 || numbers[i] > MAX_SPRITE_FRAMES)))
+        {
+            log.write("Error while reading sprite file: %s\nHeader line %i: \"%s\"\nExpected %s\n", path.c_str(), i + 1,
+                      header[i].c_str(),
+                      isCount ? "a number of frames from 0 to 4096" : "a whole number within 32 bits");
+            return SPRITE_BAD_NUMBER;
+        }
+    }
+    const int32_t frames = numbers[0];
+    const int32_t width = numbers[1];
+    const int32_t height = numbers[2];
+
+    auto sprite = std::make_unique<Sprite>(frames);
+    sprite->setWidth(width);
+    sprite->setHeight(height);
+    sprite->setSlowdown(numbers[3]);
+    sprite->setColour(colourFromName(header[4]));
+
+    std::string line;
+    for (int32_t f = 0; f < frames; ++f)
+    {
+        std::string characters;
+        for (int32_t r = 0; r < height; ++r)
+        {
+            const int64_t lineNumber = static_cast<int64_t>(height) * f + r;
+            if (file.eof())
+            {
+                log.write("Error while reading sprite file: %s\nExpected %lli total lines in body, found %lli instead\n",
+                          path.c_str(), static_cast<long long>(static_cast<int64_t>(height) * frames),
+                          static_cast<long long>(lineNumber));
+                return SPRITE_BODY_SHORT;
+            }
+            readLine(file, line);
+            if (static_cast<int64_t>(line.size()) != width)
+            {
+                log.write("Error while reading sprite file: %s\nBody line %lli: \"%s\"\nExpected %i total characters in "
+                          "line, found %zu instead\n",
+                          path.c_str(), static_cast<long long>(lineNumber), line.c_str(), width, line.size());
+                return SPRITE_LINE_LENGTH;
+            }
+            characters += line;
+        }
+        sprite->pushFrame(Frame(width, height, characters));
+    }
+
+    sprite->setLabel(label);
+    m_sprites[static_cast<size_t>(m_spriteCount)] = std::move(sprite);
+    ++m_spriteCount;
+    return SPRITE_LOADED;
+}
+
+Sprite* ResourceManager::findSprite(const std::string& label) const
+{
+    for (int32_t i = 0; i < m_spriteCount; ++i)
+    {
+        Sprite* sprite = m_sprites[static_cast<size_t>(i)].get();
+        if (sprite->getLabel() == label)
+        {
+            return sprite;
+        }
+    }
+    return nullptr;
+}
+
+int ResourceManager::loadSound(const std::string& path, const std::string& label)
+{
+    if (m_soundCount == MAX_SOUNDS)
+    {
+        LogManager::instance().write("Sound array full");
+        return AUDIO_STORE_FULL;
+    }
+    SoundClip& clip = m_soundClips[static_cast<size_t>(m_soundCount)];
+    if (!clip.buffer.loadFromFile(path))
+    {
+        LogManager::instance().write("Unable to load sound from file");
+        return AUDIO_FILE_UNREADABLE;
+    }
+    clip.sound.setBuffer(clip.buffer);
+    clip.label = label;
+    ++m_soundCount;
+    return AUDIO_LOADED;
+}
+
+sf::Sound* ResourceManager::findSound(const std::string& label)
+{
+    for (int32_t i = 0; i < m_soundCount; ++i)
+    {
+        SoundClip& clip = m_soundClips[static_cast<size_t>(i)];
+        if (clip.label == label)
+        {
+            return &clip.sound;
+        }
+    }
+    return nullptr;
+}
+
+int ResourceManager::loadMusic(const std::string& path, const std::string& label)
+{
+    if (m_musicCount == MAX_MUSIC)
+    {
+        LogManager::instance().write("Music array full");
+        return AUDIO_STORE_FULL;
+    }
+    auto track = std::make_unique<MusicTrack>();
+    if (!track->music.openFromFile(path))
+    {
+        LogManager::instance().write("Unable to load music from file");
+        return AUDIO_FILE_UNREADABLE;
+    }
+    track->label = label;
+    m_musicTracks[static_cast<size_t>(m_musicCount)] = std::move(track);
+    ++m_musicCount;
+    return AUDIO_LOADED;
+}
+
+sf::Music* ResourceManager::findMusic(const std::string& label)
+{
+    for (int32_t i = 0; i < m_musicCount; ++i)
+    {
+        MusicTrack& track = *m_musicTracks[static_cast<size_t>(i)];
+        if (track.label == label)
+        {
+            return &track.music;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace zv

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Colour.h"
+#include "Manager.h"
+
+#include <SFML/Audio/Music.hpp>
+#include <SFML/Audio/Sound.hpp>
+#include <SFML/Audio/SoundBuffer.hpp>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zv
+{
+
+class Sprite;
+
+inline constexpr int32_t MAX_SPRITES = 500;
+inline constexpr int32_t MAX_SOUNDS = 50;
+inline constexpr int32_t MAX_MUSIC = 50;
+// More frames than any picture needs; a larger count in a header is taken for a corrupt file.
+inline constexpr int32_t MAX_SPRITE_FRAMES = 4096;
+
+// loadSprite's results.
+inline constexpr int SPRITE_LOADED = 0;
+inline constexpr int SPRITE_STORE_FULL = -1;
+inline constexpr int SPRITE_ALREADY_LOADED = -2;
+inline constexpr int SPRITE_FILE_UNREADABLE = -3;
+inline constexpr int SPRITE_HEADER_INCOMPLETE = -4;
+inline constexpr int SPRITE_BODY_SHORT = -5;
+inline constexpr int SPRITE_LINE_LENGTH = -6;
+inline constexpr int SPRITE_BAD_NUMBER = -7;
+
+// loadSound's and loadMusic's results.
+inline constexpr int AUDIO_LOADED = 0;
+inline constexpr int AUDIO_STORE_FULL = -1;
+inline constexpr int AUDIO_FILE_UNREADABLE = -2;
+
+// A sound effect decoded whole into memory, found by its label.
+struct SoundClip
+{
+    sf::Sound sound;
+    sf::SoundBuffer buffer;
+    std::string label;
+
+    SoundClip() = default;
+    SoundClip(const SoundClip&) = delete;
+    SoundClip& operator=(const SoundClip&) = delete;
+    // Detaches the sound before its buffer goes.
+    ~SoundClip();
+};
+
+// A piece of music streamed from its file while it plays.
+struct MusicTrack
+{
+    sf::Music music;
+    std::string label;
+};
+
+// The colour a sprite file's colour line names; Undefined for anything else.
+Colour colourFromName(const std::string& name);
+
+// Keeps the sprites, sound effects and music under labels; the first match in load order wins.
+class ResourceManager : public Manager
+{
+public:
+    static ResourceManager& instance();
+    ~ResourceManager() override;
+
+    // Destroys every sprite; sounds and music stay usable.
+    void stop() override;
+
+    // 0 when stored, else one of the SPRITE_* codes (logged, except an unopenable file).
+    int loadSprite(const std::string& path, const std::string& label);
+    Sprite* findSprite(const std::string& label) const;
+    int32_t getSpriteCount() const { return m_spriteCount; }
+
+    // 0 when stored, else AUDIO_STORE_FULL or AUDIO_FILE_UNREADABLE (both logged).
+    int loadSound(const std::string& path, const std::string& label);
+    sf::Sound* findSound(const std::string& label);
+    int32_t getSoundCount() const { return m_soundCount; }
+
+    int loadMusic(const std::string& path, const std::string& label);
+    sf::Music* findMusic(const std::string& label);
+    int32_t getMusicCount() const { return m_musicCount; }
+
+private:
+    ResourceManager();
+
+    std::array<std::unique_ptr<Sprite>, MAX_SPRITES> m_sprites;
+    int32_t m_spriteCount = 0;
+    std::array<SoundClip, MAX_SOUNDS> m_soundClips;
+    int32_t m_soundCount = 0;
+    std::array<std::unique_ptr<MusicTrack>, MAX_MUSIC> m_musicTracks;
+    int32_t m_musicCount = 0;
+};
+
+} // namespace zv

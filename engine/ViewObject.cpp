@@ -1,0 +1,8 @@
+#include "ViewObject.h"
+
+namespace zv
+{
+
+ViewObject::~ViewObject() = default;
+
+} // namespace zv

@@ -1,0 +1,6 @@
+#include "EventGameover.h"
+
+EventGameover::EventGameover()
+{
+    setTypeName(GAMEOVER_EVENT);
+}

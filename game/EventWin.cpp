@@ -1,0 +1,6 @@
+#include "EventWin.h"
+
+EventWin::EventWin()
+{
+    setTypeName(WIN_EVENT);
+}

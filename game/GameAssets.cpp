@@ -1,0 +1,57 @@
+#include "GameAssets.h"
+
+#include "ResourceManager.h"
+
+namespace
+{
+
+enum class AssetKind
+{
+    Sprite,
+    Music,
+    Sound,
+};
+
+struct Asset
+{
+    AssetKind kind;
+    const char* label;
+    const char* path;
+};
+
+const Asset GAME_ASSETS[] = {
+    {AssetKind::Sprite, "player", "sprites/player-spr.txt"},
+    {AssetKind::Sprite, "goal", "sprites/goal-spr.txt"},
+    {AssetKind::Sprite, "titleSplash", "sprites/title-splash-spr.txt"},
+    {AssetKind::Sprite, "winSplash", "sprites/winner-splash-spr.txt"},
+    {AssetKind::Sprite, "guard", "sprites/guard-sprite.txt"},
+    {AssetKind::Sprite, "vision", "sprites/vision.txt"},
+    {AssetKind::Sprite, "walk", "sprites/player-walk-spr.txt"},
+    {AssetKind::Music, "ingame", "music/ingame.wav"},
+    {AssetKind::Music, "title", "music/title.wav"},
+    {AssetKind::Sound, "step", "sounds/step.wav"},
+    {AssetKind::Sound, "door", "sounds/door.wav"},
+    {AssetKind::Sound, "caught", "sounds/caught.wav"},
+};
+
+} // namespace
+
+void loadGameAssets()
+{
+    zv::ResourceManager& resources = zv::ResourceManager::instance();
+    for (const Asset& asset : GAME_ASSETS)
+    {
+        switch (asset.kind)
+        {
+        case AssetKind::Sprite:
+            resources.loadSprite(asset.path, asset.label);
+            break;
+        case AssetKind::Music:
+            resources.loadMusic(asset.path, asset.label);
+            break;
+        case AssetKind::Sound:
+            resources.loadSound(asset.path, asset.label);
+            break;
+        }
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Clock.h"
+#include "Object.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Tile;
+class TransitionScreen;
+
+inline constexpr char LEVEL_TYPE[] = "level";
+inline constexpr char LEVEL_LIST_PATH[] = "levels/names.txt";
+inline constexpr char LEVEL_FILE_STEM[] = "levels/level";
+inline constexpr char LAYOUT_SUFFIX[] = "-layout.txt";
+inline constexpr char ENTITIES_SUFFIX[] = "-entities.txt";
+// Steps between a win or a capture and what follows it; the action comes on the step after.
+inline constexpr int32_t LEVEL_END_PAUSE_STEPS = 10;
+
+// Carries one game from the title screen to the win screen: the level list, the current level's
+// tile grid and actors, the course from level to level and the play-time clock.
+class Level : public zv::Object
+{
+public:
+    // Starts the level music and the clock and reads the level list; starts no level.
+    Level();
+    ~Level() override;
+
+    int handleEvent(const zv::Event& event) override;
+
+    // Makes level n current and shows its transition screen.
+    void startLevel(int32_t n);
+    // After a won level: the next one, or the win screen after the last.
+    void nextLevel();
+
+    void readLevelList(const std::string& path);
+    void resizeGrid(int32_t width, int32_t height);
+    // Builds the tile grid from a layout file and sets the world boundary, never smaller than the window.
+    void readLayout(const std::string& path);
+    // Clears the current level, then reads prefix + "-layout.txt" and prefix + "-entities.txt".
+    void loadLevel(const std::string& filePrefix);
+    // Hands the level's actors and tiles to the world for removal.
+    void clearLevel();
+    // Creates the player, goals and guards an entity file places.
+    void loadEntities(const std::string& path);
+
+    // The tile in that cell; nullptr for an empty cell or one outside the grid.
+    Tile* tileAt(int32_t column, int32_t row) const;
+    zv::Object* getPlayer() const { return m_player; }
+    int32_t getGridWidth() const { return m_gridWidth; }
+    int32_t getGridHeight() const { return m_gridHeight; }
+
+    const std::string& getListPath() const { return m_listPath; }
+    const zv::Clock& getClock() const { return m_clock; }
+    const std::vector<std::string>& getLevelNames() const { return m_levelNames; }
+    const std::vector<zv::Object*>& getEntities() const { return m_entities; }
+    const std::vector<Tile*>& getGrid() const { return m_grid; }
+    int32_t getCurrentLevel() const { return m_currentLevel; }
+    int32_t getLevelCount() const { return m_levelCount; }
+    int32_t getCountdown() const { return m_countdown; }
+    bool isCaught() const { return m_caught; }
+    // The transition screen this level made and that has not yet loaded it, or nullptr.
+    TransitionScreen* getTransition() const { return m_transition; }
+    // Called by the transition screen once it has loaded the level or is going away.
+    void forgetTransition(const TransitionScreen* screen);
+
+    // "levels/level" + n: the start of level n's file names.
+    static std::string filePrefix(int32_t n);
+    // A text file's lines: a line feed (with a carriage return before it) ends a line, and the
+    // end of the file ends the last one, so a final line feed yields a last, empty line. A file
+    // that cannot be opened counts as empty (one empty line) and is logged.
+    static std::vector<std::string> readLines(const std::string& path);
+
+private:
+    std::string m_listPath = LEVEL_LIST_PATH;
+    zv::Clock m_clock;
+    std::vector<std::string> m_levelNames;
+    std::vector<zv::Object*> m_entities; // owned by the world
+    zv::Object* m_player = nullptr;      // owned by the world
+    int32_t m_gridWidth = 0;             // cells
+    int32_t m_gridHeight = 0;            // cells
+    int32_t m_currentLevel = 0;
+    int32_t m_levelCount = 0;
+    int32_t m_countdown = -1; // steps; -1 while idle
+    bool m_caught = false;
+    std::vector<Tile*> m_grid;                 // row-major; owned by the world
+    TransitionScreen* m_transition = nullptr;  // owned by the world
+};

@@ -1,0 +1,17 @@
+#include "Tile.h"
+
+#include "DisplayManager.h"
+
+Tile::Tile(char character) : m_character(character)
+{
+    setTypeName(TILE_TYPE);
+    setAltitude(0);
+    setSolidity(isWallCharacter(character) ? zv::Solidity::Blocking : zv::Solidity::Ghost);
+    setBox(zv::Box(zv::Vector(0.0f, 0.0f), 1.0f, 1.0f));
+}
+
+int Tile::draw()
+{
+    zv::DisplayManager::instance().drawCharacter(getPosition(), m_character, zv::Colour::White);
+    return 0;
+}
