@@ -1,0 +1,119 @@
+#include "TestSupport.h"
+
+#include "WorldManager.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace zvtest
+{
+
+FakePlatform::FakePlatform()
+{
+    zv::Platform::install(this);
+}
+
+FakePlatform::~FakePlatform()
+{
+    zv::Platform::install(nullptr);
+}
+
+zv::UtcTime FakePlatform::getUtcTime()
+{
+    int64_t rest = m_now;
+    zv::UtcTime time;
+    time.millisecond = static_cast<int32_t>(rest % 1000);
+    rest /= 1000;
+    time.second = static_cast<int32_t>(rest % 60);
+    rest /= 60;
+    time.minute = static_cast<int32_t>(rest % 60);
+    rest /= 60;
+    time.hour = static_cast<int32_t>(rest % 24);
+    rest /= 24;
+    time.day = static_cast<int32_t>(1 + rest);
+    return time;
+}
+
+void FakePlatform::sleepMilliseconds(int32_t milliseconds)
+{
+    m_sleeps.push_back(milliseconds);
+    if (milliseconds > 0)
+    {
+        m_now += milliseconds;
+    }
+}
+
+std::vector<Record>& records()
+{
+    static std::vector<Record> all;
+    return all;
+}
+
+int RecordingObject::draw()
+{
+    records().push_back({getId(), "draw"});
+    return 0;
+}
+
+int RecordingObject::handleEvent(const zv::Event& event)
+{
+    m_events.push_back(event.getTypeName());
+    records().push_back({getId(), event.getTypeName()});
+    if (onEvent)
+    {
+        onEvent(event);
+    }
+    return 1;
+}
+
+int32_t RecordingObject::eventCount(const std::string& typeName) const
+{
+    int32_t count = 0;
+    for (const std::string& name : m_events)
+    {
+        count += name == typeName ? 1 : 0;
+    }
+    return count;
+}
+
+void WorldTest::SetUp()
+{
+    zv::WorldManager& world = zv::WorldManager::instance();
+    world.stop();
+    const zv::Box screen(zv::Vector(0.0f, 0.0f), 80.0f, 24.0f);
+    world.setBoundary(screen);
+    world.setView(screen);
+    world.setViewTarget(nullptr);
+    records().clear();
+}
+
+void WorldTest::TearDown()
+{
+    zv::WorldManager::instance().stop();
+    records().clear();
+}
+
+std::string temporaryPath(const std::string& name)
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string folder = base != nullptr ? base : "/tmp";
+    return folder + "/zv-test-" + std::to_string(getpid()) + "-" + name;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+void writeFile(const std::string& path, const std::string& content)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << content;
+}
+
+} // namespace zvtest

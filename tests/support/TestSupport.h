@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Event.h"
+#include "Object.h"
+#include "Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zvtest
+{
+
+// A wall clock that stands still until a test moves it; sleeping moves it by the time asked.
+class FakePlatform : public zv::Platform
+{
+public:
+    FakePlatform();
+    ~FakePlatform() override;
+
+    zv::UtcTime getUtcTime() override;
+    void sleepMilliseconds(int32_t milliseconds) override;
+
+    void advance(int64_t milliseconds) { m_now += milliseconds; }
+    void setNow(int64_t millisecondsIntoMonth) { m_now = millisecondsIntoMonth; }
+    const std::vector<int32_t>& getSleeps() const { return m_sleeps; }
+
+private:
+    int64_t m_now = 0; // ms since the start of day 1 of the month
+    std::vector<int32_t> m_sleeps;
+};
+
+// Every draw call and event of the recording objects, in order.
+struct Record
+{
+    int32_t id;
+    std::string what; // "draw" or an event's type name
+};
+std::vector<Record>& records();
+
+// An object that notes what happens to it and can run a hook on each event.
+class RecordingObject : public zv::Object
+{
+public:
+    RecordingObject() = default;
+    explicit RecordingObject(const zv::Vector& position) { setPosition(position); }
+
+    int draw() override;
+    int handleEvent(const zv::Event& event) override;
+
+    int32_t eventCount(const std::string& typeName) const;
+    std::function<void(const zv::Event&)> onEvent;
+
+private:
+    std::vector<std::string> m_events;
+};
+
+// Resets the world to an empty 80 x 24 world around each test.
+class WorldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// A file path beside the test's own files, under the build's temporary folder.
+std::string temporaryPath(const std::string& name);
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& content);
+
+} // namespace zvtest
