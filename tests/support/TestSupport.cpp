@@ -41,8 +41,9 @@ void FakePlatform::sleepMilliseconds(int32_t milliseconds)
     m_sleeps.push_back(milliseconds);
     if (milliseconds > 0)
     {
-        m_now += milliseconds;
+        m_now += milliseconds - m_shortfall;
     }
+    m_shortfall = 0;
 }
 
 std::vector<Record>& records()

@@ -26,11 +26,14 @@ public:
 
     void advance(int64_t milliseconds) { m_now += milliseconds; }
     void setNow(int64_t millisecondsIntoMonth) { m_now = millisecondsIntoMonth; }
+    // The next sleep returns this many ms early.
+    void shortenNextSleep(int32_t milliseconds) { m_shortfall = milliseconds; }
     const std::vector<int32_t>& getSleeps() const { return m_sleeps; }
 
 private:
     int64_t m_now = 0; // ms since the start of day 1 of the month
     std::vector<int32_t> m_sleeps;
+    int32_t m_shortfall = 0; // ms
 };
 
 // Every draw call and event of the recording objects, in order.

@@ -1,0 +1,307 @@
+#include "WorldManager.h"
+
+#include "EventCollision.h"
+#include "EventOut.h"
+#include "EventStep.h"
+#include "ResourceManager.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using zvtest::RecordingObject;
+using zv::Solidity;
+using zv::Vector;
+
+class WorldManagerTest : public zvtest::WorldTest
+{
+protected:
+    static zv::WorldManager& world() { return zv::WorldManager::instance(); }
+
+    // A one-cell solid object whose world box is [x, x + 1] × [y, y + 1].
+    static RecordingObject* cell(float x, float y, Solidity solidity)
+    {
+        auto* object = new RecordingObject(Vector(x, y));
+        object->setBox(zv::Box(Vector(0.0f, 0.0f), 1.0f, 1.0f));
+        object->setSolidity(solidity);
+        return object;
+    }
+};
+
+TEST_F(WorldManagerTest, MovesMeetSolidObjectsByTheirClasses)
+{
+    struct Case
+    {
+        const char* name;
+        Solidity mover;
+        Solidity other;
+        int result;
+        int moverEvents;
+        int otherEvents;
+    };
+    const Case cases[] = {
+        {"blocking into blocking is refused", Solidity::Blocking, Solidity::Blocking, -1, 1, 1},
+        {"blocking over touching goes on", Solidity::Blocking, Solidity::Touching, 0, 1, 1},
+        {"touching into blocking goes on", Solidity::Touching, Solidity::Blocking, 0, 1, 1},
+        {"ghost passes without events", Solidity::Ghost, Solidity::Blocking, 0, 0, 0},
+        {"nothing meets a ghost", Solidity::Blocking, Solidity::Ghost, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world().stop();
+        RecordingObject* mover = cell(0.0f, 5.0f, c.mover);
+        RecordingObject* other = cell(3.0f, 5.0f, c.other);
+        // Moving to x = 2 makes the boxes touch at x = 3: touching edges collide.
+        EXPECT_EQ(world().moveObject(mover, Vector(2.0f, 5.0f)), c.result);
+        EXPECT_EQ(mover->eventCount(zv::COLLISION_EVENT), c.moverEvents);
+        EXPECT_EQ(other->eventCount(zv::COLLISION_EVENT), c.otherEvents);
+        EXPECT_FLOAT_EQ(mover->getPosition().x, c.result == 0 ? 2.0f : 0.0f);
+    }
+}
+
+TEST_F(WorldManagerTest, CollisionEventsGoToMoverThenOtherAndAllHitsGetThem)
+{
+    RecordingObject* mover = cell(0.0f, 0.0f, Solidity::Blocking);
+    RecordingObject* wall = cell(1.5f, 0.0f, Solidity::Blocking);
+    RecordingObject* pad = cell(1.5f, 0.5f, Solidity::Touching);
+    zv::Object* seenMover = nullptr;
+    zv::Object* seenOther = nullptr;
+    pad->onEvent = [&](const zv::Event& event) {
+        const auto& collision = static_cast<const zv::EventCollision&>(event);
+        seenMover = collision.getMover();
+        seenOther = collision.getOther();
+        EXPECT_FLOAT_EQ(collision.getWhere().x, 1.0f);
+    };
+    zvtest::records().clear();
+    EXPECT_EQ(world().moveObject(mover, Vector(1.0f, 0.0f)), -1);
+    EXPECT_EQ(pad->eventCount(zv::COLLISION_EVENT), 1) << "hits after a refusal still get their event";
+    EXPECT_EQ(seenMover, mover);
+    EXPECT_EQ(seenOther, pad);
+    ASSERT_EQ(zvtest::records().size(), 4u);
+    EXPECT_EQ(zvtest::records()[0].id, mover->getId());
+    EXPECT_EQ(zvtest::records()[1].id, wall->getId());
+    EXPECT_EQ(zvtest::records()[2].id, mover->getId());
+    EXPECT_EQ(zvtest::records()[3].id, pad->getId());
+}
+
+TEST_F(WorldManagerTest, ASolidityChangedByAHandlerDecidesTheMove)
+{
+    RecordingObject* mover = cell(0.0f, 0.0f, Solidity::Blocking);
+    RecordingObject* door = cell(1.5f, 0.0f, Solidity::Blocking);
+    door->onEvent = [&](const zv::Event&) { door->setSolidity(Solidity::Touching); };
+    EXPECT_EQ(world().moveObject(mover, Vector(1.0f, 0.0f)), 0);
+}
+
+TEST_F(WorldManagerTest, CollisionsAtSkipsTheObjectItselfAndGhosts)
+{
+    RecordingObject* self = cell(0.0f, 0.0f, Solidity::Ghost);
+    cell(0.5f, 0.0f, Solidity::Ghost);
+    RecordingObject* solid = cell(0.5f, 0.5f, Solidity::Touching);
+    const zv::ObjectList hits = world().collisionsAt(self, Vector(0.0f, 0.0f));
+    ASSERT_EQ(hits.getCount(), 1) << "the searcher's own solidity plays no part";
+    EXPECT_EQ(hits[0], solid);
+}
+
+TEST_F(WorldManagerTest, LeavingTheBoundarySendsOneOutEvent)
+{
+    RecordingObject* object = cell(79.0f, 5.0f, Solidity::Ghost); // touching the right edge at x = 80
+    world().moveObject(object, Vector(80.0f, 5.0f));
+    EXPECT_EQ(object->eventCount(zv::OUT_EVENT), 0) << "still touching the edge";
+    world().moveObject(object, Vector(80.5f, 5.0f));
+    EXPECT_EQ(object->eventCount(zv::OUT_EVENT), 1);
+    world().moveObject(object, Vector(90.0f, 5.0f));
+    world().moveObject(object, Vector(40.0f, 5.0f));
+    EXPECT_EQ(object->eventCount(zv::OUT_EVENT), 1) << "moving on outside or coming back sends nothing";
+}
+
+TEST_F(WorldManagerTest, TheViewCentresOnAPointInsideTheBoundary)
+{
+    struct Case
+    {
+        float boundaryWidth, boundaryHeight;
+        Vector centre;
+        Vector corner;
+    };
+    const Case cases[] = {
+        {100, 50, {10, 10}, {0, 0}},    {100, 50, {95, 45}, {20, 26}}, {100, 50, {50, 20}, {10, 8}},
+        {40, 20, {10, 10}, {-40, -4}},  {40, 20, {35, 2}, {-40, -4}},  {80, 24, {79, 23}, {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.boundaryWidth << "x" << c.boundaryHeight << " at " << c.centre.x
+                                        << "," << c.centre.y);
+        world().setBoundary(zv::Box(Vector(0, 0), c.boundaryWidth, c.boundaryHeight));
+        world().setView(zv::Box(Vector(0, 0), 80, 24));
+        world().setViewPosition(c.centre);
+        EXPECT_FLOAT_EQ(world().getView().corner.x, c.corner.x);
+        EXPECT_FLOAT_EQ(world().getView().corner.y, c.corner.y);
+        EXPECT_FLOAT_EQ(world().getView().width, 80.0f);
+    }
+}
+
+TEST_F(WorldManagerTest, TheViewFollowsItsTargetUntilItLeavesTheWorld)
+{
+    world().setBoundary(zv::Box(Vector(0, 0), 200, 100));
+    RecordingObject* target = cell(100.0f, 50.0f, Solidity::Ghost);
+    world().setViewTarget(target);
+    EXPECT_FLOAT_EQ(world().getView().corner.x, 60.0f);
+    world().moveObject(target, Vector(120.0f, 60.0f));
+    EXPECT_FLOAT_EQ(world().getView().corner.x, 80.0f);
+    EXPECT_FLOAT_EQ(world().getView().corner.y, 48.0f);
+
+    zv::Object outsider;
+    world().removeObject(&outsider);
+    world().setViewTarget(&outsider);
+    EXPECT_EQ(world().getViewTarget(), target) << "an object outside the world is not followed";
+
+    world().scheduleRemoval(target);
+    world().update();
+    EXPECT_EQ(world().getViewTarget(), nullptr);
+}
+
+TEST_F(WorldManagerTest, UpdateMovesByVelocityAndSkipsStillObjects)
+{
+    RecordingObject* runner = cell(0.0f, 0.0f, Solidity::Blocking);
+    RecordingObject* wall = cell(1.0f, 10.0f, Solidity::Blocking);
+    RecordingObject* sitter = cell(1.0f, 10.0f, Solidity::Blocking); // overlaps the wall but never moves
+    runner->setVelocity(Vector(0.5f, 0.25f));
+    world().update();
+    EXPECT_FLOAT_EQ(runner->getPosition().x, 0.5f);
+    EXPECT_FLOAT_EQ(runner->getPosition().y, 0.25f);
+    EXPECT_EQ(sitter->eventCount(zv::COLLISION_EVENT), 0);
+    EXPECT_EQ(wall->eventCount(zv::COLLISION_EVENT), 0);
+}
+
+TEST_F(WorldManagerTest, ABlockedObjectKeepsTryingEachStep)
+{
+    RecordingObject* runner = cell(0.0f, 0.0f, Solidity::Blocking);
+    RecordingObject* wall = cell(1.5f, 0.0f, Solidity::Blocking);
+    runner->setVelocity(Vector(1.0f, 0.0f));
+    world().update();
+    world().update();
+    EXPECT_FLOAT_EQ(runner->getPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(runner->getSpeed(), 1.0f);
+    EXPECT_EQ(wall->eventCount(zv::COLLISION_EVENT), 2);
+}
+
+TEST_F(WorldManagerTest, RemovalWaitsForTheEndOfTheStepAndHappensOnce)
+{
+    int destroyed = 0;
+    struct Counted : RecordingObject
+    {
+        explicit Counted(int& counter) : m_counter(counter) {}
+        ~Counted() override { ++m_counter; }
+        int& m_counter;
+    };
+    auto* doomed = new Counted(destroyed);
+    world().scheduleRemoval(doomed);
+    world().scheduleRemoval(doomed);
+    world().broadcast(zv::EventStep(0));
+    EXPECT_EQ(doomed->eventCount(zv::STEP_EVENT), 1) << "a scheduled object stays live until update()";
+    world().update();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(world().getObjects().getCount(), 0);
+    EXPECT_EQ(world().getDeletions().getCount(), 0);
+    world().update();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(WorldManagerTest, BroadcastReachesASnapshotAndSumsTheResults)
+{
+    RecordingObject* first = new RecordingObject;
+    RecordingObject* born = nullptr;
+    first->onEvent = [&](const zv::Event&) {
+        if (born == nullptr)
+        {
+            born = new RecordingObject;
+        }
+    };
+    new RecordingObject;
+    EXPECT_EQ(world().broadcast(zv::EventStep(0)), 2) << "objects made during a broadcast miss it";
+    ASSERT_NE(born, nullptr);
+    EXPECT_EQ(born->eventCount(zv::STEP_EVENT), 0);
+    EXPECT_EQ(world().broadcast(zv::EventStep(1)), 3);
+}
+
+TEST_F(WorldManagerTest, ObjectsMadeDuringAnUpdateAreUpdatedInIt)
+{
+    RecordingObject* child = nullptr;
+    RecordingObject* mover = cell(0.0f, 5.0f, Solidity::Blocking);
+    RecordingObject* pad = cell(1.5f, 5.0f, Solidity::Touching);
+    mover->setVelocity(Vector(1.0f, 0.0f));
+    pad->onEvent = [&](const zv::Event&) {
+        if (child == nullptr)
+        {
+            child = cell(10.0f, 10.0f, Solidity::Ghost);
+            child->setVelocity(Vector(0.0f, 1.0f));
+        }
+    };
+    world().update();
+    ASSERT_NE(child, nullptr);
+    EXPECT_FLOAT_EQ(child->getPosition().y, 11.0f);
+}
+
+TEST_F(WorldManagerTest, ObjectsOfTypeMatchesTheWholeNameExactly)
+{
+    auto* a = new RecordingObject;
+    a->setTypeName("guard");
+    auto* b = new RecordingObject;
+    b->setTypeName("guards");
+    auto* c = new RecordingObject;
+    c->setTypeName("guard");
+    new RecordingObject;
+    const zv::ObjectList guards = world().objectsOfType("guard");
+    ASSERT_EQ(guards.getCount(), 2);
+    EXPECT_EQ(guards[0], a);
+    EXPECT_EQ(guards[1], c);
+    EXPECT_EQ(world().objectsOfType("Guard").getCount(), 0);
+}
+
+TEST_F(WorldManagerTest, AnimationAdvancesEverySlowdownStepsAndCanBeFrozen)
+{
+    const std::string path = zvtest::temporaryPath("anim-spr.txt");
+    zvtest::writeFile(path, "3\n1\n1\n2\nwhite\na\nb\nc\n");
+    ASSERT_EQ(zv::ResourceManager::instance().loadSprite(path, "anim"), 0);
+    zvtest::writeFile(path, "2\n1\n1\n0\nwhite\na\nb\n");
+    ASSERT_EQ(zv::ResourceManager::instance().loadSprite(path, "stuck"), 0);
+    std::remove(path.c_str());
+
+    auto* animated = new RecordingObject;
+    animated->setSprite("anim");
+    auto* frozen = new RecordingObject;
+    frozen->setSprite("anim");
+    frozen->setFrameCounter(-1);
+    auto* stuck = new RecordingObject;
+    stuck->setSprite("stuck");
+    std::vector<int32_t> frames;
+    for (int i = 0; i < 6; ++i)
+    {
+        world().update();
+        frames.push_back(animated->getFrameIndex());
+    }
+    EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 1, 2, 2, 0}));
+    EXPECT_EQ(frozen->getFrameIndex(), 0);
+    EXPECT_EQ(stuck->getFrameIndex(), 0) << "a slowdown of 0 leaves the frame as it is";
+}
+
+TEST_F(WorldManagerTest, StopDeletesEveryObjectOnceEvenWhenDestructorsDeleteOthers)
+{
+    struct Owner : RecordingObject
+    {
+        RecordingObject* owned = new RecordingObject;
+        ~Owner() override
+        {
+            zv::WorldManager::instance().removeObject(owned);
+            delete owned;
+        }
+    };
+    new Owner;
+    new RecordingObject;
+    world().stop();
+    EXPECT_EQ(world().getObjects().getCount(), 0);
+}
+
+} // namespace
