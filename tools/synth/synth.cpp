@@ -691,7 +691,7 @@ double peakOf(const Buffer& buffer)
 // One-pole DC blocker (corner near 7 Hz). A loop is filtered circularly: a first pass settles
 // the filter on the loop's own end, the second is kept, so the result is periodic and the seam
 // stays continuous. Silent stretches end up at zero rather than at minus the mean.
-void removeDc(Buffer& buffer, bool loop)
+void blockDc(Buffer& buffer, bool loop)
 {
     constexpr double POLE = 0.998;
     double previousIn = loop ? buffer.back() : 0.0;
@@ -707,15 +707,25 @@ void removeDc(Buffer& buffer, bool loop)
         }
     }
     buffer = filtered;
-    // What little offset is left goes as a constant from a loop, and under a Hann window from a
-    // one-shot so that its silent ends stay at zero.
-    const double count = static_cast<double>(buffer.size());
-    double mean = 0.0;
-    for (const double value : buffer)
-        mean += value;
-    mean /= count;
+}
+
+// Takes out the offset the blocker leaves: as a constant from a loop, under a raised-cosine
+// window from a one-shot so that its ends stay at zero.
+void removeMean(Buffer& buffer, bool loop)
+{
+    const double last = static_cast<double>(buffer.size() - 1);
+    auto window = [loop, last](std::size_t n)
+    { return loop ? 1.0 : 1.0 - std::cos(TWO_PI * static_cast<double>(n) / last); };
+    double sum = 0.0;
+    double weight = 0.0;
     for (std::size_t n = 0; n < buffer.size(); ++n)
-        buffer[n] -= mean * (loop ? 1.0 : 1.0 - std::cos(TWO_PI * static_cast<double>(n) / (count - 1.0)));
+    {
+        sum += buffer[n];
+        weight += window(n);
+    }
+    const double shift = sum / weight;
+    for (std::size_t n = 0; n < buffer.size(); ++n)
+        buffer[n] -= shift * window(n);
 }
 
 // Fades a one-shot in and out over a few milliseconds so it starts and ends on zero.
@@ -738,9 +748,10 @@ void master(Buffer& buffer, double peak, double drive, bool loop)
         return;
     for (double& value : buffer)
         value = std::tanh(drive * value / before) / std::tanh(drive);
-    removeDc(buffer, loop);
+    blockDc(buffer, loop);
     if (!loop)
         fadeEnds(buffer, 0.001, 0.04);
+    removeMean(buffer, loop);
     const double scale = peak / peakOf(buffer);
     for (double& value : buffer)
         value *= scale;
