@@ -45,9 +45,7 @@ double midiToHz(int midi)
 class Noise
 {
 public:
-    explicit Noise(std::uint32_t seed) : m_state(seed)
-    {
-    }
+    explicit Noise(std::uint32_t seed) : m_state(seed) {}
 
     // Uniform in [-1, 1).
     double next()
@@ -71,10 +69,7 @@ public:
         double high = 0.0;
     };
 
-    Filter(double cutoff, double q)
-    {
-        set(cutoff, q);
-    }
+    Filter(double cutoff, double q) { set(cutoff, q); }
 
     void set(double cutoff, double q)
     {
@@ -104,7 +99,7 @@ private:
     double m_ic2 = 0.0;
 };
 
-// ---- Mixing -------------------------------------------------------------------------------------
+// Mixing.
 
 // Adds a sound into a loop; whatever runs past the end comes back in at the start, so a note
 // that rings over the seam is heard there when the loop repeats.
@@ -156,7 +151,7 @@ void addRoom(Buffer& out, const Buffer& source, double size, double amount, bool
     }
 }
 
-// ---- Voices -------------------------------------------------------------------------------------
+// Voices.
 
 struct Partial
 {
@@ -179,7 +174,7 @@ struct Tone
     double tremoloDepth = 0.0; // 0..1
     double tremoloRate = 4.0;  // Hz
     double drive = 0.0;        // tanh saturation, 0 = clean
-    double phase = 0.0;        // cycles, start phase of every partial
+    double phase = 0.0;        // cycles of the fundamental at the onset
 };
 
 // Linear attack, hold, then a linear release of `release` seconds after `held`.
@@ -239,8 +234,15 @@ Buffer renderTone(const Tone& tone, const std::vector<Partial>& partials)
     return out;
 }
 
+enum class Pass
+{
+    Low,
+    Band,
+    High,
+};
+
 // Filtered noise with an exponential decay (`decay` seconds to fall by e) and a short ramp in.
-Buffer noiseBurst(Noise& noise, double length, double decay, double cutoff, double q, int mode, double attack = 0.0005)
+Buffer noiseBurst(Noise& noise, double length, double decay, double cutoff, double q, Pass pass, double attack = 0.0005)
 {
     Buffer out(samples(length), 0.0);
     Filter filter(cutoff, q);
@@ -248,15 +250,11 @@ Buffer noiseBurst(Noise& noise, double length, double decay, double cutoff, doub
     {
         const double t = seconds(n);
         const Filter::Output o = filter.process(noise.next());
-        const double value = mode == 0 ? o.low : (mode == 1 ? o.band : o.high);
+        const double value = pass == Pass::Low ? o.low : (pass == Pass::Band ? o.band : o.high);
         out[n] = value * std::exp(-t / decay) * std::min(1.0, t / attack);
     }
     return out;
 }
-
-constexpr int LOW_PASS = 0;
-constexpr int BAND_PASS = 1;
-constexpr int HIGH_PASS = 2;
 
 // A decaying sine whose pitch falls from `freq * (1 + drop)` to `freq` (drums, knocks).
 Buffer thump(double freq, double drop, double dropTime, double decay, double length, double attack = 0.001)
@@ -278,7 +276,8 @@ Buffer guitar(double freq, double held, Noise& noise)
     // Plucked near the bridge for twang; the cabinet roll-off keeps the overdrive from fizzing.
     std::vector<Partial> partials;
     for (int k = 1; k <= 16 && k * freq < 6000.0; ++k)
-        partials.push_back({1.0 * k, std::fabs(std::sin(PI * k * 0.17)) * std::exp(-k * freq / 4500.0) / k, 0.9 + 0.55 * k});
+        partials.push_back(
+            {1.0 * k, std::fabs(std::sin(PI * k * 0.17)) * std::exp(-k * freq / 4500.0) / k, 0.9 + 0.55 * k});
     Tone tone;
     tone.freq = freq;
     tone.held = held;
@@ -289,7 +288,7 @@ Buffer guitar(double freq, double held, Noise& noise)
     tone.vibratoDelay = 0.2;
     tone.drive = 1.4;
     Buffer out = renderTone(tone, partials);
-    mixAt(out, noiseBurst(noise, 0.02, 0.003, 3200.0, 1.2, BAND_PASS), 0, 0.35);
+    mixAt(out, noiseBurst(noise, 0.02, 0.003, 3200.0, 1.2, Pass::Band), 0, 0.35);
     return out;
 }
 
@@ -307,16 +306,16 @@ Buffer bass(double freq, double held, Noise& noise)
     tone.bend = 0.012;
     tone.bendTime = 0.025;
     Buffer out = renderTone(tone, partials);
-    mixAt(out, noiseBurst(noise, 0.03, 0.008, 500.0, 0.8, LOW_PASS), 0, 0.6);
+    mixAt(out, noiseBurst(noise, 0.03, 0.008, 500.0, 0.8, Pass::Low), 0, 0.6);
     return out;
 }
 
 // Soft saw-like pad from three slightly detuned voices.
-Buffer pad(double freq, double held, double brightness)
+Buffer pad(double freq, double held, double brightnessHz)
 {
     std::vector<Partial> partials;
     for (int k = 1; k <= 24; ++k)
-        partials.push_back({1.0 * k, std::exp(-k * freq / brightness) / k, 0.0});
+        partials.push_back({1.0 * k, std::exp(-k * freq / brightnessHz) / k, 0.0});
     Buffer out;
     constexpr double DETUNE[] = {-0.0042, 0.0, 0.0037};
     constexpr double PHASE[] = {0.0, 0.31, 0.67};
@@ -376,7 +375,7 @@ Buffer vibes(double freq, double held, Noise& noise)
     tone.tremoloDepth = 0.35;
     tone.tremoloRate = 4.6;
     Buffer out = renderTone(tone, partials);
-    mixAt(out, noiseBurst(noise, 0.01, 0.0015, 2500.0, 1.0, BAND_PASS), 0, 0.2);
+    mixAt(out, noiseBurst(noise, 0.01, 0.0015, 2500.0, 1.0, Pass::Band), 0, 0.2);
     return out;
 }
 
@@ -404,7 +403,7 @@ Buffer reed(double freq, double held, Noise& noise)
     return out;
 }
 
-// ---- Drums --------------------------------------------------------------------------------------
+// Drums.
 
 enum class Drum
 {
@@ -423,13 +422,13 @@ enum class Drum
 Buffer kick(Noise& noise)
 {
     Buffer out = thump(48.0, 1.9, 0.03, 0.13, 0.45);
-    mixAt(out, noiseBurst(noise, 0.02, 0.003, 3000.0, 0.7, LOW_PASS), 0, 0.3);
+    mixAt(out, noiseBurst(noise, 0.02, 0.003, 3000.0, 0.7, Pass::Low), 0, 0.3);
     return out;
 }
 
 Buffer snare(Noise& noise)
 {
-    Buffer out = noiseBurst(noise, 0.3, 0.07, 2200.0, 0.6, BAND_PASS, 0.001);
+    Buffer out = noiseBurst(noise, 0.3, 0.07, 2200.0, 0.6, Pass::Band, 0.001);
     mixAt(out, thump(185.0, 0.3, 0.01, 0.05, 0.2), 0, 0.5);
     mixAt(out, thump(330.0, 0.2, 0.01, 0.03, 0.15), 0, 0.25);
     return out;
@@ -439,13 +438,13 @@ Buffer rim(Noise& noise)
 {
     Buffer out = thump(1750.0, 0.0, 1.0, 0.011, 0.08, 0.0003);
     mixAt(out, thump(830.0, 0.0, 1.0, 0.02, 0.1, 0.0003), 0, 0.6);
-    mixAt(out, noiseBurst(noise, 0.01, 0.002, 4000.0, 0.8, HIGH_PASS), 0, 0.5);
+    mixAt(out, noiseBurst(noise, 0.01, 0.002, 4000.0, 0.8, Pass::High), 0, 0.5);
     return out;
 }
 
 Buffer hat(Noise& noise, double decay, double cutoff)
 {
-    Buffer out = noiseBurst(noise, decay * 5.0, decay, cutoff, 0.7, HIGH_PASS, 0.0008);
+    Buffer out = noiseBurst(noise, decay * 5.0, decay, cutoff, 0.7, Pass::High, 0.0008);
     constexpr double METAL_HZ[] = {5120.0, 6370.0, 7910.0, 8690.0};
     for (const double freq : METAL_HZ)
         mixAt(out, thump(freq, 0.0, 1.0, decay * 0.6, decay * 5.0, 0.0008), 0, 0.08);
@@ -454,19 +453,19 @@ Buffer hat(Noise& noise, double decay, double cutoff)
 
 Buffer ride(Noise& noise)
 {
-    Buffer out = noiseBurst(noise, 1.2, 0.32, 7000.0, 0.7, HIGH_PASS, 0.001);
+    Buffer out = noiseBurst(noise, 1.2, 0.32, 7000.0, 0.7, Pass::High, 0.001);
     // Many close, inharmonic partials blur into a wash instead of a chord.
     constexpr double METAL_HZ[] = {3120.0, 3390.0, 3710.0, 4080.0, 4470.0, 4930.0, 5380.0, 5860.0, 6410.0, 7030.0};
     for (std::size_t i = 0; i < std::size(METAL_HZ); ++i)
         mixAt(out, thump(METAL_HZ[i], 0.0, 1.0, 0.12 + 0.05 * static_cast<double>(i % 4), 1.2), 0, 0.045);
-    mixAt(out, noiseBurst(noise, 0.05, 0.006, 4800.0, 1.2, BAND_PASS), 0, 0.5);
+    mixAt(out, noiseBurst(noise, 0.05, 0.006, 4800.0, 1.2, Pass::Band), 0, 0.5);
     return out;
 }
 
 Buffer tom(Noise& noise, double freq)
 {
     Buffer out = thump(freq, 0.5, 0.02, 0.2, 0.7);
-    mixAt(out, noiseBurst(noise, 0.06, 0.015, freq * 4.0, 1.0, BAND_PASS), 0, 0.3);
+    mixAt(out, noiseBurst(noise, 0.06, 0.015, freq * 4.0, 1.0, Pass::Band), 0, 0.3);
     return out;
 }
 
@@ -498,7 +497,7 @@ Buffer drum(Drum which, Noise& noise)
     return {};
 }
 
-// ---- Scores -------------------------------------------------------------------------------------
+// Scores.
 
 struct Note
 {
@@ -521,10 +520,7 @@ struct Song
     int bars = 16;
     double swing = 0.5; // where an off-beat eighth lands within the beat; 0.5 is straight
 
-    std::size_t length() const
-    {
-        return static_cast<std::size_t>(samplesPerBeat * bars * 4);
-    }
+    std::size_t length() const { return static_cast<std::size_t>(samplesPerBeat * bars * 4); }
 };
 
 // Moves off-beat eighths later for a swing feel, keeping beats where they are.
@@ -532,7 +528,8 @@ double swingBeat(const Song& song, double beat)
 {
     const double whole = std::floor(beat + 1e-9);
     const double within = std::max(0.0, beat - whole);
-    const double played = within <= 0.5 ? within * song.swing / 0.5 : song.swing + (within - 0.5) * (1.0 - song.swing) / 0.5;
+    const double played =
+        within <= 0.5 ? within * song.swing / 0.5 : song.swing + (within - 0.5) * (1.0 - song.swing) / 0.5;
     return whole + played;
 }
 
@@ -678,7 +675,7 @@ void playDrums(Buffer& track, const Song& song, const std::vector<Hit>& hits, do
         mixWrapped(track, drum(hit.drum, noise), sampleAt(song, hit.beat), gain * hit.velocity);
 }
 
-// ---- Mastering ----------------------------------------------------------------------------------
+// Mastering.
 
 double peakOf(const Buffer& buffer)
 {
@@ -770,13 +767,13 @@ bool writeWav(const std::filesystem::path& path, const Buffer& buffer)
     std::string bytes = "RIFF";
     putLe(bytes, 36 + dataBytes, 4);
     bytes += "WAVEfmt ";
-    putLe(bytes, 16, 4);                   // format chunk size
-    putLe(bytes, 1, 2);                    // PCM
-    putLe(bytes, 1, 2);                    // mono
-    putLe(bytes, SAMPLE_RATE, 4);          // frames per second
-    putLe(bytes, SAMPLE_RATE * 2, 4);      // bytes per second
-    putLe(bytes, 2, 2);                    // bytes per frame
-    putLe(bytes, 16, 2);                   // bits per sample
+    putLe(bytes, 16, 4);              // format chunk size
+    putLe(bytes, 1, 2);               // PCM
+    putLe(bytes, 1, 2);               // mono
+    putLe(bytes, SAMPLE_RATE, 4);     // frames per second
+    putLe(bytes, SAMPLE_RATE * 2, 4); // bytes per second
+    putLe(bytes, 2, 2);               // bytes per frame
+    putLe(bytes, 16, 2);              // bits per sample
     bytes += "data";
     putLe(bytes, dataBytes, 4);
     for (const double value : buffer)
@@ -790,7 +787,7 @@ bool writeWav(const std::filesystem::path& path, const Buffer& buffer)
     return static_cast<bool>(file);
 }
 
-// ---- Title theme: E minor spy swing, 16 bars at 128 bpm -----------------------------------------
+// Title theme: E minor spy swing, 16 bars at 128 bpm.
 
 const char* const TITLE_MELODY_A = R"(
     r:4 B3 E4 G4 | F#4:2. D#4:4 | E4:8 F#4 G4 A4 B4:4 D5 | C#5:2. r:4 |
@@ -877,7 +874,7 @@ bool makeTitle(Buffer& out)
     return true;
 }
 
-// ---- In-game theme: C minor blues, sneaking, 12 bars at 100 bpm ---------------------------------
+// In-game theme: C minor blues, sneaking, 12 bars at 100 bpm.
 
 const char* const INGAME_MELODY = R"(
     r:4 G3:8 C4 Eb4:4. D4:8 | C4:8 B3 C4:4 r:2 | r:4 G3:8 C4 Eb4 F4 F#4 G4> | Bb4:4. G4:8 r:2 |
@@ -957,16 +954,16 @@ bool makeIngame(Buffer& out)
     return true;
 }
 
-// ---- Sound effects ------------------------------------------------------------------------------
+// Sound effects.
 
 // One soft-soled step: heel thud, then the roll onto the toe with a little scuff.
 Buffer footstep(Noise& noise, double pitch)
 {
     Buffer out = thump(80.0 * pitch, 0.8, 0.012, 0.035, 0.2, 0.0015);
-    mixAt(out, noiseBurst(noise, 0.12, 0.022, 650.0 * pitch, 0.8, LOW_PASS, 0.0015), 0, 1.2);
+    mixAt(out, noiseBurst(noise, 0.12, 0.022, 650.0 * pitch, 0.8, Pass::Low, 0.0015), 0, 1.2);
     const std::size_t toe = samples(0.055);
     mixAt(out, thump(125.0 * pitch, 0.4, 0.01, 0.02, 0.12, 0.002), toe, 0.4);
-    mixAt(out, noiseBurst(noise, 0.1, 0.02, 2100.0 * pitch, 0.9, BAND_PASS, 0.004), toe, 0.35);
+    mixAt(out, noiseBurst(noise, 0.1, 0.02, 2100.0 * pitch, 0.9, Pass::Band, 0.004), toe, 0.35);
     return out;
 }
 
@@ -1001,7 +998,8 @@ bool makeDoor(Buffer& out)
     {
         const double u = (seconds(n) - creakStart) / creakLength; // 0..1 through the creak
         // Slow ticks speeding up into a squeal and easing off again, with an uneven hand.
-        const double rate = (28.0 + 120.0 * std::pow(std::sin(PI * u), 1.5)) * (1.0 + 0.12 * std::sin(TWO_PI * 3.3 * u));
+        const double rate =
+            (28.0 + 120.0 * std::pow(std::sin(PI * u), 1.5)) * (1.0 + 0.12 * std::sin(TWO_PI * 3.3 * u));
         const double swell = std::pow(std::sin(PI * std::min(1.0, u * 1.15)), 0.6);
         phase += rate / SAMPLE_RATE;
         double pulse = 0.0;
@@ -1014,8 +1012,8 @@ bool makeDoor(Buffer& out)
         squeak1.set(640.0 * glide, 14.0);
         squeak2.set(1420.0 * glide, 12.0);
         squeak3.set(2710.0 * glide, 9.0);
-        out[n] += squeak1.process(pulse).band + 0.7 * squeak2.process(pulse).band +
-                  0.4 * squeak3.process(pulse).band + 0.8 * groan.process(pulse).band;
+        out[n] += squeak1.process(pulse).band + 0.7 * squeak2.process(pulse).band + 0.4 * squeak3.process(pulse).band +
+                  0.8 * groan.process(pulse).band;
     }
     const double creakPeak = peakOf(out);
     for (double& value : out)
@@ -1026,9 +1024,9 @@ bool makeDoor(Buffer& out)
     mixAt(out, thump(180.0, 0.1, 0.01, 0.09, 0.4), shut, 0.45);
     mixAt(out, thump(330.0, 0.05, 0.01, 0.06, 0.3), shut, 0.3);
     mixAt(out, thump(720.0, 0.0, 1.0, 0.035, 0.2), shut, 0.2);
-    mixAt(out, noiseBurst(noise, 0.25, 0.03, 900.0, 0.7, LOW_PASS, 0.002), shut, 1.0);
+    mixAt(out, noiseBurst(noise, 0.25, 0.03, 900.0, 0.7, Pass::Low, 0.002), shut, 1.0);
     const std::size_t latch = shut + samples(0.035);
-    mixAt(out, noiseBurst(noise, 0.03, 0.004, 2500.0, 0.8, HIGH_PASS), latch, 0.5);
+    mixAt(out, noiseBurst(noise, 0.03, 0.004, 2500.0, 0.8, Pass::High), latch, 0.5);
     mixAt(out, thump(2900.0, 0.0, 1.0, 0.012, 0.06, 0.0003), latch, 0.25);
 
     Buffer dry = out;
@@ -1067,9 +1065,9 @@ bool makeCaught(Buffer& out)
         brass.set(600.0 + 4200.0 * std::exp(-t / 0.12), 1.3);
         stab[n] = brass.process(stab[n]).low * std::exp(-std::max(0.0, t - 0.12) / 0.16);
     }
-    mixAt(out, stab, 0, 0.3);
+    mixAt(out, stab, 0, 0.6);
     mixAt(out, thump(55.0, 1.5, 0.03, 0.2, 0.6), 0, 0.9);
-    mixAt(out, noiseBurst(noise, 0.8, 0.25, 3500.0, 0.7, HIGH_PASS, 0.001), 0, 0.35);
+    mixAt(out, noiseBurst(noise, 0.8, 0.25, 3500.0, 0.7, Pass::High, 0.001), 0, 0.18);
 
     // Whoops: a nasal odd-harmonic tone gliding up, the second a little higher.
     const double starts[] = {0.16, 0.68};
@@ -1126,8 +1124,8 @@ int main(int argc, char** argv)
         bool (*make)(Buffer&);
     };
     const Output outputs[] = {
-        {"music/title.wav", makeTitle},   {"music/ingame.wav", makeIngame}, {"sounds/step.wav", makeStep},
-        {"sounds/door.wav", makeDoor},    {"sounds/caught.wav", makeCaught},
+        {"music/title.wav", makeTitle}, {"music/ingame.wav", makeIngame},  {"sounds/step.wav", makeStep},
+        {"sounds/door.wav", makeDoor},  {"sounds/caught.wav", makeCaught},
     };
     for (const Output& output : outputs)
     {
