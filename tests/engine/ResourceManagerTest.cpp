@@ -507,6 +507,7 @@ TEST_F(AudioTest, FirstOfTwoUnderALabelIsFoundAndCaseMakesLabelsDiffer)
     EXPECT_EQ(resources.getMusicCount(), 2);
     ASSERT_NE(resources.findSound("beep"), nullptr);
     ASSERT_NE(resources.findMusic("theme"), nullptr);
+    ASSERT_NE(resources.findSound("beep")->getBuffer(), nullptr);
     EXPECT_EQ(resources.findSound("beep")->getBuffer()->getSampleCount(), 4410u);
     EXPECT_NEAR(resources.findMusic("theme")->getDuration().asSeconds(), 0.1, 1e-4);
 
@@ -516,6 +517,7 @@ TEST_F(AudioTest, FirstOfTwoUnderALabelIsFoundAndCaseMakesLabelsDiffer)
     ASSERT_EQ(resources.loadMusic(m_short, "Theme"), 0);
     ASSERT_NE(resources.findSound("Beep"), nullptr);
     ASSERT_NE(resources.findMusic("Theme"), nullptr);
+    ASSERT_NE(resources.findSound("Beep")->getBuffer(), nullptr);
     EXPECT_EQ(resources.findSound("Beep")->getBuffer()->getSampleCount(), 2205u);
     EXPECT_NEAR(resources.findMusic("Theme")->getDuration().asSeconds(), 0.05, 1e-4);
     EXPECT_EQ(takeLog(), "");
