@@ -15,6 +15,13 @@ namespace zv
 namespace
 {
 
+// Whether nothing more can be read. A path that opens but cannot be read (a directory) counts
+// as ended, so it is reported like a file that ends early.
+bool atEnd(const std::ifstream& file)
+{
+    return file.eof() || file.bad();
+}
+
 // Reads one line as text: a line feed ends it, a carriage return before it is dropped.
 // Returns whether the end of the file was reached while reading.
 bool readLine(std::ifstream& file, std::string& line)
@@ -24,7 +31,7 @@ bool readLine(std::ifstream& file, std::string& line)
     {
         line.pop_back();
     }
-    return file.eof();
+    return atEnd(file);
 }
 
 // The line as the standard string-to-int conversion reads it (leading white space, a sign,
@@ -167,7 +174,7 @@ int ResourceManager::loadSprite(const std::string& path, const std::string& labe
         for (int32_t r = 0; r < height; ++r)
         {
             const int64_t lineNumber = static_cast<int64_t>(height) * f + r;
-            if (file.eof())
+            if (atEnd(file))
             {
                 log.write(
                     "Error while reading sprite file: %s\nExpected %lli total lines in body, found %lli instead\n",
