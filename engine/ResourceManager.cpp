@@ -15,6 +15,13 @@ namespace zv
 namespace
 {
 
+// Whether nothing more can be read. A path that opens but cannot be read (a directory) counts
+// as ended, so it is reported like a file that ends early.
+bool atEnd(const std::ifstream& file)
+{
+    return file.eof() || file.bad();
+}
+
 // Reads one line as text: a line feed ends it, a carriage return before it is dropped.
 // Returns whether the end of the file was reached while reading.
 bool readLine(std::ifstream& file, std::string& line)
@@ -24,11 +31,12 @@ bool readLine(std::ifstream& file, std::string& line)
     {
         line.pop_back();
     }
-    return file.eof();
+    return atEnd(file);
 }
 
-// The line as the standard string-to-int conversion reads it, refusing a line that does not
-// begin with a number or holds one outside 32 bits.
+// The line as the standard string-to-int conversion reads it (leading white space, a sign,
+// digits up to the first other character), refusing a line that does not begin with a number
+// or holds one outside 32 bits.
 bool parseNumber(const std::string& line, int32_t& value)
 {
     const char* start = line.c_str();
@@ -41,6 +49,28 @@ bool parseNumber(const std::string& line, int32_t& value)
     }
     value = static_cast<int32_t>(number);
     return true;
+}
+
+// What header number line index (0 frames, 1 width, 2 height, 3 slowdown) should have held
+// when it fails, or null when the value can be used. A count past the cap is taken for a corrupt
+// file: with a height of 0 it would otherwise fill memory with empty frames. A negative size
+// would give objects an inside-out box.
+const char* headerNumberProblem(int32_t index, bool parsed, int32_t value)
+{
+    static const std::string frames = "a number of frames from 0 to " + std::to_string(MAX_SPRITE_FRAMES);
+    if (index == 0 && (!parsed || value < 0 || value > MAX_SPRITE_FRAMES))
+    {
+        return frames.c_str();
+    }
+    if ((index == 1 || index == 2) && (!parsed || value < 0))
+    {
+        return "a size from 0 to 2147483647";
+    }
+    if (!parsed)
+    {
+        return "a whole number within 32 bits";
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -65,6 +95,8 @@ Colour colourFromName(const std::string& name)
 
 ResourceManager::ResourceManager() : Manager("ResourceManager") {}
 
+// Members go in reverse order: the music tracks (stopping any that still play), then the clips
+// from the last to the first, then whatever sprites stop() did not already release.
 ResourceManager::~ResourceManager() = default;
 
 ResourceManager& ResourceManager::instance()
@@ -108,6 +140,7 @@ int ResourceManager::loadSprite(const std::string& path, const std::string& labe
     {
         ended = readLine(file, line) || ended;
     }
+    // An incomplete header is reported before its numbers are judged: an empty file is incomplete.
     if (ended)
     {
         log.write("Error while reading sprite file: %s\nHeader is incomplete or body is missing\n", path.c_str());
@@ -116,13 +149,11 @@ int ResourceManager::loadSprite(const std::string& path, const std::string& labe
     int32_t numbers[4] = {0, 0, 0, 0}; // frames, width, height, slowdown
     for (int32_t i = 0; i < 4; ++i)
     {
-        const bool isCount = i == 0;
-        if (!parseNumber(header[i], numbers[i]) ||
-            (isCount && (numbers[i] < 0 || numbers[i] > MAX_SPRITE_FRAMES)))
+        const bool parsed = parseNumber(header[i], numbers[i]);
+        if (const char* expected = headerNumberProblem(i, parsed, numbers[i]))
         {
             log.write("Error while reading sprite file: %s\nHeader line %i: \"%s\"\nExpected %s\n", path.c_str(), i + 1,
-                      header[i].c_str(),
-                      isCount ? "a number of frames from 0 to 4096" : "a whole number within 32 bits");
+                      header[i].c_str(), expected);
             return SPRITE_BAD_NUMBER;
         }
     }
@@ -143,19 +174,21 @@ int ResourceManager::loadSprite(const std::string& path, const std::string& labe
         for (int32_t r = 0; r < height; ++r)
         {
             const int64_t lineNumber = static_cast<int64_t>(height) * f + r;
-            if (file.eof())
+            if (atEnd(file))
             {
-                log.write("Error while reading sprite file: %s\nExpected %lli total lines in body, found %lli instead\n",
-                          path.c_str(), static_cast<long long>(static_cast<int64_t>(height) * frames),
-                          static_cast<long long>(lineNumber));
+                log.write(
+                    "Error while reading sprite file: %s\nExpected %lli total lines in body, found %lli instead\n",
+                    path.c_str(), static_cast<long long>(static_cast<int64_t>(height) * frames),
+                    static_cast<long long>(lineNumber));
                 return SPRITE_BODY_SHORT;
             }
             readLine(file, line);
             if (static_cast<int64_t>(line.size()) != width)
             {
-                log.write("Error while reading sprite file: %s\nBody line %lli: \"%s\"\nExpected %i total characters in "
-                          "line, found %zu instead\n",
-                          path.c_str(), static_cast<long long>(lineNumber), line.c_str(), width, line.size());
+                log.write(
+                    "Error while reading sprite file: %s\nBody line %lli: \"%s\"\nExpected %i total characters in "
+                    "line, found %zu instead\n",
+                    path.c_str(), static_cast<long long>(lineNumber), line.c_str(), width, line.size());
                 return SPRITE_LINE_LENGTH;
             }
             characters += line;

@@ -31,9 +31,11 @@ inline constexpr int SPRITE_FILE_UNREADABLE = -3;
 inline constexpr int SPRITE_HEADER_INCOMPLETE = -4;
 inline constexpr int SPRITE_BODY_SHORT = -5;
 inline constexpr int SPRITE_LINE_LENGTH = -6;
+// A header number line without a number, outside 32 bits, a negative size, or a frame count
+// outside 0 to MAX_SPRITE_FRAMES.
 inline constexpr int SPRITE_BAD_NUMBER = -7;
 
-// loadSound's and loadMusic's results.
+// loadSound's and loadMusic's results (music uses the same two failures).
 inline constexpr int AUDIO_LOADED = 0;
 inline constexpr int AUDIO_STORE_FULL = -1;
 inline constexpr int AUDIO_FILE_UNREADABLE = -2;
@@ -69,7 +71,7 @@ public:
     static ResourceManager& instance();
     ~ResourceManager() override;
 
-    // Destroys every sprite; sounds and music stay usable.
+    // Destroys every sprite, so a label can be loaded again; sounds and music stay usable.
     void stop() override;
 
     // 0 when stored, else one of the SPRITE_* codes (logged, except an unopenable file).
@@ -77,11 +79,14 @@ public:
     Sprite* findSprite(const std::string& label) const;
     int32_t getSpriteCount() const { return m_spriteCount; }
 
-    // 0 when stored, else AUDIO_STORE_FULL or AUDIO_FILE_UNREADABLE (both logged).
+    // Decodes the whole file; 0 when stored, else AUDIO_STORE_FULL or AUDIO_FILE_UNREADABLE (both
+    // logged). A failed load leaves its clip free for the next.
     int loadSound(const std::string& path, const std::string& label);
     sf::Sound* findSound(const std::string& label);
     int32_t getSoundCount() const { return m_soundCount; }
 
+    // Opens the file for streaming; 0 when stored, else AUDIO_STORE_FULL or AUDIO_FILE_UNREADABLE
+    // (both logged). Tracks live as long as the manager.
     int loadMusic(const std::string& path, const std::string& label);
     sf::Music* findMusic(const std::string& label);
     int32_t getMusicCount() const { return m_musicCount; }

@@ -2,6 +2,7 @@
 
 #include "WorldManager.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -115,6 +116,38 @@ void writeFile(const std::string& path, const std::string& content)
 {
     std::ofstream file(path, std::ios::binary);
     file << content;
+}
+
+void writeToneWav(const std::string& path, double frequency, int32_t frames, int32_t sampleRate, int16_t amplitude)
+{
+    std::string bytes;
+    const auto put = [&bytes](uint32_t value, int32_t size)
+    {
+        for (int32_t i = 0; i < size; ++i)
+        {
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFFu);
+        }
+    };
+    const uint32_t dataSize = static_cast<uint32_t>(frames) * 2u;
+    bytes += "RIFF";
+    put(36u + dataSize, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2); // PCM
+    put(1, 2); // mono
+    put(static_cast<uint32_t>(sampleRate), 4);
+    put(static_cast<uint32_t>(sampleRate) * 2u, 4); // bytes per second
+    put(2, 2);                                      // bytes per frame
+    put(16, 2);                                     // bits per sample
+    bytes += "data";
+    put(dataSize, 4);
+    const double pi = std::acos(-1.0);
+    for (int32_t i = 0; i < frames; ++i)
+    {
+        const double sample = amplitude * std::sin(2.0 * pi * frequency * i / sampleRate);
+        put(static_cast<uint16_t>(static_cast<int16_t>(std::lround(sample))), 2);
+    }
+    writeFile(path, bytes);
 }
 
 } // namespace zvtest

@@ -74,4 +74,9 @@ std::string temporaryPath(const std::string& name);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
 
+// Writes a mono 16-bit PCM WAV file of a sine tone starting at phase 0, for tests that load or
+// play sound: frames samples at sampleRate, peak amplitude out of 32767.
+void writeToneWav(const std::string& path, double frequency, int32_t frames, int32_t sampleRate = 44100,
+                  int16_t amplitude = 10000);
+
 } // namespace zvtest
