@@ -197,3 +197,34 @@ TEST_F(GameAssetsTest, SecondCallAddsOnlyAudioCopiesAndFindsKeepTheFirst)
 }
 
 } // namespace
+
+namespace
+{
+
+// The files the game ships, in the staged run folder (the working directory of every test).
+TEST(ShippedAssets, AllTwelveLoadWithNothingLogged)
+{
+    const std::string logPath = zvtest::temporaryPath("shipped.log");
+    zv::LogManager& log = zv::LogManager::instance();
+    log.setPath(logPath);
+    ASSERT_EQ(log.start(), 0);
+    loadGameAssets();
+    log.stop();
+    zv::ResourceManager& resources = zv::ResourceManager::instance();
+    EXPECT_EQ(resources.getSpriteCount(), 7);
+    EXPECT_EQ(resources.getMusicCount(), 2);
+    EXPECT_EQ(resources.getSoundCount(), 3);
+    EXPECT_EQ(zvtest::readFile(logPath), "");
+    for (const char* label : {"player", "walk", "guard"})
+    {
+        SCOPED_TRACE(label);
+        const zv::Sprite* sprite = resources.findSprite(label);
+        ASSERT_NE(sprite, nullptr);
+        // Standing and walking share one collision box, and corridors are designed for it.
+        EXPECT_EQ(sprite->getWidth(), 3);
+        EXPECT_EQ(sprite->getHeight(), 2);
+    }
+    std::remove(logPath.c_str());
+}
+
+} // namespace
