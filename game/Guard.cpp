@@ -18,8 +18,11 @@ namespace
 
 constexpr float ACROSS_SPEED = 0.2f;   // cells per step
 constexpr float VERTICAL_SPEED = 0.1f; // cells per step
-// A guard counts as at a waypoint within this distance on both axes, in cells.
-constexpr float ARRIVAL_DISTANCE = 0.1f;
+// A guard counts as at a waypoint within this distance on both axes, in cells: a tenth of a
+// cell, less a margin for rounding. A vertical step is a tenth too, so with the full tenth the
+// rounding of the walked position decided whether a guard one step short had arrived, and
+// vertical legs ended a step early or on time depending on where they lay.
+constexpr float ARRIVAL_DISTANCE = 0.099f;
 // Share of the remaining turn made each step.
 constexpr double TURN_RATE = 0.1;
 
