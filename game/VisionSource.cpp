@@ -119,7 +119,9 @@ void VisionSource::setRange(int32_t range)
             }
         }
     }
-    m_shadow.assign(static_cast<size_t>(4 * range + 1) * static_cast<size_t>(2 * range + 1), 0);
+    // Nothing counts as in view until the first step has cast the shadows: a new source would
+    // otherwise show its whole ring, around the top-left corner, for a frame.
+    m_shadow.assign(static_cast<size_t>(4 * range + 1) * static_cast<size_t>(2 * range + 1), 1);
 }
 
 uint8_t& VisionSource::shadowAt(int32_t x, int32_t y)

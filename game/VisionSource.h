@@ -42,8 +42,8 @@ public:
     int draw() override;
     int handleEvent(const zv::Event& event) override;
 
-    // Builds the ring cells and the shadow storage for a reach of range rows; refused without a
-    // level, for the range already set, and for a negative range.
+    // Builds the ring cells and the shadow storage (all hidden until the next step) for a reach
+    // of range rows; refused without a level, for the range already set, and for a negative range.
     void setRange(int32_t range);
     // Marks in the shadow every cell around the origin that is hidden behind walls or lies
     // outside the cone; cells in plain view inside the cone stay unmarked.

@@ -240,6 +240,18 @@ TEST_F(VisionSourceTest, RingCellsCoverTheRangeOnceWithoutTheOrigin)
     EXPECT_EQ(source->getShadow().size(), 21u * 11u);
 }
 
+// Before its first step a source has cast no shadows yet and shows nothing.
+TEST_F(VisionSourceTest, ShowsNothingBeforeItsFirstStep)
+{
+    Level* level = makeLevel({20, 8}, {});
+    auto* source = new VisionSource(level);
+    source->setRange(VISION_RANGE);
+    EXPECT_EQ(countShown(shownCells(*source)), 0);
+    source->setPosition(zv::Vector(20.0f, 8.0f));
+    source->handleEvent(zv::EventStep(0));
+    EXPECT_EQ(countShown(shownCells(*source)), 29);
+}
+
 // The ring cells and the shadow are built once; each step clears and reuses them.
 TEST_F(VisionSourceTest, StepsReuseTheStorageSetRangeBuilt)
 {
