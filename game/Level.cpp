@@ -1,14 +1,20 @@
 #include "Level.h"
 
 #include "DisplayManager.h"
+#include "Goal.h"
+#include "Guard.h"
 #include "LogManager.h"
+#include "Player.h"
 #include "ResourceManager.h"
 #include "Tile.h"
+#include "VisionSource.h"
 #include "WorldManager.h"
 
 #include <SFML/Audio/Music.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 Level::Level()
@@ -142,7 +148,235 @@ void Level::clearLevel()
     m_gridHeight = 0;
 }
 
-void Level::loadEntities(const std::string&) {}
+namespace
+{
+
+// The entity file's keywords, compared byte for byte.
+constexpr char PLAYER_BLOCK[] = "player";
+constexpr char GOAL_BLOCK[] = "goal";
+constexpr char GUARD_BLOCK[] = "guard";
+constexpr char BLOCK_END[] = "end";
+constexpr char POSITION_LINE[] = "pos";
+constexpr char PATH_LINE[] = "path";
+
+// Goals and vision sources are drawn over the tiles and under the player and the guards.
+constexpr int32_t GOAL_ALTITUDE = 1;
+constexpr int32_t VISION_ALTITUDE = 1;
+// The goal is reached through a strip above its picture, not through the picture itself.
+const zv::Box GOAL_CONTACT_BOX(zv::Vector(-3.0f, -2.0f), 6.0f, 1.0f);
+
+bool startsWith(const std::string& line, const std::string& prefix)
+{
+    return line.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The longest number at the start of field, after white space; false when there is none or it
+// is no finite float (too large a number reads as infinity).
+bool readNumber(const char* field, float& value)
+{
+    char* end = nullptr;
+    const float number = std::strtof(field, &end);
+    if (end == field || !std::isfinite(number))
+    {
+        return false;
+    }
+    value = number;
+    return true;
+}
+
+// A "pos" or "path" line's point: x is read after the line's first space, y after its second.
+bool readPoint(const std::string& line, zv::Vector& point)
+{
+    const size_t first = line.find(' ');
+    const size_t second = first == std::string::npos ? std::string::npos : line.find(' ', first + 1);
+    if (second == std::string::npos)
+    {
+        return false;
+    }
+    float x = 0.0f;
+    float y = 0.0f;
+    if (!readNumber(line.c_str() + first + 1, x) || !readNumber(line.c_str() + second + 1, y))
+    {
+        return false;
+    }
+    point = zv::Vector(x, y);
+    return true;
+}
+
+// One reading of an entity file: the block it is in, the goal made last, the file's guards and
+// their "pos" lines. Every actor it makes goes straight into the level's records.
+class EntityReader
+{
+public:
+    EntityReader(Level& level, std::vector<zv::Object*>& entities, zv::Object*& player, const std::string& path)
+        : m_level(level), m_entities(entities), m_player(player), m_path(path)
+    {
+    }
+
+    void readLine(const std::string& line, int32_t lineNumber)
+    {
+        if (m_block == Block::Outside)
+        {
+            openBlock(line);
+        }
+        else if (line == BLOCK_END)
+        {
+            m_block = Block::Outside;
+        }
+        else if (startsWith(line, POSITION_LINE))
+        {
+            readPosition(line, lineNumber);
+        }
+        else if (m_block == Block::Guard && startsWith(line, PATH_LINE))
+        {
+            readPathPoint(line, lineNumber);
+        }
+    }
+
+private:
+    enum class Block
+    {
+        Outside,
+        Player,
+        Goal,
+        Guard,
+    };
+
+    // Anything but a block keyword is ignored outside a block.
+    void openBlock(const std::string& line)
+    {
+        zv::WorldManager& world = zv::WorldManager::instance();
+        if (line == PLAYER_BLOCK)
+        {
+            Player* player = new Player();
+            m_player = player;
+            m_entities.push_back(player);
+            world.setViewTarget(player);
+            m_block = Block::Player;
+        }
+        else if (line == GOAL_BLOCK)
+        {
+            Goal* goal = new Goal();
+            goal->setSprite(GOAL_SPRITE);
+            goal->setTypeName(GOAL_TYPE);
+            goal->setAltitude(GOAL_ALTITUDE);
+            goal->setBox(GOAL_CONTACT_BOX);
+            goal->setSolidity(zv::Solidity::Touching);
+            m_entities.push_back(goal);
+            m_lastGoal = goal;
+            m_block = Block::Goal;
+        }
+        else if (line == GUARD_BLOCK)
+        {
+            VisionSource* source = new VisionSource(&m_level);
+            source->setRange(VISION_RANGE);
+            source->setSolidity(zv::Solidity::Ghost);
+            source->setAltitude(VISION_ALTITUDE);
+            Guard* guard = new Guard(source);
+            m_guards.push_back(guard);
+            m_entities.push_back(guard);
+            m_block = Block::Guard;
+        }
+    }
+
+    void readPosition(const std::string& line, int32_t lineNumber)
+    {
+        zv::Vector point;
+        const bool valid = readPoint(line, point);
+        if (m_block == Block::Guard)
+        {
+            placeGuard(valid, point, lineNumber);
+            return;
+        }
+        if (!valid)
+        {
+            logIgnored(lineNumber, "expected the keyword and two numbers, each after a single space");
+        }
+        else if (m_block == Block::Player)
+        {
+            m_player->setPosition(point);
+            zv::WorldManager::instance().setViewPosition(point);
+        }
+        else
+        {
+            m_lastGoal->setPosition(point);
+        }
+    }
+
+    // Guard "pos" lines go to the file's guards in order. A line with bad numbers still takes
+    // its guard's turn, so one typing error leaves one guard unplaced instead of shifting every
+    // later position (and path) onto the wrong guard.
+    void placeGuard(bool valid, const zv::Vector& point, int32_t lineNumber)
+    {
+        const size_t index = m_guardPositions++;
+        if (index >= m_guards.size())
+        {
+            logIgnored(lineNumber, "no guard left for this position");
+            return;
+        }
+        m_pathGuard = m_guards[index];
+        if (!valid)
+        {
+            logIgnored(lineNumber, "expected the keyword and two numbers, each after a single space");
+            return;
+        }
+        m_pathGuard->setPosition(point);
+    }
+
+    void readPathPoint(const std::string& line, int32_t lineNumber)
+    {
+        zv::Vector point;
+        if (m_pathGuard == nullptr)
+        {
+            logIgnored(lineNumber, "path point before any guard position");
+        }
+        else if (!readPoint(line, point))
+        {
+            logIgnored(lineNumber, "expected the keyword and two numbers, each after a single space");
+        }
+        else if (m_pathGuard->addWaypoint(point) != 0 &&
+                 std::find(m_fullPaths.begin(), m_fullPaths.end(), m_pathGuard) == m_fullPaths.end())
+        {
+            // One line per guard: a long list of extra points would otherwise flood the log.
+            m_fullPaths.push_back(m_pathGuard);
+            zv::LogManager::instance().write("Entity file %s, line %d: a guard's path holds at most %d points; this "
+                                             "and its later points are ignored\n",
+                                             m_path.c_str(), static_cast<int>(lineNumber),
+                                             static_cast<int>(MAX_WAYPOINTS));
+        }
+    }
+
+    void logIgnored(int32_t lineNumber, const char* reason) const
+    {
+        zv::LogManager::instance().write("Entity file %s, line %d ignored: %s\n", m_path.c_str(),
+                                         static_cast<int>(lineNumber), reason);
+    }
+
+    Level& m_level;
+    std::vector<zv::Object*>& m_entities;
+    zv::Object*& m_player;
+    const std::string& m_path;
+    Block m_block = Block::Outside;
+    Goal* m_lastGoal = nullptr;            // owned by the world
+    std::vector<Guard*> m_guards;          // owned by the world
+    size_t m_guardPositions = 0;           // "pos" lines read in guard blocks
+    Guard* m_pathGuard = nullptr;          // the guard named by the latest guard "pos" line
+    std::vector<const Guard*> m_fullPaths; // guards whose extra points were logged
+};
+
+} // namespace
+
+void Level::loadEntities(const std::string& path)
+{
+    // An unreadable file reads as one empty line (and is logged), so it places nothing.
+    const std::vector<std::string> lines = readLines(path);
+    EntityReader reader(*this, m_entities, m_player, path);
+    int32_t lineNumber = 0;
+    for (const std::string& line : lines)
+    {
+        reader.readLine(line, ++lineNumber);
+    }
+}
 
 Tile* Level::tileAt(int32_t column, int32_t row) const
 {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Object.h"
+
+inline constexpr char GOAL_TYPE[] = "goal";
+inline constexpr char GOAL_SPRITE[] = "goal";
+
+// A level's target: the first move that brings anything into contact with it wins the level.
+class Goal : public zv::Object
+{
+public:
+    Goal() = default;
+
+    // On the first collision into it: marks itself reached, broadcasts the win and asks for its
+    // own removal. Once reached it answers nothing more.
+    int handleEvent(const zv::Event& event) override;
+
+    bool isReached() const { return m_reached; }
+
+private:
+    bool m_reached = false;
+};

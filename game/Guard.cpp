@@ -1,0 +1,175 @@
+#include "Guard.h"
+
+#include "DisplayManager.h"
+#include "EventCollision.h"
+#include "EventGameover.h"
+#include "EventStep.h"
+#include "Player.h"
+#include "ResourceManager.h"
+#include "VisionSource.h"
+#include "WorldManager.h"
+
+#include <SFML/Audio/Sound.hpp>
+
+#include <cmath>
+
+namespace
+{
+
+constexpr float ACROSS_SPEED = 0.2f;   // cells per step
+constexpr float VERTICAL_SPEED = 0.1f; // cells per step
+// A guard counts as at a waypoint within this distance on both axes, in cells: a tenth of a
+// cell, less a margin for rounding. A vertical step is a tenth too, so with the full tenth the
+// rounding of the walked position decided whether a guard one step short had arrived, and
+// vertical legs ended a step early or on time depending on where they lay.
+constexpr float ARRIVAL_DISTANCE = 0.099f;
+// Share of the remaining turn made each step.
+constexpr double TURN_RATE = 0.1;
+
+bool isPlayer(const zv::Object* object)
+{
+    return object != nullptr && object->getTypeName() == PLAYER_TYPE;
+}
+
+} // namespace
+
+Guard::Guard(VisionSource* source) : m_visionSource(source)
+{
+    setTypeName(GUARD_TYPE);
+    setSprite(GUARD_SPRITE);
+    // Integer halves of the window: where a guard stands until its "pos" line places it.
+    const zv::DisplayManager& display = zv::DisplayManager::instance();
+    setPosition(zv::Vector(static_cast<float>(display.getColumns() / 2), static_cast<float>(display.getRows() / 2)));
+    if (m_visionSource != nullptr)
+    {
+        m_visionSource->setOwner(this);
+    }
+}
+
+Guard::~Guard()
+{
+    if (m_visionSource != nullptr)
+    {
+        m_visionSource->setLevel(nullptr);
+        m_visionSource->setOwner(nullptr);
+        zv::WorldManager::instance().removeObject(m_visionSource);
+        delete m_visionSource;
+    }
+}
+
+void Guard::forgetVisionSource(const VisionSource* source)
+{
+    if (m_visionSource == source)
+    {
+        m_visionSource = nullptr;
+    }
+}
+
+int Guard::addWaypoint(const zv::Vector& waypoint)
+{
+    if (m_pathLength == MAX_WAYPOINTS)
+    {
+        return -1;
+    }
+    m_path[static_cast<size_t>(m_pathLength)] = waypoint;
+    ++m_pathLength;
+    return 0;
+}
+
+int Guard::handleEvent(const zv::Event& event)
+{
+    const std::string& type = event.getTypeName();
+    if (type == zv::STEP_EVENT)
+    {
+        onStep();
+        return 1;
+    }
+    if (type == zv::COLLISION_EVENT)
+    {
+        const auto* collision = dynamic_cast<const zv::EventCollision*>(&event);
+        if (collision != nullptr && (isPlayer(collision->getMover()) || isPlayer(collision->getOther())))
+        {
+            catchPlayer();
+        }
+    }
+    return 0;
+}
+
+void Guard::catchPlayer()
+{
+    m_caughtCountdown = CATCH_STEPS;
+    if (sf::Sound* sound = zv::ResourceManager::instance().findSound(CAUGHT_SOUND))
+    {
+        sound->setLoop(false);
+        sound->play();
+    }
+}
+
+void Guard::onStep()
+{
+    if (m_caughtCountdown < 0)
+    {
+        patrol();
+    }
+    else if (m_caughtCountdown > 0)
+    {
+        --m_caughtCountdown;
+        setVelocity(zv::Vector(0.0f, 0.0f));
+    }
+    else
+    {
+        // Repeats every step until the level takes the guard away.
+        zv::WorldManager::instance().broadcast(EventGameover());
+    }
+}
+
+void Guard::patrol()
+{
+    const zv::Vector& position = getPosition();
+    // Without waypoints there is nowhere to walk; the guard still turns, watches and catches.
+    if (m_pathLength > 0)
+    {
+        const zv::Vector& waypoint = m_path[static_cast<size_t>(m_targetWaypoint)];
+        if (std::fabs(position.x - waypoint.x) <= ARRIVAL_DISTANCE &&
+            std::fabs(position.y - waypoint.y) <= ARRIVAL_DISTANCE)
+        {
+            startNextLeg();
+        }
+    }
+
+    if (m_visionSource != nullptr)
+    {
+        m_visionSource->setPosition(zv::Vector(position.x, position.y - 1.0f));
+        m_visionSource->setFacing(m_facing);
+    }
+
+    // No wrap-around: the gaze sweeps through every angle between the two.
+    const float remaining = m_targetFacing - m_facing;
+    m_facing = static_cast<float>(static_cast<double>(m_facing) + static_cast<double>(remaining) * TURN_RATE);
+
+    if (m_visionSource != nullptr && m_visionSource->seesPlayer())
+    {
+        catchPlayer();
+    }
+}
+
+void Guard::startNextLeg()
+{
+    const int32_t next = (m_targetWaypoint + 1) % m_pathLength;
+    // The leg runs from waypoint to waypoint, not from where the guard actually stands.
+    const zv::Vector leg = m_path[static_cast<size_t>(next)] - m_path[static_cast<size_t>(m_targetWaypoint)];
+    float speed = VERTICAL_SPEED;
+    if (std::fabs(leg.x) > std::fabs(leg.y))
+    {
+        m_targetFacing = leg.x > 0.0f ? ANGLE_RIGHT : ANGLE_LEFT;
+        speed = ACROSS_SPEED;
+    }
+    else
+    {
+        // A tie counts as vertical.
+        m_targetFacing = leg.y > 0.0f ? ANGLE_DOWN : ANGLE_UP;
+    }
+    setDirection(leg);
+    setSpeed(speed);
+    m_targetWaypoint = next;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Object.h"
+#include "Vector.h"
+
+#include <array>
+#include <cstdint>
+
+class VisionSource;
+
+inline constexpr char GUARD_TYPE[] = "guard";
+inline constexpr char GUARD_SPRITE[] = "guard";
+inline constexpr char CAUGHT_SOUND[] = "caught";
+inline constexpr int32_t MAX_WAYPOINTS = 50;
+// Steps a guard stands still after a catch; the game over comes on the step after.
+inline constexpr int32_t CATCH_STEPS = 10;
+
+// Walks a looping patrol path, turns its gaze toward where it walks, carries its vision source
+// one row above itself and catches the agent by sight or by contact.
+class Guard : public zv::Object
+{
+public:
+    // The guard answers for source from now on: it moves and turns it, and deletes it when it goes.
+    explicit Guard(VisionSource* source);
+    // Detaches the vision source, takes it out of the world and deletes it.
+    ~Guard() override;
+
+    int handleEvent(const zv::Event& event) override;
+
+    // Starts (or restarts) the countdown to the game over and plays the sound "caught".
+    void catchPlayer();
+    // Appends a patrol waypoint; -1 when the path already holds MAX_WAYPOINTS.
+    int addWaypoint(const zv::Vector& waypoint);
+    // Called by the vision source when something else destroys it first.
+    void forgetVisionSource(const VisionSource* source);
+
+    const std::array<zv::Vector, MAX_WAYPOINTS>& getPath() const { return m_path; }
+    int32_t getPathLength() const { return m_pathLength; }
+    int32_t getTargetWaypoint() const { return m_targetWaypoint; }
+    float getTargetFacing() const { return m_targetFacing; }
+    float getFacing() const { return m_facing; }
+    void setFacing(float facing) { m_facing = facing; }
+    int32_t getCaughtCountdown() const { return m_caughtCountdown; }
+    VisionSource* getVisionSource() const { return m_visionSource; }
+
+private:
+    void onStep();
+    // Patrol and watch: arrival and next leg, the source following, the turn, the sight test.
+    void patrol();
+    // At a waypoint: heads for the next one, along the leg between the two waypoints.
+    void startNextLeg();
+
+    std::array<zv::Vector, MAX_WAYPOINTS> m_path; // cells
+    int32_t m_pathLength = 0;
+    int32_t m_targetWaypoint = 0;
+    float m_targetFacing = 0.0f;            // radians
+    float m_facing = 0.0f;                  // radians; 0 faces right
+    int32_t m_caughtCountdown = -1;         // steps; -1 while nothing is caught
+    VisionSource* m_visionSource = nullptr; // owned: deleted with the guard
+};

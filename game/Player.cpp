@@ -1,0 +1,148 @@
+#include "Player.h"
+
+#include "EventKeyboard.h"
+#include "EventStep.h"
+#include "ObjectList.h"
+#include "ResourceManager.h"
+#include "WorldManager.h"
+
+#include <SFML/Audio/Sound.hpp>
+#include <SFML/Window/Keyboard.hpp>
+
+namespace
+{
+
+constexpr double STEP_UNIT = 0.1; // cells per step up or down; twice that across
+
+// Whether object, placed at where, would overlap a blocking object.
+bool isBlockedAt(const zv::Object& object, const zv::Vector& where)
+{
+    const zv::ObjectList hits = zv::WorldManager::instance().collisionsAt(&object, where);
+    for (const zv::Object* hit : hits)
+    {
+        if (hit->getSolidity() == zv::Solidity::Blocking)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Player::Player()
+{
+    setSprite(WALK_SPRITE);
+    setTypeName(PLAYER_TYPE);
+}
+
+Player::~Player()
+{
+    if (sf::Sound* sound = zv::ResourceManager::instance().findSound(STEP_SOUND))
+    {
+        sound->stop();
+    }
+}
+
+int Player::handleEvent(const zv::Event& event)
+{
+    const std::string& type = event.getTypeName();
+    if (type == zv::KEYBOARD_EVENT)
+    {
+        onKeyboard(event);
+        return 1;
+    }
+    if (type == zv::STEP_EVENT)
+    {
+        steer();
+        return 1;
+    }
+    return 0;
+}
+
+void Player::onKeyboard(const zv::Event& event)
+{
+    const auto* keyboard = dynamic_cast<const zv::EventKeyboard*>(&event);
+    if (keyboard == nullptr)
+    {
+        return;
+    }
+    if (keyboard->getAction() == zv::KeyboardAction::Pressed)
+    {
+        m_keysHeld[keyboard->getKey()] = true;
+    }
+    else if (keyboard->getAction() == zv::KeyboardAction::Released)
+    {
+        m_keysHeld[keyboard->getKey()] = false;
+    }
+}
+
+bool Player::isKeyHeld(int32_t key) const
+{
+    const auto found = m_keysHeld.find(key);
+    return found != m_keysHeld.end() && found->second;
+}
+
+void Player::steer()
+{
+    // Opposite keys cancel: A sets -1 and D adds 1; W sets -1 and S adds 1.
+    int32_t x = 0;
+    if (isKeyHeld(sf::Keyboard::A))
+    {
+        x = -1;
+    }
+    if (isKeyHeld(sf::Keyboard::D))
+    {
+        x += 1;
+    }
+    int32_t y = 0;
+    if (isKeyHeld(sf::Keyboard::W))
+    {
+        y = -1;
+    }
+    if (isKeyHeld(sf::Keyboard::S))
+    {
+        y += 1;
+    }
+
+    float across = static_cast<float>(2.0 * x * STEP_UNIT);
+    float vertical = static_cast<float>(y * STEP_UNIT);
+    // Both tests start from the current place, so a blocked axis drops out and the other stays.
+    const zv::Vector& position = getPosition();
+    if (across != 0.0f && isBlockedAt(*this, zv::Vector(position.x + across, position.y)))
+    {
+        across = 0.0f;
+    }
+    if (vertical != 0.0f && isBlockedAt(*this, zv::Vector(position.x, position.y + vertical)))
+    {
+        vertical = 0.0f;
+    }
+    // The world makes the move after every step event, with the collisions the goal and guards see.
+    setVelocity(zv::Vector(across, vertical));
+    showMovement(across != 0.0f || vertical != 0.0f);
+}
+
+void Player::showMovement(bool moving)
+{
+    sf::Sound* step = zv::ResourceManager::instance().findSound(STEP_SOUND);
+    if (moving && !m_walking)
+    {
+        m_walking = true;
+        if (step != nullptr)
+        {
+            step->setLoop(true);
+            step->play();
+        }
+        setSprite(WALK_SPRITE);
+    }
+    else if (!moving)
+    {
+        // Every standing step sets the sprite again, which keeps it on its first frame.
+        m_walking = false;
+        if (step != nullptr)
+        {
+            step->stop();
+        }
+        setSprite(PLAYER_SPRITE);
+    }
+}

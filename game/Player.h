@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Object.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+inline constexpr char PLAYER_TYPE[] = "player";
+inline constexpr char PLAYER_SPRITE[] = "player";
+inline constexpr char WALK_SPRITE[] = "walk";
+inline constexpr char STEP_SOUND[] = "step";
+
+// The agent the user steers with A, D, W and S: 0.2 cell a step across, 0.1 up or down, never
+// into a blocking object; it shows "walk" and loops the step sound while it moves.
+class Player : public zv::Object
+{
+public:
+    Player();
+    // Silences the step sound.
+    ~Player() override;
+
+    int handleEvent(const zv::Event& event) override;
+
+    // One step's movement from the held keys, each axis tested against blocking objects on its
+    // own, so a half-blocked diagonal slides along the wall; then the sprite and sound follow.
+    void steer();
+
+    // A key never seen counts as not held.
+    bool isKeyHeld(int32_t key) const;
+    const std::unordered_map<int32_t, bool>& getKeysHeld() const { return m_keysHeld; }
+    bool isWalking() const { return m_walking; }
+
+private:
+    void onKeyboard(const zv::Event& event);
+    // Switches between walking (sprite "walk", looping step sound) and standing (sprite "player").
+    void showMovement(bool moving);
+
+    std::unordered_map<int32_t, bool> m_keysHeld; // key code to held
+    bool m_walking = false;
+};

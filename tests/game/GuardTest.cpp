@@ -1,0 +1,428 @@
+#include "Guard.h"
+
+#include "EventGameover.h"
+#include "EventStep.h"
+#include "Level.h"
+#include "Player.h"
+#include "ResourceManager.h"
+#include "TestSupport.h"
+#include "Tile.h"
+#include "VisionSource.h"
+#include "WorldManager.h"
+
+#include <SFML/Audio/Sound.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+void step(int32_t count = 1)
+{
+    zv::WorldManager& world = zv::WorldManager::instance();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        world.broadcast(zv::EventStep(0));
+        world.update();
+    }
+}
+
+bool isLive(const zv::Object* object)
+{
+    return zv::WorldManager::instance().getObjects().contains(object);
+}
+
+// Guards with the game's 3 x 2 sprite. Unless a test gives a level, the vision source has none,
+// so it is inert and only contact can catch.
+class GuardTest : public zvtest::WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        zv::ResourceManager& resources = zv::ResourceManager::instance();
+        resources.loadSprite("sprites/guard-sprite.txt", GUARD_SPRITE);
+        resources.loadSprite("sprites/player-spr.txt", PLAYER_SPRITE);
+        resources.loadSprite("sprites/player-walk-spr.txt", WALK_SPRITE);
+        ASSERT_NE(resources.findSprite(GUARD_SPRITE), nullptr) << "run from the staged run folder";
+    }
+
+    // As the entity reader makes them: the vision source first, then its guard.
+    static Guard* makeGuard(const zv::Vector& position, const std::vector<zv::Vector>& path, Level* level = nullptr)
+    {
+        VisionSource* source = new VisionSource(level);
+        source->setRange(VISION_RANGE);
+        source->setSolidity(zv::Solidity::Ghost);
+        source->setAltitude(1);
+        Guard* guard = new Guard(source);
+        guard->setPosition(position);
+        for (const zv::Vector& waypoint : path)
+        {
+            EXPECT_EQ(guard->addWaypoint(waypoint), 0);
+        }
+        return guard;
+    }
+
+    static void loadCaughtSound()
+    {
+        const int result =
+            zv::ResourceManager::instance().loadSound(ZV_FIXTURES_DIR "/entities/tone.wav", CAUGHT_SOUND);
+        ASSERT_EQ(result, zv::AUDIO_LOADED) << "no audio device: set ALSOFT_CONF to tests/fixtures/alsoft-null.conf";
+    }
+};
+
+// A leg of 10 columns at 0.2 a step takes 50 steps, one of 3 rows at 0.1 a step 30; the guard
+// notices its arrival in the step after and walks back, and round again.
+TEST_F(GuardTest, WalksEachLegInItsTimeAndLoops)
+{
+    struct Case
+    {
+        const char* name;
+        zv::Vector from;
+        zv::Vector to;
+        int32_t legSteps;
+        float speed;
+        float outFacing;
+        float backFacing;
+    };
+    const Case cases[] = {
+        {"10 columns right", {10.0f, 10.0f}, {20.0f, 10.0f}, 50, 0.2f, ANGLE_RIGHT, ANGLE_LEFT},
+        {"10 columns left", {30.0f, 10.0f}, {20.0f, 10.0f}, 50, 0.2f, ANGLE_LEFT, ANGLE_RIGHT},
+        {"3 rows down", {10.0f, 10.0f}, {10.0f, 13.0f}, 30, 0.1f, ANGLE_DOWN, ANGLE_UP},
+        {"3 rows up", {10.0f, 13.0f}, {10.0f, 10.0f}, 30, 0.1f, ANGLE_UP, ANGLE_DOWN},
+        {"3 rows down elsewhere", {47.0f, 4.0f}, {47.0f, 7.0f}, 30, 0.1f, ANGLE_DOWN, ANGLE_UP},
+    };
+    zv::WorldManager& world = zv::WorldManager::instance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Guard* guard = makeGuard(c.from, {c.from, c.to});
+        step();
+        EXPECT_EQ(guard->getTargetWaypoint(), 1);
+        EXPECT_FLOAT_EQ(guard->getSpeed(), c.speed);
+        EXPECT_EQ(guard->getTargetFacing(), c.outFacing);
+
+        step(c.legSteps - 1);
+        EXPECT_NEAR(guard->getPosition().x, c.to.x, 1e-3f);
+        EXPECT_NEAR(guard->getPosition().y, c.to.y, 1e-3f);
+        EXPECT_EQ(guard->getTargetWaypoint(), 1);
+
+        step();
+        EXPECT_EQ(guard->getTargetWaypoint(), 0);
+        EXPECT_EQ(guard->getTargetFacing(), c.backFacing);
+
+        step(c.legSteps - 1);
+        EXPECT_NEAR(guard->getPosition().x, c.from.x, 1e-3f);
+        EXPECT_NEAR(guard->getPosition().y, c.from.y, 1e-3f);
+        step();
+        EXPECT_EQ(guard->getTargetWaypoint(), 1);
+        EXPECT_EQ(guard->getTargetFacing(), c.outFacing);
+
+        world.scheduleRemoval(guard);
+        world.update();
+    }
+}
+
+TEST_F(GuardTest, LegSetsDirectionSpeedAndFacingFromWaypointToWaypoint)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<zv::Vector> path;
+        zv::Vector direction;
+        float speed;
+        float targetFacing;
+    };
+    const float wide = 1.0f / std::sqrt(10.0f); // (3, 1) scaled to unit length
+    const float square = 1.0f / std::sqrt(2.0f);
+    const Case cases[] = {
+        {"wider than tall walks across", {{10, 10}, {16, 12}}, {3 * wide, wide}, 0.2f, ANGLE_RIGHT},
+        {"wider than tall to the left", {{10, 10}, {4, 12}}, {-3 * wide, wide}, 0.2f, ANGLE_LEFT},
+        {"taller than wide walks vertically", {{10, 10}, {12, 4}}, {wide, -3 * wide}, 0.1f, ANGLE_UP},
+        {"a tie counts as vertical", {{10, 10}, {13, 13}}, {square, square}, 0.1f, ANGLE_DOWN},
+        {"one waypoint: no leg, facing up", {{10, 10}}, {0, 0}, 0.1f, ANGLE_UP},
+    };
+    zv::WorldManager& world = zv::WorldManager::instance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Placed 0.05 off the first waypoint: still within reach, and the leg is taken from the
+        // waypoints, not from where the guard stands.
+        Guard* guard = makeGuard(zv::Vector(10.05f, 9.95f), c.path);
+        step();
+        EXPECT_NEAR(guard->getDirection().x, c.direction.x, 1e-5f);
+        EXPECT_NEAR(guard->getDirection().y, c.direction.y, 1e-5f);
+        EXPECT_FLOAT_EQ(guard->getSpeed(), c.speed);
+        EXPECT_EQ(guard->getTargetFacing(), c.targetFacing);
+        world.scheduleRemoval(guard);
+        world.update();
+    }
+}
+
+TEST_F(GuardTest, StaysWhereItIsUntilItStandsOnItsFirstWaypoint)
+{
+    struct Case
+    {
+        const char* name;
+        zv::Vector at;
+        std::vector<zv::Vector> path;
+    };
+    const Case cases[] = {
+        {"first waypoint 0.2 away", {10.0f, 10.0f}, {{10.2f, 10.0f}, {20.0f, 10.0f}}},
+        {"no waypoints", {10.0f, 10.0f}, {}},
+        // Within reach of the unused first slot (0, 0): still nowhere to walk.
+        {"no waypoints, standing on (0, 0)", {0.0f, 0.0f}, {}},
+    };
+    zv::WorldManager& world = zv::WorldManager::instance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Guard* guard = makeGuard(c.at, c.path);
+        step(20);
+        EXPECT_EQ(guard->getPosition(), c.at);
+        EXPECT_EQ(guard->getSpeed(), 0.0f);
+        EXPECT_EQ(guard->getTargetWaypoint(), 0);
+        // The source still follows, one row above.
+        EXPECT_EQ(guard->getVisionSource()->getPosition(), zv::Vector(c.at.x, c.at.y - 1.0f));
+        world.scheduleRemoval(guard);
+        world.update();
+    }
+}
+
+// Each step the gaze closes a tenth of the gap, with no wrap-around: from right to up it sweeps
+// through down and left. The source gets the guard's facing before the turn, so it lags a step.
+TEST_F(GuardTest, TurnsSmoothlyThroughTheAnglesBetween)
+{
+    Guard* guard = makeGuard(zv::Vector(10.0f, 10.0f), {{10.0f, 10.0f}});
+    float previous = guard->getFacing();
+    bool passedLeft = false;
+    for (int32_t k = 1; k <= 40; ++k)
+    {
+        step();
+        const float expected = ANGLE_UP * (1.0f - static_cast<float>(std::pow(0.9, k)));
+        EXPECT_NEAR(guard->getFacing(), expected, 1e-4f) << "step " << k;
+        EXPECT_GT(guard->getFacing(), previous);
+        EXPECT_LE(guard->getFacing(), ANGLE_UP);
+        EXPECT_EQ(guard->getVisionSource()->getFacing(), previous);
+        passedLeft = passedLeft || std::fabs(guard->getFacing() - ANGLE_LEFT) < 0.2f;
+        previous = guard->getFacing();
+    }
+    EXPECT_TRUE(passedLeft);
+}
+
+// Ten still steps after the catch, the game over on the eleventh, and again on every later step.
+TEST_F(GuardTest, CaughtGuardStandsTenStepsThenBroadcastsGameOverEveryStep)
+{
+    auto* recorder = new zvtest::RecordingObject(zv::Vector(70.0f, 20.0f));
+    recorder->setSolidity(zv::Solidity::Ghost);
+    Guard* guard = makeGuard(zv::Vector(10.0f, 10.0f), {{10.0f, 10.0f}, {20.0f, 10.0f}});
+    step(5);
+    const zv::Vector caughtAt = guard->getPosition();
+    const zv::Vector sourceAt = guard->getVisionSource()->getPosition();
+    const float sourceFacing = guard->getVisionSource()->getFacing();
+
+    guard->catchPlayer();
+    EXPECT_EQ(guard->getCaughtCountdown(), CATCH_STEPS);
+    for (int32_t k = 1; k <= 10; ++k)
+    {
+        step();
+        EXPECT_EQ(guard->getCaughtCountdown(), CATCH_STEPS - k);
+        EXPECT_EQ(guard->getPosition(), caughtAt) << "step " << k;
+    }
+    EXPECT_EQ(guard->getVisionSource()->getPosition(), sourceAt);
+    EXPECT_EQ(guard->getVisionSource()->getFacing(), sourceFacing);
+    EXPECT_EQ(recorder->eventCount(GAMEOVER_EVENT), 0);
+
+    step();
+    EXPECT_EQ(recorder->eventCount(GAMEOVER_EVENT), 1);
+    step(2);
+    EXPECT_EQ(recorder->eventCount(GAMEOVER_EVENT), 3);
+    EXPECT_EQ(guard->getPosition(), caughtAt);
+}
+
+TEST_F(GuardTest, ContactWithThePlayerCatchesWhicheverWayItFaces)
+{
+    enum class Mover
+    {
+        Guard,
+        Player,
+    };
+    struct Case
+    {
+        const char* name;
+        Mover mover;
+        zv::Vector playerAt;
+    };
+    // The guard walks right from (10, 10); its sight is off, so only contact catches.
+    const Case cases[] = {
+        {"guard walks into the player ahead", Mover::Guard, {15.0f, 10.0f}},
+        {"player moves into the guard from behind", Mover::Player, {7.5f, 10.0f}},
+    };
+    zv::WorldManager& world = zv::WorldManager::instance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Guard* guard = makeGuard(zv::Vector(10.0f, 10.0f), {{10.0f, 10.0f}, {30.0f, 10.0f}});
+        Player* player = new Player();
+        player->setPosition(c.playerAt);
+        if (c.mover == Mover::Guard)
+        {
+            step(20);
+            // Refused by the player's box: the guard stopped where they met.
+            EXPECT_LT(guard->getPosition().x, c.playerAt.x - 2.9f);
+        }
+        else
+        {
+            world.moveObject(player, guard->getPosition());
+        }
+        EXPECT_GE(guard->getCaughtCountdown(), 0);
+        world.scheduleRemoval(guard);
+        world.scheduleRemoval(player);
+        world.update();
+    }
+}
+
+TEST_F(GuardTest, WallsAndOtherGuardsDoNotCatch)
+{
+    Guard* guard = makeGuard(zv::Vector(10.0f, 10.0f), {{10.0f, 10.0f}, {30.0f, 10.0f}});
+    Tile* wall = new Tile('|');
+    wall->setPosition(zv::Vector(14.0f, 10.0f));
+    Guard* other = makeGuard(zv::Vector(10.0f, 14.0f), {{10.0f, 14.0f}, {10.0f, 10.0f}});
+    step(40);
+    EXPECT_LT(guard->getPosition().x, 12.6f);
+    EXPECT_EQ(guard->getCaughtCountdown(), -1);
+    EXPECT_EQ(other->getCaughtCountdown(), -1);
+}
+
+TEST_F(GuardTest, ContactDuringTheCountdownRestartsItAndPlaysCaughtAgain)
+{
+    loadCaughtSound();
+    sf::Sound* sound = zv::ResourceManager::instance().findSound(CAUGHT_SOUND);
+    ASSERT_NE(sound, nullptr);
+    Guard* guard = makeGuard(zv::Vector(10.0f, 10.0f), {});
+    Player* player = new Player();
+    player->setPosition(zv::Vector(13.5f, 10.0f));
+
+    guard->catchPlayer();
+    EXPECT_EQ(sound->getStatus(), sf::SoundSource::Playing);
+    EXPECT_FALSE(sound->getLoop());
+    step(4);
+    EXPECT_EQ(guard->getCaughtCountdown(), 6);
+
+    sound->stop();
+    zv::WorldManager::instance().moveObject(player, zv::Vector(12.0f, 10.0f));
+    EXPECT_EQ(guard->getCaughtCountdown(), CATCH_STEPS);
+    EXPECT_EQ(sound->getStatus(), sf::SoundSource::Playing);
+}
+
+// A layout of spaces with one wall column, and a player the test places.
+class GuardSightTest : public GuardTest
+{
+protected:
+    void SetUp() override
+    {
+        GuardTest::SetUp();
+        const std::string layout = zvtest::temporaryPath("sight-layout.txt");
+        std::string rows;
+        for (int32_t r = 0; r < 21; ++r)
+        {
+            std::string row(41, ' ');
+            row[26] = '|';
+            rows += row + "\n";
+        }
+        zvtest::writeFile(layout, rows);
+        const std::string entities = zvtest::temporaryPath("sight-entities.txt");
+        zvtest::writeFile(entities, "player\npos 30 10\nend\n");
+        m_level = new Level();
+        m_level->readLayout(layout);
+        m_level->loadEntities(entities);
+        ASSERT_NE(m_level->getPlayer(), nullptr);
+    }
+
+    Level* m_level = nullptr;
+};
+
+// The guard faces right from the start; without waypoints it still watches. The source learns
+// its cell in its own step, so the catch comes in the second step.
+TEST_F(GuardSightTest, CatchesAPlayerInSightWithoutWaypoints)
+{
+    struct Case
+    {
+        const char* name;
+        zv::Vector playerAt;
+        bool caught;
+    };
+    // The source stands at (20, 9), one row above the guard; column 26 is a wall.
+    const Case cases[] = {
+        {"4 columns right and 1 row down", {24.0f, 10.0f}, true},
+        {"behind the guard", {16.0f, 9.0f}, false},
+        {"beyond the wall", {28.0f, 9.0f}, false},
+    };
+    zv::WorldManager& world = zv::WorldManager::instance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_level->getPlayer()->setPosition(c.playerAt);
+        Guard* guard = makeGuard(zv::Vector(20.0f, 10.0f), {}, m_level);
+        step(2);
+        EXPECT_EQ(guard->getCaughtCountdown() == CATCH_STEPS, c.caught);
+        world.scheduleRemoval(guard);
+        world.update();
+    }
+}
+
+TEST_F(GuardTest, GoingAwayTakesItsVisionSourceAlong)
+{
+    zv::WorldManager& world = zv::WorldManager::instance();
+    Guard* guard = makeGuard(zv::Vector(10.0f, 10.0f), {});
+    VisionSource* source = guard->getVisionSource();
+    EXPECT_EQ(source->getOwner(), guard);
+    const int32_t before = world.getObjects().getCount();
+    world.scheduleRemoval(guard);
+    world.update();
+    EXPECT_EQ(world.getObjects().getCount(), before - 2);
+    EXPECT_FALSE(isLive(source));
+}
+
+// Shut-down deletes what is still live, in list order: the guard may come before or after its
+// source, and neither is deleted twice.
+TEST_F(GuardTest, ShutDownDeletesGuardAndSourceOnceInEitherOrder)
+{
+    zv::WorldManager& world = zv::WorldManager::instance();
+    for (const bool guardFirst : {false, true})
+    {
+        SCOPED_TRACE(guardFirst ? "guard first" : "source first");
+        auto* placeholder = new zvtest::RecordingObject();
+        Guard* guard = makeGuard(zv::Vector(10.0f, 10.0f), {});
+        if (guardFirst)
+        {
+            // Taking out slot 0 moves the last object, the guard, into it.
+            world.scheduleRemoval(placeholder);
+            world.update();
+            ASSERT_EQ(world.getObjects()[0], guard);
+        }
+        world.stop();
+        EXPECT_EQ(world.getObjects().getCount(), 0);
+    }
+}
+
+// Something else may delete the source first; the guard then goes on without one.
+TEST_F(GuardTest, SourceDeletedFirstIsForgotten)
+{
+    zv::WorldManager& world = zv::WorldManager::instance();
+    Guard* guard = makeGuard(zv::Vector(10.0f, 10.0f), {{10.0f, 10.0f}, {20.0f, 10.0f}});
+    world.scheduleRemoval(guard->getVisionSource());
+    world.update();
+    EXPECT_EQ(guard->getVisionSource(), nullptr);
+    step(3);
+    EXPECT_GT(guard->getPosition().x, 10.0f);
+    world.scheduleRemoval(guard);
+    world.update();
+    EXPECT_EQ(world.getObjects().getCount(), 0);
+}
+
+} // namespace
