@@ -2,6 +2,7 @@
 
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
+#include "EventStep.h"
 #include "GameManager.h"
 #include "Level.h"
 #include "ResourceManager.h"
@@ -34,12 +35,17 @@ TitleScreen::TitleScreen()
 
 int TitleScreen::handleEvent(const zv::Event& event)
 {
+    if (event.getTypeName() == zv::STEP_EVENT)
+    {
+        m_ready = true;
+        return 0;
+    }
     if (event.getTypeName() != zv::KEYBOARD_EVENT)
     {
         return 0;
     }
     const auto* keyboard = dynamic_cast<const zv::EventKeyboard*>(&event);
-    if (m_acted || keyboard == nullptr || keyboard->getAction() != zv::KeyboardAction::Pressed)
+    if (!m_ready || m_acted || keyboard == nullptr || keyboard->getAction() != zv::KeyboardAction::Pressed)
     {
         return 1;
     }

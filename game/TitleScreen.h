@@ -18,7 +18,11 @@ public:
     // Whether Space or Q has been acted on: every later key is ignored, so two presses handled
     // in one pass start one game.
     bool hasActed() const { return m_acted; }
+    // Whether a step has passed since the screen appeared. Keys count only from then on, so the
+    // second of two Space presses on the win screen does not go on to start a game.
+    bool isReady() const { return m_ready; }
 
 private:
     bool m_acted = false;
+    bool m_ready = false;
 };

@@ -74,6 +74,7 @@ protected:
         if (countOf(TITLE_SCREEN_TYPE) == 0)
         {
             new TitleScreen();
+            step();
         }
         key(sf::Keyboard::Space);
         step();
