@@ -137,13 +137,13 @@ void Level::leave()
 
 void Level::dropTransition()
 {
-    if (m_transition == nullptr)
+    TransitionScreen* screen = m_transition;
+    if (screen == nullptr)
     {
         return;
     }
-    m_transition->detach();
-    zv::WorldManager::instance().scheduleRemoval(m_transition);
-    m_transition = nullptr;
+    screen->detach();
+    zv::WorldManager::instance().scheduleRemoval(screen);
 }
 
 void Level::startLevel(int32_t n)

@@ -26,9 +26,16 @@ TransitionScreen::TransitionScreen(const std::string& levelName, Level* level, c
 
 TransitionScreen::~TransitionScreen()
 {
+    detach();
+}
+
+void TransitionScreen::detach()
+{
     if (m_level != nullptr)
     {
-        m_level->forgetTransition(this);
+        Level* level = m_level;
+        m_level = nullptr;
+        level->forgetTransition(this);
     }
 }
 
@@ -68,11 +75,10 @@ int TransitionScreen::handleEvent(const zv::Event& event)
         return 1;
     }
     // The link goes before loading, so a screen the world has not yet removed loads only once.
-    if (m_level != nullptr)
+    Level* level = m_level;
+    detach();
+    if (level != nullptr)
     {
-        Level* level = m_level;
-        m_level = nullptr;
-        level->forgetTransition(this);
         level->loadLevel(m_filePrefix);
     }
     zv::WorldManager::instance().scheduleRemoval(this);

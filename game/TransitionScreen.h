@@ -28,9 +28,9 @@ public:
     // Counts step events (1); every other event is ignored (0).
     int handleEvent(const zv::Event& event) override;
 
-    // Cuts the link to the Level, which is going away or no longer wants this screen: the
-    // screen then loads nothing.
-    void detach() { m_level = nullptr; }
+    // Cuts the link to the Level on both sides (the Level is going away or no longer wants this
+    // screen): the screen then loads nothing.
+    void detach();
 
     Level* getLevel() const { return m_level; }
     int32_t getCountdown() const { return m_countdown; }
