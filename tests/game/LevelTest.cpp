@@ -282,3 +282,49 @@ TEST_F(LevelFiles, LevelIsAnInvisibleBlockingObjectAtTheOrigin)
 }
 
 } // namespace
+
+namespace
+{
+
+// The levels shipped in the run folder (the working directory of the tests).
+class ShippedLevels : public zvtest::WorldTest
+{
+};
+
+TEST_F(ShippedLevels, EveryListedLevelHasANameAndALayoutFramedByWalls)
+{
+    Level* level = new Level();
+    // A line feed after the last name would add a nameless level without files.
+    ASSERT_GE(level->getLevelCount(), 1);
+    for (int32_t n = 0; n < level->getLevelCount(); ++n)
+    {
+        SCOPED_TRACE("level " + std::to_string(n));
+        EXPECT_FALSE(level->getLevelNames()[static_cast<size_t>(n)].empty());
+        level->loadLevel(Level::filePrefix(n));
+        const int32_t width = level->getGridWidth();
+        const int32_t height = level->getGridHeight();
+        ASSERT_GE(width, 3);
+        ASSERT_GE(height, 3);
+        int32_t gaps = 0;
+        for (int32_t column = 0; column < width; ++column)
+        {
+            for (int32_t row : {0, height - 1})
+            {
+                const Tile* tile = level->tileAt(column, row);
+                gaps += tile != nullptr && tile->getSolidity() == zv::Solidity::Blocking ? 0 : 1;
+            }
+        }
+        for (int32_t row = 0; row < height; ++row)
+        {
+            for (int32_t column : {0, width - 1})
+            {
+                const Tile* tile = level->tileAt(column, row);
+                gaps += tile != nullptr && tile->getSolidity() == zv::Solidity::Blocking ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(gaps, 0) << "cells of the outer frame that are not walls";
+        step();
+    }
+}
+
+} // namespace
