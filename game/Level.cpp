@@ -122,7 +122,9 @@ void Level::endAttempt(bool caught)
     {
         return;
     }
+    // A pending transition would load its level in the middle of the pause.
     clearLevel();
+    dropTransition();
     m_caught = caught;
     m_countdown = LEVEL_END_PAUSE_STEPS;
 }

@@ -346,6 +346,20 @@ TEST_F(LevelFlow, TheLastOfSeveralEndingsInOneStepDecidesAndEachRestartsThePause
     EXPECT_EQ(state(), "level*1 transition(B)");
 }
 
+TEST_F(LevelFlow, AnEndingDuringATransitionTakesTheScreenAlong)
+{
+    writeLevels({"A", "B"});
+    startGame();
+    step(TRANSITION_STEPS - 5);
+    zv::WorldManager::instance().broadcast(EventGameover());
+    step();
+    EXPECT_EQ(state(), "level*1");
+    step(PAUSE_STEPS);
+    EXPECT_EQ(state(), "level*1 transition(A)");
+    finishTransition();
+    EXPECT_EQ(state(), "level*1 tiles(=0=|0|)");
+}
+
 TEST_F(LevelFlow, ALevelNumberOutsideTheListShowsNoNameAndTheGameStillEnds)
 {
     writeLevels({"A", "B"});
