@@ -29,7 +29,8 @@ public:
 
     int handleEvent(const zv::Event& event) override;
 
-    // Makes level n current and shows its transition screen.
+    // Makes level n current and shows its transition screen; a number outside the list shows an
+    // empty name. A transition screen still counting is replaced by the new one.
     void startLevel(int32_t n);
     // After a won level: the next one, or the win screen after the last.
     void nextLevel();
@@ -64,15 +65,27 @@ public:
     TransitionScreen* getTransition() const { return m_transition; }
     // Called by the transition screen once it has loaded the level or is going away.
     void forgetTransition(const TransitionScreen* screen);
+    // Whether the level has scheduled its own removal (Q, or the last level won): it then acts
+    // on no further event, so nothing it would create outlives it.
+    bool isLeaving() const { return m_leaving; }
 
     // "levels/level" + n: the start of level n's file names.
     static std::string filePrefix(int32_t n);
     // A text file's lines: a line feed (with a carriage return before it) ends a line, and the
     // end of the file ends the last one, so a final line feed yields a last, empty line. A file
-    // that cannot be opened counts as empty (one empty line) and is logged.
+    // that cannot be opened or read counts as empty (one empty line) and is logged.
     static std::vector<std::string> readLines(const std::string& path);
 
 private:
+    int onStep();
+    int onKeyboard(const zv::Event& event);
+    // A win or a capture: the level is cleared now and the next one comes after the pause.
+    void endAttempt(bool caught);
+    // Removes the level from the world, taking its pending transition screen with it.
+    void leave();
+    // Takes the pending transition screen out of the world and cuts its link to this level.
+    void dropTransition();
+
     std::string m_listPath = LEVEL_LIST_PATH;
     zv::Clock m_clock;
     std::vector<std::string> m_levelNames;
@@ -84,6 +97,7 @@ private:
     int32_t m_levelCount = 0;
     int32_t m_countdown = -1; // steps; -1 while idle
     bool m_caught = false;
-    std::vector<Tile*> m_grid;                 // row-major; owned by the world
-    TransitionScreen* m_transition = nullptr;  // owned by the world
+    std::vector<Tile*> m_grid;                // row-major; owned by the world
+    TransitionScreen* m_transition = nullptr; // owned by the world
+    bool m_leaving = false;
 };

@@ -2,6 +2,7 @@
 #include "GameAssets.h"
 #include "GameManager.h"
 #include "LogManager.h"
+#include "TitleScreen.h"
 
 #include <cstdio>
 
@@ -38,6 +39,7 @@ int main()
         return 1;
     }
     loadGameAssets();
+    new TitleScreen(); // owned by the world, which deletes it
     game.run();
     game.stop();
     return 0;

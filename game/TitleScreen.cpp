@@ -1,0 +1,72 @@
+#include "TitleScreen.h"
+
+#include "DisplayManager.h"
+#include "EventKeyboard.h"
+#include "EventStep.h"
+#include "GameManager.h"
+#include "Level.h"
+#include "ResourceManager.h"
+#include "WorldManager.h"
+
+#include <SFML/Audio/Music.hpp>
+#include <SFML/Window/Keyboard.hpp>
+
+namespace
+{
+
+constexpr char TITLE_MUSIC[] = "title";
+
+} // namespace
+
+TitleScreen::TitleScreen()
+{
+    setTypeName(TITLE_SCREEN_TYPE);
+    setSprite("titleSplash");
+    const zv::DisplayManager& display = zv::DisplayManager::instance();
+    setPosition(
+        zv::Vector(static_cast<float>(display.getColumns()) * 0.5f, static_cast<float>(display.getRows()) * 0.5f));
+    zv::WorldManager::instance().setViewPosition(zv::Vector(0.0f, 0.0f));
+    if (sf::Music* music = zv::ResourceManager::instance().findMusic(TITLE_MUSIC))
+    {
+        music->play();
+        music->setLoop(true);
+    }
+}
+
+int TitleScreen::handleEvent(const zv::Event& event)
+{
+    if (event.getTypeName() == zv::STEP_EVENT)
+    {
+        m_ready = true;
+        return 0;
+    }
+    if (event.getTypeName() != zv::KEYBOARD_EVENT)
+    {
+        return 0;
+    }
+    const auto* keyboard = dynamic_cast<const zv::EventKeyboard*>(&event);
+    if (!m_ready || m_acted || keyboard == nullptr || keyboard->getAction() != zv::KeyboardAction::Pressed)
+    {
+        return 1;
+    }
+    const int32_t key = keyboard->getKey();
+    if (key != sf::Keyboard::Space && key != sf::Keyboard::Q)
+    {
+        return 1;
+    }
+    m_acted = true;
+    if (sf::Music* music = zv::ResourceManager::instance().findMusic(TITLE_MUSIC))
+    {
+        music->stop();
+    }
+    if (key == sf::Keyboard::Q)
+    {
+        // The screen stays until the engine stops.
+        zv::GameManager::instance().setGameOver(true);
+        return 1;
+    }
+    zv::WorldManager::instance().scheduleRemoval(this);
+    Level* level = new Level();
+    level->startLevel(0);
+    return 1;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Colour.h"
+#include "Object.h"
+#include "Vector.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+inline constexpr char WIN_SCREEN_TYPE[] = "WinScreen";
+inline constexpr char WIN_LINE_CONGRATULATION[] = "Well done! Agent Tamsel has successfully acquired the briefcase.";
+inline constexpr char WIN_LINE_DECIPHER[] = "Inside the briefcase was the message above. Can you decipher it?";
+inline constexpr char WIN_LINE_SECONDS[] = "Seconds played: ";
+inline constexpr char WIN_LINE_RETURN[] = "Press space to return to menu";
+inline constexpr int32_t WIN_LINE_COUNT = 4;
+
+// One line of the win screen's text.
+struct WinLine
+{
+    std::string text;
+    zv::Colour colour = zv::Colour::White;
+};
+
+// The closing picture with the seconds played and the title music; Space goes back to the title.
+class WinScreen : public zv::Object
+{
+public:
+    // seconds: the whole seconds the game took.
+    explicit WinScreen(int32_t seconds);
+
+    // The picture, then the four lines centred below it; always 0.
+    int draw() override;
+    // 1 for every keyboard event, 0 for any other.
+    int handleEvent(const zv::Event& event) override;
+
+    int32_t getSeconds() const { return m_seconds; }
+    // Whether Space has been acted on: a second press in the same pass makes no second title.
+    bool hasActed() const { return m_acted; }
+    // The four lines, top to bottom.
+    const std::array<WinLine, WIN_LINE_COUNT>& getLines() const { return m_lines; }
+    // Where draw() puts the first character of line index (0 to 3), in cells: each line is
+    // centred on the screen's position, the first five rows below it.
+    zv::Vector getLineStart(size_t index) const;
+
+private:
+    int32_t m_seconds = 0; // whole seconds
+    bool m_acted = false;
+    // Built once: the seconds never change, and drawing then allocates nothing.
+    std::array<WinLine, WIN_LINE_COUNT> m_lines;
+};
