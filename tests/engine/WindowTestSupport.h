@@ -1,0 +1,22 @@
+#pragma once
+
+#include <SFML/Graphics/Image.hpp>
+
+#include <string>
+
+namespace sf
+{
+class RenderWindow;
+}
+
+namespace zvtest
+{
+
+// Why a window test cannot run, or empty when the X display named by DISPLAY answers. Opening a
+// window without one would abort the test process, so fixtures check this first.
+std::string displayProblem();
+
+// What the window shows now, queued characters included (they are flushed first).
+sf::Image captureWindow(sf::RenderWindow& window);
+
+} // namespace zvtest
