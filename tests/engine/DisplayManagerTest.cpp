@@ -399,7 +399,7 @@ TEST_F(DisplayTest, WindowIsFixedSizeWithTitleBarOnly)
     EXPECT_EQ(display().getColumns(), 80);
     EXPECT_EQ(display().getRows(), 24);
 
-    Display* x = XOpenDisplay(nullptr);
+    Display* x = zvtest::openXDisplay();
     ASSERT_NE(x, nullptr);
     const ::Window handle = w.getSystemHandle();
     char* title = nullptr;

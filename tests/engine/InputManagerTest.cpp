@@ -17,7 +17,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdint>
@@ -66,9 +65,10 @@ std::string keyLine(const char* action, sf::Keyboard::Key key)
     return std::string(action) + " " + std::to_string(static_cast<int>(key));
 }
 
-// A started display and input manager whose window has the keyboard focus. Key presses go
-// through the X server's test extension, as a keyboard's would; pointer events are sent to the
-// window itself, so another test's window on top cannot take them.
+// A started display and input manager, and a connection of our own to the X server that sends
+// key and pointer events to the window, as the server sends a keyboard's and a mouse's. They go
+// to the window itself: every new window takes the keyboard focus, so another test opening one
+// cannot take them.
 class InputTest : public zvtest::WorldTest
 {
 protected:
@@ -78,18 +78,11 @@ protected:
         seen().clear();
         const std::string problem = zvtest::displayProblem();
         ASSERT_TRUE(problem.empty()) << problem;
-        m_x = XOpenDisplay(nullptr);
+        m_x = zvtest::openXDisplay();
         ASSERT_NE(m_x, nullptr);
-        int unused = 0;
-        ASSERT_TRUE(XTestQueryExtension(m_x, &unused, &unused, &unused, &unused))
-            << "the X server lacks the XTEST extension";
         ASSERT_EQ(DisplayManager::instance().start(), 0) << "zv-font.ttf must be in the working directory";
         ASSERT_EQ(InputManager::instance().start(), 0);
         m_handle = window().getSystemHandle();
-        // A round trip on the window's own connection: the window is mapped before it is focused.
-        window().getPosition();
-        XSetInputFocus(m_x, m_handle, RevertToPointerRoot, CurrentTime);
-        XSync(m_x, False);
         deliver();
         InputManager::instance().pollInput(); // the window's own focus and map events
         auto* recorder = new zvtest::RecordingObject();
@@ -98,13 +91,8 @@ protected:
 
     void TearDown() override
     {
-        for (KeyCode code : m_held)
-        {
-            XTestFakeKeyEvent(m_x, code, False, CurrentTime);
-        }
         if (m_x != nullptr)
         {
-            XSync(m_x, False);
             XCloseDisplay(m_x);
         }
         InputManager::instance().stop();
@@ -117,17 +105,9 @@ protected:
 
     KeyCode keyCode(KeySym symbol) { return XKeysymToKeycode(m_x, symbol); }
 
-    void press(KeySym symbol)
-    {
-        XTestFakeKeyEvent(m_x, keyCode(symbol), True, CurrentTime);
-        m_held.push_back(keyCode(symbol));
-    }
-
-    void release(KeySym symbol)
-    {
-        XTestFakeKeyEvent(m_x, keyCode(symbol), False, CurrentTime);
-        m_held.erase(std::remove(m_held.begin(), m_held.end(), keyCode(symbol)), m_held.end());
-    }
+    // Each a few milliseconds after the one before.
+    void press(KeySym symbol) { sendKey(KeyPress, symbol, m_time += 10); }
+    void release(KeySym symbol) { sendKey(KeyRelease, symbol, m_time += 10); }
 
     // Key events exactly as the server sends them, with times of our choosing.
     void sendKey(int type, KeySym symbol, Time time)
@@ -180,7 +160,7 @@ protected:
 
     Display* m_x = nullptr;
     ::Window m_handle = 0;
-    std::vector<KeyCode> m_held;
+    Time m_time = 100000; // ms, the server's clock as the window sees it
 };
 
 TEST_F(InputTest, KeyPressesArriveInOrderInOnePoll)
@@ -246,7 +226,8 @@ TEST_F(InputTest, HeldKeyPressesOnceWithKeyRepeatOff)
     EXPECT_EQ(seen(),
               (std::vector<std::string>{keyLine("pressed", sf::Keyboard::W), keyLine("released", sf::Keyboard::W)}));
 
-    // The same events with repeat on, as before start(), repeat the press: the sequence is real.
+    // With repeat on, as before start(), the same events repeat the press: they are what a held
+    // key sends.
     seen().clear();
     window().setKeyRepeatEnabled(true);
     holdW();
@@ -271,7 +252,7 @@ TEST_F(InputTest, PointerEventsReportWindowPixels)
 
 TEST_F(InputTest, OtherWindowEventsAreDropped)
 {
-    // A close request, focus changes and typed text: none of them reaches an object.
+    // A close request and focus changes: neither reaches an object.
     XEvent close;
     std::memset(&close, 0, sizeof close);
     close.xclient.type = ClientMessage;

@@ -11,6 +11,18 @@
 namespace zvtest
 {
 
+_XDisplay* openXDisplay()
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        if (Display* display = XOpenDisplay(nullptr))
+        {
+            return display;
+        }
+    }
+    return nullptr;
+}
+
 std::string displayProblem()
 {
     const char* name = std::getenv("DISPLAY");
@@ -18,7 +30,7 @@ std::string displayProblem()
     {
         return "DISPLAY is not set: run the window tests under an X server (xvfb-run -a)";
     }
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = openXDisplay();
     if (display == nullptr)
     {
         return std::string("cannot open the X display ") + name;
