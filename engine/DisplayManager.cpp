@@ -145,6 +145,9 @@ sf::Color toSfColor(Colour colour)
     }
 }
 
+// Quads rather than a triangle list: Mesa's software rasteriser takes a quad of a long list the
+// way it takes a text's or rectangle's own small draw, but rounds the texture filtering of some
+// triangles deep in a long triangle list differently.
 DisplayManager::DisplayManager() : Manager("DisplayManager"), m_batch(sf::Quads) {}
 
 DisplayManager::~DisplayManager() = default;
