@@ -3,14 +3,17 @@
 #include "WorldManager.h"
 
 #include <SFML/Graphics/Glyph.hpp>
+#include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/View.hpp>
 #include <SFML/System/String.hpp>
 #include <SFML/Window/ContextSettings.hpp>
 #include <SFML/Window/VideoMode.hpp>
 #include <SFML/Window/WindowStyle.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zv
 {
@@ -19,23 +22,97 @@ namespace
 {
 
 const sf::Color BACKGROUND_COLOUR = sf::Color::Black;
-// The font page keeps a small white square at its top-left texels, so untextured quads can
-// share the glyphs' draw call: sampling its middle gives the vertex colour unchanged.
-const sf::Vector2f WHITE_TEXEL(1.0f, 1.0f);
+// The font page keeps a 2 x 2 white square at its top-left corner: sampling its middle gives the
+// vertex colour unchanged, so the untextured backgrounds share the glyphs' draw call.
+constexpr float WHITE_TEXEL = 1.0f; // texel coordinate, both axes
+// SFML's text pads each glyph's quad by one texel on every side.
+constexpr float GLYPH_PADDING = 1.0f; // px
+// The batch is drawn through a viewport reaching this far from the window's top-left corner in
+// every direction: a power of two, so clip space maps onto pixels without rounding, and far enough
+// that no quad touching the window is ever clipped.
+constexpr float BATCH_REACH_PX = 2048.0f;
 
-void appendQuad(sf::VertexArray& batch, float left, float top, float right, float bottom, const sf::Color& colour,
-                const sf::FloatRect& texture)
+struct Corners
 {
-    const float u1 = texture.left;
-    const float v1 = texture.top;
-    const float u2 = texture.left + texture.width;
-    const float v2 = texture.top + texture.height;
-    batch.append(sf::Vertex(sf::Vector2f(left, top), colour, sf::Vector2f(u1, v1)));
-    batch.append(sf::Vertex(sf::Vector2f(right, top), colour, sf::Vector2f(u2, v1)));
-    batch.append(sf::Vertex(sf::Vector2f(left, bottom), colour, sf::Vector2f(u1, v2)));
-    batch.append(sf::Vertex(sf::Vector2f(left, bottom), colour, sf::Vector2f(u1, v2)));
-    batch.append(sf::Vertex(sf::Vector2f(right, top), colour, sf::Vector2f(u2, v1)));
-    batch.append(sf::Vertex(sf::Vector2f(right, bottom), colour, sf::Vector2f(u2, v2)));
+    float left;
+    float top;
+    float right;
+    float bottom;
+};
+
+// How the window's view takes a point of a translated shape to window pixels (the view is never
+// rotated): clip = scale * point + offset, pixel = viewportScale * clip + viewportOffset.
+struct ViewMapping
+{
+    float scaleX;
+    float offsetX;
+    float scaleY;
+    float offsetY;
+    float viewportScaleX;
+    float viewportOffsetX;
+    float viewportScaleY;
+    float viewportOffsetY;
+};
+
+ViewMapping mappingOf(const sf::RenderWindow& window)
+{
+    const sf::View& view = window.getView();
+    const float* matrix = view.getTransform().getMatrix();
+    const sf::IntRect viewport = window.getViewport(view);
+    const float halfWidth = static_cast<float>(viewport.width) / 2.0f;
+    const float halfHeight = static_cast<float>(viewport.height) / 2.0f;
+    return {matrix[0],   matrix[12],
+            matrix[5],   matrix[13],
+            halfWidth,   static_cast<float>(viewport.left) + halfWidth,
+            -halfHeight, static_cast<float>(viewport.top) + halfHeight};
+}
+
+// The pixel coordinate the GPU gives a shape's point `local` when the shape is drawn with
+// `translation`: the projection-times-translation matrix is rounded on the CPU, the point is
+// transformed by it with separate roundings, and the viewport is applied in one fused step. The
+// batch reproduces this so that it is pixel for pixel what drawing each shape on its own gives.
+float toPixel(float scale, float offset, float viewportScale, float viewportOffset, float translation, float local)
+{
+    const float shift = scale * translation + offset;
+    const float clip = scale * local + shift;
+    return std::fma(clip, viewportScale, viewportOffset);
+}
+
+// A view whose clip space is window pixels divided by BATCH_REACH_PX (y upward), so the batch's
+// vertices reach the rasteriser exactly as computed.
+sf::View batchView(const sf::RenderWindow& window)
+{
+    const float width = static_cast<float>(window.getSize().x);
+    const float height = static_cast<float>(window.getSize().y);
+    sf::View view(sf::Vector2f(0.0f, 0.0f), sf::Vector2f(2.0f, -2.0f));
+    // SFML rounds the viewport's pixel corner as int(0.5 + size * fraction), hence the extra pixel.
+    view.setViewport(sf::FloatRect(-(BATCH_REACH_PX + 1.0f) / width, -(BATCH_REACH_PX + 1.0f) / height,
+                                   2.0f * BATCH_REACH_PX / width, 2.0f * BATCH_REACH_PX / height));
+    return view;
+}
+
+// Queues the quad with corners `local` of a shape drawn with `translation`, corner by corner in
+// the order top-left, top-right, bottom-right, bottom-left.
+void appendQuad(sf::VertexArray& batch, const ViewMapping& mapping, const sf::Vector2f& translation,
+                const Corners& local, const sf::Color& colour, const Corners& texture)
+{
+    const auto pixelX = [&](float x) {
+        return toPixel(mapping.scaleX, mapping.offsetX, mapping.viewportScaleX, mapping.viewportOffsetX, translation.x,
+                       x);
+    };
+    const auto pixelY = [&](float y) {
+        return toPixel(mapping.scaleY, mapping.offsetY, mapping.viewportScaleY, mapping.viewportOffsetY, translation.y,
+                       y);
+    };
+    // Divided by a power of two, so exact: the batch view multiplies it back.
+    const float left = pixelX(local.left) / BATCH_REACH_PX;
+    const float right = pixelX(local.right) / BATCH_REACH_PX;
+    const float top = -pixelY(local.top) / BATCH_REACH_PX;
+    const float bottom = -pixelY(local.bottom) / BATCH_REACH_PX;
+    batch.append(sf::Vertex(sf::Vector2f(left, top), colour, sf::Vector2f(texture.left, texture.top)));
+    batch.append(sf::Vertex(sf::Vector2f(right, top), colour, sf::Vector2f(texture.right, texture.top)));
+    batch.append(sf::Vertex(sf::Vector2f(right, bottom), colour, sf::Vector2f(texture.right, texture.bottom)));
+    batch.append(sf::Vertex(sf::Vector2f(left, bottom), colour, sf::Vector2f(texture.left, texture.bottom)));
 }
 
 bool isWhitespace(sf::Uint32 code)
@@ -68,7 +145,10 @@ sf::Color toSfColor(Colour colour)
     }
 }
 
-DisplayManager::DisplayManager() : Manager("DisplayManager"), m_batch(sf::Triangles) {}
+// Quads rather than a triangle list: Mesa's software rasteriser takes a quad of a long list the
+// way it takes a text's or rectangle's own small draw, but rounds the texture filtering of some
+// triangles deep in a long triangle list differently.
+DisplayManager::DisplayManager() : Manager("DisplayManager"), m_batch(sf::Quads) {}
 
 DisplayManager::~DisplayManager() = default;
 
@@ -80,15 +160,19 @@ DisplayManager& DisplayManager::instance()
 
 int DisplayManager::start()
 {
-    if (m_window)
+    if (isStarted())
     {
         return 0;
     }
-    m_window = std::make_unique<sf::RenderWindow>(
-        sf::VideoMode(static_cast<unsigned int>(m_windowWidth), static_cast<unsigned int>(m_windowHeight), 32),
-        WINDOW_TITLE, sf::Style::Titlebar, sf::ContextSettings());
-    m_window->setMouseCursorVisible(false);
-    m_window->setVerticalSyncEnabled(true);
+    if (!m_window)
+    {
+        m_window = std::make_unique<sf::RenderWindow>(
+            sf::VideoMode(static_cast<unsigned int>(m_windowWidth), static_cast<unsigned int>(m_windowHeight), 32),
+            WINDOW_TITLE, sf::Style::Titlebar, sf::ContextSettings());
+        m_window->setMouseCursorVisible(false);
+        m_window->setVerticalSyncEnabled(true);
+    }
+    // A window left open by a start() that found no font is kept; only the font is tried again.
     if (!m_font.loadFromFile(FONT_FILE))
     {
         return -1;
@@ -127,19 +211,19 @@ int DisplayManager::drawCharacter(const Vector& position, char character, Colour
         return -1;
     }
     const Vector& view = WorldManager::instance().getView().getCorner();
+    const ViewMapping mapping = mappingOf(*m_window);
     const float cellWidth = getCellWidth();
     const float cellHeight = getCellHeight();
     const float px = (position.x - view.x) * cellWidth;
     const float py = (position.y - view.y) * cellHeight;
 
     // Background first, so a later character covers what was drawn in its cell before.
-    const float left = px - cellWidth / 10.0f;
-    const float top = py + cellHeight / 5.0f;
-    appendQuad(m_batch, left, top, left + cellWidth, top + cellHeight, BACKGROUND_COLOUR,
-               sf::FloatRect(WHITE_TEXEL, sf::Vector2f(0.0f, 0.0f)));
+    appendQuad(m_batch, mapping, sf::Vector2f(px - cellWidth / 10.0f, py + cellHeight / 5.0f),
+               {0.0f, 0.0f, cellWidth, cellHeight}, BACKGROUND_COLOUR,
+               {WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL});
 
-    // The glyph quad as SFML's text lays out one bold character: baseline one character size
-    // below the position, a texel of padding around the glyph's rectangle.
+    // The glyph's quad relative to the character's position, as SFML's text lays out one bold
+    // character: its baseline one character size down, a texel of padding around the glyph.
     const sf::Uint32 code = sf::String(character)[0];
     if (isWhitespace(code))
     {
@@ -147,15 +231,16 @@ int DisplayManager::drawCharacter(const Vector& position, char character, Colour
     }
     const unsigned int size = getCharacterSize();
     const sf::Glyph& glyph = m_font.getGlyph(code, size, true);
-    const float padding = 1.0f;
-    const float baseline = py + static_cast<float>(size);
-    const sf::FloatRect texture(static_cast<float>(glyph.textureRect.left) - padding,
-                                static_cast<float>(glyph.textureRect.top) - padding,
-                                static_cast<float>(glyph.textureRect.width) + 2.0f * padding,
-                                static_cast<float>(glyph.textureRect.height) + 2.0f * padding);
-    appendQuad(m_batch, px + glyph.bounds.left - padding, baseline + glyph.bounds.top - padding,
-               px + glyph.bounds.left + glyph.bounds.width + padding,
-               baseline + glyph.bounds.top + glyph.bounds.height + padding, toSfColor(colour), texture);
+    const float baseline = static_cast<float>(size);
+    const Corners local = {0.0f + (glyph.bounds.left - GLYPH_PADDING), baseline + (glyph.bounds.top - GLYPH_PADDING),
+                           0.0f + (glyph.bounds.left + glyph.bounds.width + GLYPH_PADDING),
+                           baseline + (glyph.bounds.top + glyph.bounds.height + GLYPH_PADDING)};
+    const sf::IntRect& rect = glyph.textureRect;
+    const Corners texture = {static_cast<float>(rect.left) - GLYPH_PADDING,
+                             static_cast<float>(rect.top) - GLYPH_PADDING,
+                             static_cast<float>(rect.left + rect.width) + GLYPH_PADDING,
+                             static_cast<float>(rect.top + rect.height) + GLYPH_PADDING};
+    appendQuad(m_batch, mapping, sf::Vector2f(px, py), local, toSfColor(colour), texture);
     return 0;
 }
 
@@ -163,7 +248,10 @@ void DisplayManager::flush()
 {
     if (m_window && m_batch.getVertexCount() > 0)
     {
+        const sf::View windowView = m_window->getView();
+        m_window->setView(batchView(*m_window));
         m_window->draw(m_batch, sf::RenderStates(&m_font.getTexture(getCharacterSize())));
+        m_window->setView(windowView);
     }
     m_batch.clear();
 }

@@ -32,26 +32,28 @@ public:
     static DisplayManager& instance();
     ~DisplayManager() override;
 
-    // Opens the window and loads the font; -1 when the font cannot be loaded (the window stays).
+    // Opens the window and loads the font; -1 when the font cannot be loaded (the window stays, and
+    // a later start() tries the font again).
     int start() override;
     // Closes and destroys the window; the font stays loaded.
     void stop() override;
 
-    // One character at a world cell over a black cell; -1 when there is no window. Characters
-    // are queued in call order and reach the window at flush().
+    // One character at a world cell over a black cell; -1 when there is no window. The character
+    // is queued and reaches the window at flush(), looking exactly as if drawn on its own now.
     int drawCharacter(const Vector& position, char character, Colour colour);
-    // Draws what drawCharacter queued since the last flush, in one call.
+    // Draws everything drawCharacter queued since the last flush, in call order, in one draw call.
     void flush();
 
     // Null while not started.
     sf::RenderWindow* getWindow() const { return m_window.get(); }
+    // Empty until start() has loaded it; tests draw the reference picture with it.
     const sf::Font& getFont() const { return m_font; }
     int32_t getWindowWidth() const { return m_windowWidth; }
     int32_t getWindowHeight() const { return m_windowHeight; }
     int32_t getColumns() const { return m_columns; }
     int32_t getRows() const { return m_rows; }
-    float getCellWidth() const;
-    float getCellHeight() const;
+    float getCellWidth() const;  // px
+    float getCellHeight() const; // px
     // 2 × the smaller cell side, truncated: 25 at the fixed sizes.
     unsigned int getCharacterSize() const;
 
@@ -59,7 +61,6 @@ private:
     DisplayManager();
 
     sf::Font m_font;
-    bool m_fontLoaded = false;
     std::unique_ptr<sf::RenderWindow> m_window;
     int32_t m_windowWidth = WINDOW_WIDTH_PX;   // px
     int32_t m_windowHeight = WINDOW_HEIGHT_PX; // px
@@ -68,7 +69,7 @@ private:
     sf::VertexArray m_batch;                   // queued quads, backgrounds and glyphs in call order
 };
 
-// The SFML colour a character of that colour is drawn in.
+// The SFML colour a character of that colour is drawn in: white for any value outside 0 to 6.
 sf::Color toSfColor(Colour colour);
 
 } // namespace zv

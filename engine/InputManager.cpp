@@ -63,14 +63,14 @@ void InputManager::pollInput()
             world.broadcast(EventKeyboard(KeyboardAction::Released, static_cast<int32_t>(event.key.code)));
             break;
         case sf::Event::MouseButtonPressed:
-            world.broadcast(EventMouse(MouseAction::ButtonPressed, static_cast<int32_t>(event.mouseButton.button),
-                                       Vector(static_cast<float>(event.mouseButton.x),
-                                              static_cast<float>(event.mouseButton.y))));
+            world.broadcast(
+                EventMouse(MouseAction::ButtonPressed, static_cast<int32_t>(event.mouseButton.button),
+                           Vector(static_cast<float>(event.mouseButton.x), static_cast<float>(event.mouseButton.y))));
             break;
         case sf::Event::MouseMoved:
-            world.broadcast(EventMouse(MouseAction::Moved, -1,
-                                       Vector(static_cast<float>(event.mouseMove.x),
-                                              static_cast<float>(event.mouseMove.y))));
+            world.broadcast(
+                EventMouse(MouseAction::Moved, -1,
+                           Vector(static_cast<float>(event.mouseMove.x), static_cast<float>(event.mouseMove.y))));
             break;
         default:
             break;

@@ -1,0 +1,490 @@
+#include "DisplayManager.h"
+
+#include "TestSupport.h"
+#include "WindowTestSupport.h"
+#include "WorldManager.h"
+
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Text.hpp>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+using zv::Colour;
+using zv::DisplayManager;
+using zv::Vector;
+
+constexpr float CELL_WIDTH = 12.8f;  // px
+constexpr float CELL_HEIGHT = 32.0f; // px
+
+DisplayManager& display()
+{
+    return DisplayManager::instance();
+}
+
+void setViewCorner(const Vector& corner)
+{
+    zv::WorldManager::instance().setView(zv::Box(corner, 80.0f, 24.0f));
+}
+
+sf::Color expectedColour(int32_t colour)
+{
+    switch (colour)
+    {
+    case 0:
+        return sf::Color::Black;
+    case 1:
+        return sf::Color::Red;
+    case 2:
+        return sf::Color::Green;
+    case 3:
+        return sf::Color::Yellow;
+    case 4:
+        return sf::Color::Blue;
+    case 5:
+        return sf::Color::Magenta;
+    case 6:
+        return sf::Color::Cyan;
+    default:
+        return sf::Color::White;
+    }
+}
+
+struct Placed
+{
+    Vector position; // world cells
+    char character;
+    int32_t colour;
+};
+
+// One character the plain way: a black rectangle and a bold text, each drawn on its own.
+void drawPlain(sf::RenderWindow& window, const Vector& view, const Placed& placed)
+{
+    static sf::RectangleShape rectangle;
+    static sf::Text text;
+    const float px = (placed.position.x - view.x) * CELL_WIDTH;
+    const float py = (placed.position.y - view.y) * CELL_HEIGHT;
+    rectangle.setSize(sf::Vector2f(CELL_WIDTH, CELL_HEIGHT));
+    rectangle.setFillColor(sf::Color::Black);
+    rectangle.setPosition(px - CELL_WIDTH / 10.0f, py + CELL_HEIGHT / 5.0f);
+    window.draw(rectangle);
+    text.setFont(display().getFont());
+    text.setString(sf::String(placed.character));
+    text.setStyle(sf::Text::Bold);
+    text.setCharacterSize(25);
+    text.setFillColor(expectedColour(placed.colour));
+    text.setPosition(px, py);
+    window.draw(text);
+}
+
+int32_t countDifferences(const sf::Image& a, const sf::Image& b)
+{
+    int32_t count = 0;
+    for (unsigned int y = 0; y < a.getSize().y; ++y)
+    {
+        for (unsigned int x = 0; x < a.getSize().x; ++x)
+        {
+            count += a.getPixel(x, y) != b.getPixel(x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+bool allBlack(const sf::Image& image)
+{
+    return countDifferences(image,
+                            [&]
+                            {
+                                sf::Image black;
+                                black.create(image.getSize().x, image.getSize().y, sf::Color::Black);
+                                return black;
+                            }()) == 0;
+}
+
+// A started display with a black window around each test.
+class DisplayTest : public zvtest::WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        const std::string problem = zvtest::displayProblem();
+        ASSERT_TRUE(problem.empty()) << problem;
+        ASSERT_EQ(display().start(), 0) << "the window or zv-font.ttf in the working directory is missing";
+        window().clear(sf::Color::Black);
+    }
+
+    void TearDown() override
+    {
+        display().stop();
+        WorldTest::TearDown();
+    }
+
+    sf::RenderWindow& window() { return *display().getWindow(); }
+    sf::Image capture() { return zvtest::captureWindow(window()); }
+};
+
+// The window before start() or after stop(); DisplayManager::start() would abort without X.
+class DisplayLifecycleTest : public zvtest::WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        const std::string problem = zvtest::displayProblem();
+        ASSERT_TRUE(problem.empty()) << problem;
+    }
+
+    void TearDown() override
+    {
+        display().stop();
+        if (!m_oldFolder.empty())
+        {
+            EXPECT_EQ(chdir(m_oldFolder.c_str()), 0);
+        }
+        WorldTest::TearDown();
+    }
+
+    // Makes the working directory one without a font file.
+    void enterFolderWithoutFont()
+    {
+        char buffer[4096];
+        ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
+        m_oldFolder = buffer;
+        ASSERT_EQ(chdir("/"), 0);
+    }
+
+    void leaveFolderWithoutFont()
+    {
+        ASSERT_EQ(chdir(m_oldFolder.c_str()), 0);
+        m_oldFolder.clear();
+    }
+
+private:
+    std::string m_oldFolder;
+};
+
+// Batched drawing must give exactly the picture of a rectangle and a text per character.
+struct Scene
+{
+    std::string name;
+    Vector view; // corner, cells
+    std::vector<Placed> characters;
+};
+
+Scene fullScreen()
+{
+    Scene scene{"FullScreen", Vector(0.0f, 0.0f), {}};
+    for (int32_t i = 0; i < 80 * 24; ++i)
+    {
+        const char character = static_cast<char>(' ' + i % 95);
+        scene.characters.push_back(
+            {Vector(static_cast<float>(i % 80), static_cast<float>(i / 80)), character, i % 10 - 1});
+    }
+    return scene;
+}
+
+Scene scatteredOverScrolledView()
+{
+    Scene scene{"ScatteredOverScrolledView", Vector(3.5f, 1.25f), {}};
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> across(-2.0f, 82.0f);
+    std::uniform_real_distribution<float> down(-2.0f, 26.0f);
+    for (int32_t i = 0; i < 3000; ++i)
+    {
+        Vector cell(across(random), down(random));
+        if (i % 3 == 0)
+        {
+            cell = Vector(static_cast<float>(static_cast<int32_t>(cell.x)),
+                          static_cast<float>(static_cast<int32_t>(cell.y)));
+        }
+        scene.characters.push_back(
+            {cell + scene.view, static_cast<char>(' ' + random() % 95), static_cast<int32_t>(random() % 10) - 1});
+    }
+    return scene;
+}
+
+Scene overlapsAndSpaces()
+{
+    Scene scene{"OverlapsAndSpaces", Vector(0.0f, 0.0f), {}};
+    const std::string letters = "MWN#@&%QmwG";
+    for (int32_t i = 0; i < 300; ++i)
+    {
+        const Vector cell(static_cast<float>(i % 30) * 2.5f, static_cast<float>(i / 30) * 2.2f);
+        const char letter = letters[static_cast<size_t>(i) % letters.size()];
+        scene.characters.push_back({cell, letter, i % 8});
+        scene.characters.push_back(
+            {cell + Vector(0.5f, 0.25f), letters[(static_cast<size_t>(i) + 3) % letters.size()], (i + 3) % 8});
+        scene.characters.push_back({cell + Vector(1.0f, 0.0f), i % 2 == 0 ? ' ' : '.', 7});
+        scene.characters.push_back({cell + Vector(0.5f, 1.0f), letter, 3});
+        scene.characters.push_back({cell + Vector(0.5f, 1.0f), ' ', 3});
+    }
+    return scene;
+}
+
+Scene edgesAndOutside()
+{
+    Scene scene{"EdgesAndOutside", Vector(-0.37f, 0.61f), {}};
+    const Vector v = scene.view;
+    const Vector cells[] = {v,
+                            v + Vector(1.0f, 1.0f),
+                            v + Vector(79.0f, 0.0f),
+                            v + Vector(0.0f, 23.0f),
+                            v + Vector(79.0f, 23.0f),
+                            v + Vector(79.6f, 23.4f),
+                            v + Vector(-0.5f, -0.7f),
+                            v + Vector(-1.0f, 5.0f),
+                            v + Vector(80.0f, 5.0f),
+                            v + Vector(40.0f, 24.0f),
+                            v + Vector(40.0f, -1.0f),
+                            v + Vector(500.0f, -300.0f),
+                            v + Vector(-0.999f, 12.5f)};
+    int32_t colour = -1;
+    for (const Vector& cell : cells)
+    {
+        for (const char character : std::string("MW#g"))
+        {
+            scene.characters.push_back({cell, character, colour});
+            colour = colour == 8 ? -1 : colour + 1;
+        }
+    }
+    return scene;
+}
+
+void PrintTo(const Scene& scene, std::ostream* out)
+{
+    *out << scene.name;
+}
+
+class DisplayBatchTest : public DisplayTest, public ::testing::WithParamInterface<Scene>
+{
+};
+
+TEST_P(DisplayBatchTest, MatchesTwoDrawCallsPerCharacterPixelForPixel)
+{
+    const Scene& scene = GetParam();
+    setViewCorner(scene.view);
+    for (const Placed& placed : scene.characters)
+    {
+        drawPlain(window(), scene.view, placed);
+    }
+    const sf::Image plain = capture();
+
+    window().clear(sf::Color::Black);
+    for (const Placed& placed : scene.characters)
+    {
+        ASSERT_EQ(display().drawCharacter(placed.position, placed.character, static_cast<Colour>(placed.colour)), 0);
+    }
+    const sf::Image batched = capture();
+
+    EXPECT_EQ(countDifferences(plain, batched), 0);
+    EXPECT_FALSE(allBlack(batched)) << "nothing was drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, DisplayBatchTest,
+                         ::testing::Values(fullScreen(), scatteredOverScrolledView(), overlapsAndSpaces(),
+                                           edgesAndOutside()),
+                         [](const ::testing::TestParamInfo<Scene>& scene) { return scene.param.name; });
+
+// The background rectangle's pixels: those whose centres lie inside it.
+TEST_F(DisplayTest, BackgroundCoversTheCellBelowAndLeftOfTheGlyphOrigin)
+{
+    struct Case
+    {
+        Vector view;
+        Vector cell;
+        int32_t firstColumn, lastColumn, firstRow, lastRow; // px, inclusive
+    };
+    const Case cases[] = {
+        // At the view's corner: (-1.28, 6.4) to (11.52, 38.4).
+        {Vector(0.0f, 0.0f), Vector(0.0f, 0.0f), 0, 11, 6, 37},
+        // One cell right and down, glyph origin (12.8, 32): (11.52, 38.4) to (24.32, 70.4).
+        {Vector(0.0f, 0.0f), Vector(1.0f, 1.0f), 12, 23, 38, 69},
+        // A scrolled view moves the picture, not the cell.
+        {Vector(10.0f, 5.0f), Vector(10.0f, 5.0f), 0, 11, 6, 37},
+        // Fractional cells give fractional pixels: origin (6.4, 8), (5.12, 14.4) to (17.92, 46.4).
+        {Vector(0.0f, 0.0f), Vector(0.5f, 0.25f), 5, 17, 14, 45},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "cell " << c.cell.x << "," << c.cell.y << " view " << c.view.x << ","
+                                        << c.view.y);
+        setViewCorner(c.view);
+        sf::RectangleShape white(sf::Vector2f(1024.0f, 768.0f));
+        white.setFillColor(sf::Color::White);
+        window().draw(white);
+        ASSERT_EQ(display().drawCharacter(c.cell, ' ', Colour::White), 0);
+        const sf::Image image = capture();
+        int32_t wrong = 0;
+        for (unsigned int y = 0; y < 80; ++y)
+        {
+            for (unsigned int x = 0; x < 40; ++x)
+            {
+                const bool inside = static_cast<int32_t>(x) >= c.firstColumn &&
+                                    static_cast<int32_t>(x) <= c.lastColumn && static_cast<int32_t>(y) >= c.firstRow &&
+                                    static_cast<int32_t>(y) <= c.lastRow;
+                wrong += image.getPixel(x, y) != (inside ? sf::Color::Black : sf::Color::White) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST_F(DisplayTest, ColoursFollowTheTableAndOthersDrawWhite)
+{
+    for (int32_t colour = -1; colour <= 8; ++colour)
+    {
+        SCOPED_TRACE(testing::Message() << "colour " << colour);
+        window().clear(sf::Color::Black);
+        ASSERT_EQ(display().drawCharacter(Vector(2.0f, 2.0f), '#', static_cast<Colour>(colour)), 0);
+        const sf::Image image = capture();
+        const sf::Color want = expectedColour(colour);
+        bool fullColour = false;
+        bool foreign = false;
+        for (unsigned int y = 0; y < 160; ++y)
+        {
+            for (unsigned int x = 0; x < 80; ++x)
+            {
+                const sf::Color pixel = image.getPixel(x, y);
+                fullColour = fullColour || pixel == want;
+                // Antialiased edges blend the colour into black, never into another hue.
+                foreign = foreign || pixel.r > want.r || pixel.g > want.g || pixel.b > want.b;
+            }
+        }
+        EXPECT_TRUE(fullColour);
+        EXPECT_FALSE(foreign);
+        if (colour == 0)
+        {
+            EXPECT_TRUE(allBlack(image)) << "a black glyph on the black cell is invisible";
+        }
+    }
+}
+
+TEST_F(DisplayTest, SpaceHidesWhatWasDrawnInItsCellThisFrame)
+{
+    ASSERT_EQ(display().drawCharacter(Vector(5.0f, 5.0f), '#', Colour::White), 0);
+    ASSERT_EQ(display().drawCharacter(Vector(5.0f, 5.0f), 'W', Colour::Red), 0);
+    ASSERT_EQ(display().drawCharacter(Vector(5.0f, 5.0f), ' ', Colour::Green), 0);
+    const sf::Image image = capture();
+    // The cell's background: (62.72, 166.4) to (75.52, 198.4). Ink reaching past it may stay.
+    int32_t lit = 0;
+    for (unsigned int y = 166; y <= 197; ++y)
+    {
+        for (unsigned int x = 63; x <= 75; ++x)
+        {
+            lit += image.getPixel(x, y) != sf::Color::Black ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(lit, 0);
+}
+
+TEST_F(DisplayTest, WindowIsFixedSizeWithTitleBarOnly)
+{
+    sf::RenderWindow& w = window();
+    EXPECT_EQ(w.getSize(), sf::Vector2u(1024, 768));
+    EXPECT_EQ(display().getColumns(), 80);
+    EXPECT_EQ(display().getRows(), 24);
+
+    Display* x = zvtest::openXDisplay();
+    ASSERT_NE(x, nullptr);
+    const ::Window handle = w.getSystemHandle();
+    char* title = nullptr;
+    ASSERT_NE(XFetchName(x, handle, &title), 0);
+    EXPECT_STREQ(title, "Zorvane");
+    XFree(title);
+
+    // Not resizable: the smallest and largest sizes asked of the window manager are its size.
+    XSizeHints* hints = XAllocSizeHints();
+    long supplied = 0;
+    ASSERT_NE(XGetWMNormalHints(x, handle, hints, &supplied), 0);
+    EXPECT_TRUE((hints->flags & PMinSize) != 0 && (hints->flags & PMaxSize) != 0);
+    EXPECT_EQ(hints->min_width, 1024);
+    EXPECT_EQ(hints->max_width, 1024);
+    EXPECT_EQ(hints->min_height, 768);
+    EXPECT_EQ(hints->max_height, 768);
+    XFree(hints);
+
+    // Decorations and functions offered to the window manager: a title, no resize, no close.
+    const Atom motif = XInternAtom(x, "_MOTIF_WM_HINTS", True);
+    ASSERT_NE(motif, static_cast<Atom>(None));
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(x, handle, motif, 0, 5, False, AnyPropertyType, &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_EQ(count, 5u);
+    const unsigned long* fields = reinterpret_cast<const unsigned long*>(data);
+    const unsigned long functions = fields[1];
+    const unsigned long decorations = fields[2];
+    EXPECT_NE(decorations & (1ul << 3), 0u) << "title";
+    EXPECT_EQ(decorations & (1ul << 2), 0u) << "resize handles";
+    EXPECT_EQ(functions & (1ul << 1), 0u) << "resize";
+    EXPECT_EQ(functions & (1ul << 5), 0u) << "close";
+    XFree(data);
+    XCloseDisplay(x);
+}
+
+TEST_F(DisplayLifecycleTest, StartTwiceOpensOneWindowAndKeepsTheFont)
+{
+    ASSERT_EQ(display().start(), 0);
+    sf::RenderWindow* first = display().getWindow();
+    ASSERT_NE(first, nullptr);
+    // Without a font file here, a second load would fail: 0 shows nothing was reloaded.
+    enterFolderWithoutFont();
+    EXPECT_EQ(display().start(), 0);
+    EXPECT_EQ(display().getWindow(), first);
+    EXPECT_TRUE(display().isStarted());
+}
+
+TEST_F(DisplayLifecycleTest, MissingFontFailsButKeepsTheWindowUntilTheFontIsThere)
+{
+    enterFolderWithoutFont();
+    EXPECT_EQ(display().start(), -1);
+    EXPECT_FALSE(display().isStarted());
+    sf::RenderWindow* window = display().getWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(display().drawCharacter(Vector(1.0f, 1.0f), 'A', Colour::White), 0);
+
+    leaveFolderWithoutFont();
+    EXPECT_EQ(display().start(), 0);
+    EXPECT_TRUE(display().isStarted());
+    EXPECT_EQ(display().getWindow(), window);
+}
+
+TEST_F(DisplayLifecycleTest, StopWithoutStartLeavesNoWindow)
+{
+    display().stop();
+    EXPECT_FALSE(display().isStarted());
+    EXPECT_EQ(display().getWindow(), nullptr);
+}
+
+TEST_F(DisplayLifecycleTest, DrawingWithoutWindowIsRefusedAndLeavesNothingBehind)
+{
+    EXPECT_EQ(display().drawCharacter(Vector(0.0f, 0.0f), '#', Colour::White), -1);
+    ASSERT_EQ(display().start(), 0);
+    display().getWindow()->clear(sf::Color::Black);
+    EXPECT_TRUE(allBlack(zvtest::captureWindow(*display().getWindow()))) << "a refused character was drawn later";
+
+    display().stop();
+    EXPECT_EQ(display().drawCharacter(Vector(0.0f, 0.0f), '#', Colour::White), -1);
+    display().flush();
+    EXPECT_EQ(display().getWindow(), nullptr);
+}
+
+} // namespace

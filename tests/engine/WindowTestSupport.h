@@ -1,0 +1,28 @@
+#pragma once
+
+#include <SFML/Graphics/Image.hpp>
+
+#include <string>
+
+struct _XDisplay;
+
+namespace sf
+{
+class RenderWindow;
+}
+
+namespace zvtest
+{
+
+// Why a window test cannot run, or empty when the X display named by DISPLAY answers. Opening a
+// window without one would abort the test process, so fixtures check this first.
+std::string displayProblem();
+
+// A connection of the test's own to the X display, or null. A busy X server now and then turns a
+// connection away, so this asks a few times.
+_XDisplay* openXDisplay();
+
+// What the window shows now, queued characters included (they are flushed first).
+sf::Image captureWindow(sf::RenderWindow& window);
+
+} // namespace zvtest
