@@ -26,6 +26,7 @@ Level::~Level() = default;
 
 int Level::handleEvent(const zv::Event&)
 {
+    retryRemovals();
     return 0;
 }
 
@@ -89,23 +90,47 @@ void Level::readLayout(const std::string& path)
     {
         longest = std::max(longest, line.size());
     }
-    resizeGrid(static_cast<int32_t>(longest), static_cast<int32_t>(lines.size()));
+    const size_t maxCells = static_cast<size_t>(LEVEL_MAX_GRID_CELLS);
+    const size_t columns = std::min(longest, maxCells);
+    const size_t rows = std::min(lines.size(), maxCells / std::max(columns, size_t{1}));
+    zv::LogManager& log = zv::LogManager::instance();
+    if (columns < longest || rows < lines.size())
+    {
+        log.write("Level layout %s spans more than %lli cells: only %zu rows of %zu columns are read\n", path.c_str(),
+                  static_cast<long long>(LEVEL_MAX_GRID_CELLS), rows, columns);
+    }
+    resizeGrid(static_cast<int32_t>(columns), static_cast<int32_t>(rows));
 
     zv::WorldManager& world = zv::WorldManager::instance();
-    for (size_t row = 0; row < lines.size(); ++row)
+    const int32_t tileRoom = zv::MAX_OBJECTS - LEVEL_SPARE_OBJECTS;
+    long long leftOut = 0;
+    for (size_t row = 0; row < rows; ++row)
     {
         const std::string& line = lines[row];
-        for (size_t column = 0; column < line.size(); ++column)
+        for (size_t column = 0; column < std::min(line.size(), columns); ++column)
         {
-            Tile* tile = new Tile(line[column]);
-            Tile*& cell = m_grid[row * longest + column];
+            // A tile the full world refused would never be stepped, drawn or deleted: none is made.
+            Tile* tile = nullptr;
+            if (world.getObjects().getCount() < tileRoom)
+            {
+                tile = new Tile(line[column]);
+                tile->setPosition(zv::Vector(static_cast<float>(column), static_cast<float>(row)));
+            }
+            else
+            {
+                ++leftOut;
+            }
+            Tile*& cell = m_grid[row * columns + column];
             if (cell != nullptr)
             {
-                world.scheduleRemoval(cell);
+                removeFromWorld(cell);
             }
             cell = tile;
-            tile->setPosition(zv::Vector(static_cast<float>(column), static_cast<float>(row)));
         }
+    }
+    if (leftOut > 0)
+    {
+        log.write("Level layout %s has more tiles than the world can hold: %lli left out\n", path.c_str(), leftOut);
     }
 
     const zv::DisplayManager& display = zv::DisplayManager::instance();
@@ -123,16 +148,15 @@ void Level::loadLevel(const std::string& filePrefix)
 
 void Level::clearLevel()
 {
-    zv::WorldManager& world = zv::WorldManager::instance();
     for (zv::Object* entity : m_entities)
     {
-        world.scheduleRemoval(entity);
+        removeFromWorld(entity);
     }
     for (Tile* tile : m_grid)
     {
         if (tile != nullptr)
         {
-            world.scheduleRemoval(tile);
+            removeFromWorld(tile);
         }
     }
     m_entities.clear();
@@ -143,6 +167,35 @@ void Level::clearLevel()
 }
 
 void Level::loadEntities(const std::string&) {}
+
+void Level::removeFromWorld(zv::Object* object)
+{
+    zv::WorldManager& world = zv::WorldManager::instance();
+    const zv::ObjectList& deletions = world.getDeletions();
+    // Only a full list refuses, so the search is made only then.
+    if (deletions.isFull() && !deletions.contains(object))
+    {
+        m_unscheduled.push_back(object);
+        return;
+    }
+    world.scheduleRemoval(object);
+}
+
+// Called on each event: the world empties its removal list at the end of every step. The objects
+// kept are still live, since the world deletes only what it has scheduled.
+void Level::retryRemovals()
+{
+    if (m_unscheduled.empty())
+    {
+        return;
+    }
+    std::vector<zv::Object*> pending;
+    pending.swap(m_unscheduled);
+    for (zv::Object* object : pending)
+    {
+        removeFromWorld(object);
+    }
+}
 
 Tile* Level::tileAt(int32_t column, int32_t row) const
 {
