@@ -47,6 +47,9 @@ TEST_F(RobustnessTest, OversizedLayoutLeavesTilesOutButPlaysAndClearsCompletely)
     const int32_t rows = 100; // 25000 cells, more than the world holds
     const std::string prefix = zvtest::temporaryPath("oversized");
     zvtest::writeFile(prefix + LAYOUT_SUFFIX, walledLayout(columns, rows));
+    // Far from one another: nobody is caught and nothing is reached in the steps played.
+    zvtest::writeFile(prefix + ENTITIES_SUFFIX,
+                      "player\npos 5 5\nend\ngoal\npos 60 5\nend\nguard\npos 40 3\npath 40 3\npath 50 3\nend\n");
     zv::WorldManager& world = zv::WorldManager::instance();
     Level* level = new Level();
     const int32_t room = zv::MAX_OBJECTS - LEVEL_SPARE_OBJECTS - world.getObjects().getCount();
@@ -67,7 +70,12 @@ TEST_F(RobustnessTest, OversizedLayoutLeavesTilesOutButPlaysAndClearsCompletely)
         EXPECT_EQ(takeLog(), "Level layout " + prefix + LAYOUT_SUFFIX + " has more tiles than the world can hold: " +
                                  std::to_string(columns * rows - room) + " left out\n");
 
-        // The level still plays: an actor made after the layout enters the world and moves.
+        // The level still plays: its actors are in the world, and so is one made afterwards,
+        // which moves.
+        for (const zv::Object* entity : level->getEntities())
+        {
+            EXPECT_TRUE(world.getObjects().contains(entity));
+        }
         zvtest::RecordingObject* actor = new zvtest::RecordingObject(zv::Vector(5.0f, 5.0f));
         actor->setSolidity(zv::Solidity::Ghost);
         actor->setVelocity(zv::Vector(0.5f, 0.0f));
@@ -83,6 +91,7 @@ TEST_F(RobustnessTest, OversizedLayoutLeavesTilesOutButPlaysAndClearsCompletely)
         EXPECT_EQ(world.getObjects().getCount(), 1);
     }
     std::remove((prefix + LAYOUT_SUFFIX).c_str());
+    std::remove((prefix + ENTITIES_SUFFIX).c_str());
 }
 
 TEST_F(RobustnessTest, SparseLayoutCannotClaimMoreCellsThanTheCap)

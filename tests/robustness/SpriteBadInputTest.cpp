@@ -180,6 +180,18 @@ TEST_F(RobustnessTest, MissingSpriteFileIsRefusedWithoutALogLine)
     EXPECT_EQ(takeLog(), "");
 }
 
+TEST_F(RobustnessTest, FolderInPlaceOfASpriteFileIsRefusedAndLogged)
+{
+    const std::string folder = zvtest::makeFolder("sprite-folder");
+    zv::ResourceManager& resources = zv::ResourceManager::instance();
+    const int result = resources.loadSprite(folder, "folder");
+    // It opens but cannot be read: an incomplete header, or (read as empty lines) a bad number.
+    EXPECT_TRUE(result == zv::SPRITE_HEADER_INCOMPLETE || result == zv::SPRITE_BAD_NUMBER) << result;
+    EXPECT_EQ(resources.findSprite("folder"), nullptr);
+    EXPECT_EQ(takeLog().rfind("Error while reading sprite file: " + folder + "\n", 0), 0u);
+    zvtest::removeFolder(folder);
+}
+
 TEST_F(RobustnessTest, The501stSpriteIsRefused)
 {
     zv::ResourceManager& resources = zv::ResourceManager::instance();
