@@ -54,6 +54,10 @@ std::vector<KeptInput> keptInputs()
     std::error_code error;
     for (const fs::directory_entry& folder : fs::directory_iterator(ZV_FIXTURES_DIR "/fuzz-regressions", error))
     {
+        if (!folder.is_directory())
+        {
+            continue;
+        }
         for (const fs::directory_entry& file : fs::directory_iterator(folder.path(), error))
         {
             if (file.is_regular_file())
