@@ -63,6 +63,7 @@ Level::~Level()
 
 int Level::handleEvent(const zv::Event& event)
 {
+    retryRemovals();
     const std::string& type = event.getTypeName();
     if (type == WIN_EVENT)
     {
@@ -231,12 +232,11 @@ void Level::resizeGrid(int32_t width, int32_t height)
     m_gridHeight = std::max(height, 0);
     const size_t cells = static_cast<size_t>(m_gridWidth) * static_cast<size_t>(m_gridHeight);
     // Tiles in cells that are dropped would otherwise stay in the world for good.
-    zv::WorldManager& world = zv::WorldManager::instance();
     for (size_t i = cells; i < m_grid.size(); ++i)
     {
         if (m_grid[i] != nullptr)
         {
-            world.scheduleRemoval(m_grid[i]);
+            removeFromWorld(m_grid[i]);
         }
     }
     m_grid.resize(cells, nullptr);
@@ -250,28 +250,48 @@ void Level::readLayout(const std::string& path)
     {
         longest = std::max(longest, line.size());
     }
-    resizeGrid(static_cast<int32_t>(longest), static_cast<int32_t>(lines.size()));
+    const size_t maxCells = static_cast<size_t>(LEVEL_MAX_GRID_CELLS);
+    const size_t columns = std::min(longest, maxCells);
+    const size_t rows = std::min(lines.size(), maxCells / std::max(columns, size_t{1}));
+    zv::LogManager& log = zv::LogManager::instance();
+    if (columns < longest || rows < lines.size())
+    {
+        log.write("Level layout %s spans more than %lli cells: only %zu rows of %zu columns are read\n", path.c_str(),
+                  static_cast<long long>(LEVEL_MAX_GRID_CELLS), rows, columns);
+    }
+    resizeGrid(static_cast<int32_t>(columns), static_cast<int32_t>(rows));
 
     // Every cell is written, so a grid read over an older one holds only the new layout's tiles.
     zv::WorldManager& world = zv::WorldManager::instance();
-    for (size_t row = 0; row < lines.size(); ++row)
+    const int32_t tileRoom = zv::MAX_OBJECTS - LEVEL_SPARE_OBJECTS;
+    long long leftOut = 0;
+    for (size_t row = 0; row < rows; ++row)
     {
         const std::string& line = lines[row];
-        for (size_t column = 0; column < longest; ++column)
+        for (size_t column = 0; column < columns; ++column)
         {
+            // A tile the full world refused would never be stepped, drawn or deleted: none is made.
             Tile* tile = nullptr;
-            if (column < line.size())
+            if (column < line.size() && world.getObjects().getCount() < tileRoom)
             {
                 tile = new Tile(line[column]);
                 tile->setPosition(zv::Vector(static_cast<float>(column), static_cast<float>(row)));
             }
-            Tile*& cell = m_grid[row * longest + column];
+            else if (column < line.size())
+            {
+                ++leftOut;
+            }
+            Tile*& cell = m_grid[row * columns + column];
             if (cell != nullptr)
             {
-                world.scheduleRemoval(cell);
+                removeFromWorld(cell);
             }
             cell = tile;
         }
+    }
+    if (leftOut > 0)
+    {
+        log.write("Level layout %s has more tiles than the world can hold: %lli left out\n", path.c_str(), leftOut);
     }
 
     const zv::DisplayManager& display = zv::DisplayManager::instance();
@@ -289,16 +309,15 @@ void Level::loadLevel(const std::string& filePrefix)
 
 void Level::clearLevel()
 {
-    zv::WorldManager& world = zv::WorldManager::instance();
     for (zv::Object* entity : m_entities)
     {
-        world.scheduleRemoval(entity);
+        removeFromWorld(entity);
     }
     for (Tile* tile : m_grid)
     {
         if (tile != nullptr)
         {
-            world.scheduleRemoval(tile);
+            removeFromWorld(tile);
         }
     }
     m_entities.clear();
@@ -535,6 +554,35 @@ void Level::loadEntities(const std::string& path)
     for (const std::string& line : lines)
     {
         reader.readLine(line, ++lineNumber);
+    }
+}
+
+void Level::removeFromWorld(zv::Object* object)
+{
+    zv::WorldManager& world = zv::WorldManager::instance();
+    const zv::ObjectList& deletions = world.getDeletions();
+    // Only a full list refuses, so the search is made only then.
+    if (deletions.isFull() && !deletions.contains(object))
+    {
+        m_unscheduled.push_back(object);
+        return;
+    }
+    world.scheduleRemoval(object);
+}
+
+// Called on each event: the world empties its removal list at the end of every step. The objects
+// kept are still live, since the world deletes only what it has scheduled.
+void Level::retryRemovals()
+{
+    if (m_unscheduled.empty())
+    {
+        return;
+    }
+    std::vector<zv::Object*> pending;
+    pending.swap(m_unscheduled);
+    for (zv::Object* object : pending)
+    {
+        removeFromWorld(object);
     }
 }
 

@@ -17,6 +17,12 @@ inline constexpr char LAYOUT_SUFFIX[] = "-layout.txt";
 inline constexpr char ENTITIES_SUFFIX[] = "-entities.txt";
 // Steps between a win or a capture and what follows it; the action comes on the step after.
 inline constexpr int32_t LEVEL_END_PAUSE_STEPS = 10;
+// World slots a layout leaves free for the level's actors and the screens: tiles beyond that are
+// left out, so an oversized layout still gets its player and guards.
+inline constexpr int32_t LEVEL_SPARE_OBJECTS = 1000;
+// Grid cells a layout may span (width x height); rows below that are left out, so a sparse file
+// (one long line, many empty ones) cannot claim gigabytes of empty cells.
+inline constexpr int64_t LEVEL_MAX_GRID_CELLS = int64_t{1} << 22;
 
 // Carries one game from the title screen to the win screen: the level list, the current level's
 // tile grid and actors, the course from level to level and the play-time clock.
@@ -86,6 +92,10 @@ private:
     // Takes the pending transition screen out of the world and cuts its link to this level.
     void dropTransition();
 
+    // Schedules the removal; one the world's full removal list refuses is kept and asked again.
+    void removeFromWorld(zv::Object* object);
+    void retryRemovals();
+
     std::string m_listPath = LEVEL_LIST_PATH;
     zv::Clock m_clock;
     std::vector<std::string> m_levelNames;
@@ -100,4 +110,6 @@ private:
     std::vector<Tile*> m_grid;                // row-major; owned by the world
     TransitionScreen* m_transition = nullptr; // owned by the world
     bool m_leaving = false;
+
+    std::vector<zv::Object*> m_unscheduled;   // removals the world refused; owned by the world
 };

@@ -1,0 +1,232 @@
+// Missing and broken game assets, and audio stores filled past their capacity: each costs only
+// its own entry, is logged as the loaders say, and the game goes on.
+#include "GameAssets.h"
+#include "Level.h"
+#include "ResourceManager.h"
+#include "RobustnessSupport.h"
+#include "WorldManager.h"
+
+#include <SFML/Audio/Music.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+using zvtest::RobustnessTest;
+
+struct MissingAsset
+{
+    const char* file; // relative to the run folder
+    int32_t sprites;
+    int32_t music;
+    int32_t sounds;
+    const char* logged;
+};
+
+const MissingAsset MISSING_ASSETS[] = {
+    {"sprites/player-spr.txt", 6, 2, 3, ""},
+    {"sprites/goal-spr.txt", 6, 2, 3, ""},
+    {"sprites/title-splash-spr.txt", 6, 2, 3, ""},
+    {"sprites/winner-splash-spr.txt", 6, 2, 3, ""},
+    {"sprites/guard-sprite.txt", 6, 2, 3, ""},
+    {"sprites/vision.txt", 6, 2, 3, ""},
+    {"sprites/player-walk-spr.txt", 6, 2, 3, ""},
+    {"music/ingame.wav", 7, 1, 3, "Unable to load music from file"},
+    {"music/title.wav", 7, 1, 3, "Unable to load music from file"},
+    {"sounds/step.wav", 7, 2, 2, "Unable to load sound from file"},
+    {"sounds/door.wav", 7, 2, 2, "Unable to load sound from file"},
+    {"sounds/caught.wav", 7, 2, 2, "Unable to load sound from file"},
+    {"sprites", 0, 2, 3, ""},
+    {"music", 7, 0, 3, "Unable to load music from fileUnable to load music from file"},
+    {"sounds", 7, 2, 0, "Unable to load sound from fileUnable to load sound from fileUnable to load sound from file"},
+};
+
+// A working directory holding links to every file of the run folder but one.
+std::string runFolderWithout(const std::string& missing)
+{
+    namespace fs = std::filesystem;
+    const fs::path run(ZV_RUN_DIR);
+    const std::string folder = zvtest::makeFolder("assets-without");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(run))
+    {
+        const fs::path relative = fs::relative(entry.path(), run);
+        const std::string name = relative.generic_string();
+        if (name == missing || name.rfind(missing + "/", 0) == 0)
+        {
+            continue;
+        }
+        std::error_code error;
+        if (entry.is_directory())
+        {
+            fs::create_directories(folder / relative, error);
+        }
+        else
+        {
+            fs::create_symlink(entry.path(), folder / relative, error);
+        }
+    }
+    return folder;
+}
+
+void PrintTo(const MissingAsset& asset, std::ostream* out)
+{
+    *out << asset.file;
+}
+
+class MissingAssetTest : public RobustnessTest, public ::testing::WithParamInterface<MissingAsset>
+{
+};
+
+TEST_P(MissingAssetTest, CostsOnlyItsOwnEntry)
+{
+    const MissingAsset& row = GetParam();
+    const std::string folder = runFolderWithout(row.file);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    loadGameAssets();
+    zv::ResourceManager& resources = zv::ResourceManager::instance();
+    EXPECT_EQ(resources.getSpriteCount(), row.sprites);
+    EXPECT_EQ(resources.getMusicCount(), row.music);
+    EXPECT_EQ(resources.getSoundCount(), row.sounds);
+    EXPECT_EQ(takeLog(), row.logged);
+
+    // The game goes on: a level starts, with or without its music, and runs.
+    new Level();
+    zvtest::playSteps(100);
+    zv::WorldManager::instance().stop();
+    if (sf::Music* music = resources.findMusic("ingame"))
+    {
+        music->stop();
+    }
+    ASSERT_EQ(chdir(ZV_RUN_DIR), 0);
+    zvtest::removeFolder(folder);
+}
+
+std::string assetName(const ::testing::TestParamInfo<MissingAsset>& info)
+{
+    std::string name = info.param.file;
+    for (char& character : name)
+    {
+        if (!std::isalnum(static_cast<unsigned char>(character)))
+        {
+            character = '_';
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(GameAssets, MissingAssetTest, ::testing::ValuesIn(MISSING_ASSETS), assetName);
+
+struct AudioCase
+{
+    const char* name;
+    std::string content;
+    bool exists; // whether the file is there at all
+
+    std::set<int> results;
+};
+
+std::string shippedSound()
+{
+    return zvtest::readFile(std::string(ZV_RUN_DIR) + "/sounds/step.wav");
+}
+
+std::vector<AudioCase> audioCases()
+{
+    const std::string wav = shippedSound();
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i)
+    {
+        garbage.push_back(static_cast<char>(i * 13 % 251));
+    }
+    return {
+        {"missing file", "", false, {zv::AUDIO_FILE_UNREADABLE}},
+        {"empty file", "", true, {zv::AUDIO_FILE_UNREADABLE}},
+        {"text file", "this is not a sound\n", true, {zv::AUDIO_FILE_UNREADABLE}},
+        {"binary garbage", garbage, true, {zv::AUDIO_FILE_UNREADABLE}},
+        {"header only", wav.substr(0, 44), true, {zv::AUDIO_LOADED, zv::AUDIO_FILE_UNREADABLE}},
+        {"cut in the middle of the samples",
+         wav.substr(0, wav.size() / 2 + 1),
+         true,
+         {zv::AUDIO_LOADED, zv::AUDIO_FILE_UNREADABLE}},
+    };
+}
+
+TEST_F(RobustnessTest, BrokenSoundAndMusicFilesAreRefusedAndLogged)
+{
+    ASSERT_GT(shippedSound().size(), 44u);
+    zv::ResourceManager& resources = zv::ResourceManager::instance();
+    const std::string path = zvtest::temporaryPath("bad.wav");
+    const std::string good = std::string(ZV_RUN_DIR) + "/sounds/step.wav";
+    for (const AudioCase& row : audioCases())
+    {
+        SCOPED_TRACE(row.name);
+        std::remove(path.c_str());
+        if (row.exists)
+        {
+            zvtest::writeFile(path, row.content);
+        }
+        const int32_t sounds = resources.getSoundCount();
+        const int sound = resources.loadSound(path, "bad sound");
+        EXPECT_EQ(row.results.count(sound), 1u) << "sound result " << sound;
+        EXPECT_EQ(takeLog(), sound == zv::AUDIO_LOADED ? "" : "Unable to load sound from file");
+        EXPECT_EQ(resources.getSoundCount(), sounds + (sound == zv::AUDIO_LOADED ? 1 : 0));
+        if (sf::Sound* played = resources.findSound("bad sound"))
+        {
+            played->play();
+            played->stop();
+        }
+
+        const int32_t tracks = resources.getMusicCount();
+        const int music = resources.loadMusic(path, "bad music");
+        EXPECT_EQ(row.results.count(music), 1u) << "music result " << music;
+        EXPECT_EQ(takeLog(), music == zv::AUDIO_LOADED ? "" : "Unable to load music from file");
+        EXPECT_EQ(resources.getMusicCount(), tracks + (music == zv::AUDIO_LOADED ? 1 : 0));
+        if (sf::Music* played = resources.findMusic("bad music"))
+        {
+            played->play();
+            played->stop();
+        }
+    }
+    // A failed load used no clip: the good file still finds room.
+    EXPECT_EQ(resources.loadSound(good, "good"), zv::AUDIO_LOADED);
+    EXPECT_NE(resources.findSound("good"), nullptr);
+    std::remove(path.c_str());
+}
+
+TEST_F(RobustnessTest, The51stSoundAndMusicAreRefused)
+{
+    zv::ResourceManager& resources = zv::ResourceManager::instance();
+    const std::string sound = std::string(ZV_RUN_DIR) + "/sounds/step.wav";
+    const std::string music = std::string(ZV_RUN_DIR) + "/music/title.wav";
+    for (int32_t i = 0; i < zv::MAX_SOUNDS; ++i)
+    {
+        ASSERT_EQ(resources.loadSound(sound, "sound" + std::to_string(i)), zv::AUDIO_LOADED);
+    }
+    for (int32_t i = 0; i < zv::MAX_MUSIC; ++i)
+    {
+        ASSERT_EQ(resources.loadMusic(music, "music" + std::to_string(i)), zv::AUDIO_LOADED);
+    }
+    EXPECT_EQ(resources.loadSound(sound, "one too many"), zv::AUDIO_STORE_FULL);
+    EXPECT_EQ(resources.loadMusic(music, "one too many"), zv::AUDIO_STORE_FULL);
+    EXPECT_EQ(resources.getSoundCount(), zv::MAX_SOUNDS);
+    EXPECT_EQ(resources.getMusicCount(), zv::MAX_MUSIC);
+    EXPECT_EQ(resources.findSound("one too many"), nullptr);
+    EXPECT_EQ(resources.findMusic("one too many"), nullptr);
+    EXPECT_EQ(takeLog(), "Sound array fullMusic array full");
+    // What was loaded still plays.
+    resources.findSound("sound49")->play();
+    resources.findMusic("music49")->play();
+    resources.findMusic("music49")->stop();
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "TestSupport.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zvtest
+{
+
+// A world test with the log in a file of its own, so what a bad input logs can be read back.
+class RobustnessTest : public WorldTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Everything logged since the last call: the log is closed to flush it, then started afresh.
+    std::string takeLog();
+
+    std::string m_logPath;
+};
+
+// count steps as the main loop takes them: a step event to every object, then the world update.
+void playSteps(int32_t count);
+// An empty folder of this test process under the temporary folder.
+std::string makeFolder(const std::string& name);
+// Removes a folder made by makeFolder and everything in it.
+void removeFolder(const std::string& path);
+
+} // namespace zvtest

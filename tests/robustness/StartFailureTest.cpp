@@ -1,0 +1,85 @@
+// The real binary where it cannot start: the log cannot be created in the working directory,
+// or the font is missing. It says so on standard error and exits with status 1, at once.
+#include "RobustnessSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace
+{
+
+struct Outcome
+{
+    int status = -1;
+    std::string errors; // standard error
+};
+
+// Runs the game in folder, as the unprivileged user "nobody" when asked and running as root
+// (for whom no folder is read-only).
+Outcome runGame(const std::string& folder, bool unprivileged)
+{
+    const std::string errors = zvtest::temporaryPath("stderr.txt");
+    std::string command = "cd '" + folder + "' && exec ";
+    if (unprivileged && geteuid() == 0)
+    {
+        command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    command += "timeout 60 '" ZV_GAME_BINARY "' </dev/null >/dev/null 2>'" + errors + "'";
+    Outcome outcome;
+    const int raw = std::system(command.c_str());
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.errors = zvtest::readFile(errors);
+    std::remove(errors.c_str());
+    return outcome;
+}
+
+constexpr char NO_LOG[] = "zorvane: cannot create the log file zorvane.log in the working directory\n";
+
+TEST(StartFailure, LogThatIsAFolderStopsTheGameWithAMessage)
+{
+    const std::string folder = zvtest::makeFolder("log-is-a-folder");
+    std::filesystem::create_directory(folder + "/zorvane.log");
+    const Outcome outcome = runGame(folder, false);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_THAT(outcome.errors, ::testing::StartsWith(NO_LOG));
+    zvtest::removeFolder(folder);
+}
+
+TEST(StartFailure, ReadOnlyWorkingDirectoryStopsTheGameWithAMessage)
+{
+    const std::string folder = zvtest::makeFolder("read-only");
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    // The folder must be reachable by the unprivileged user; the temporary folder usually is.
+    const Outcome outcome = runGame(folder, true);
+    EXPECT_EQ(outcome.status, 1) << outcome.errors;
+    EXPECT_THAT(outcome.errors, ::testing::StartsWith(NO_LOG));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/zorvane.log"));
+    zvtest::removeFolder(folder);
+}
+
+TEST(StartFailure, MissingFontStopsTheGameWithAMessage)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "this test opens the game window: run it under xvfb-run";
+    namespace fs = std::filesystem;
+    const std::string folder = zvtest::makeFolder("no-font");
+    std::error_code error;
+    fs::copy(ZV_RUN_DIR, folder, fs::copy_options::recursive | fs::copy_options::create_symlinks, error);
+    fs::remove(folder + "/zv-font.ttf");
+    const Outcome outcome = runGame(folder, false);
+    EXPECT_EQ(outcome.status, 1);
+    // The window library says what it tried before the game's own line.
+    EXPECT_THAT(outcome.errors,
+                ::testing::HasSubstr("\nzorvane: cannot load the font zv-font.ttf from the working directory\n"));
+    EXPECT_TRUE(fs::exists(folder + "/zorvane.log"));
+    zvtest::removeFolder(folder);
+}
+
+} // namespace
