@@ -58,12 +58,6 @@ int64_t liveHeapBytes()
 #endif
 }
 
-int64_t middle(std::vector<int64_t> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 int64_t residentBytes()
 {
     std::ifstream statm("/proc/self/statm");
@@ -532,11 +526,12 @@ TEST_P(SoakTest, TwentyMinutesOfPlayLeaveNothingBehind)
     EXPECT_GE(tally.gamesWon, GetParam().minimumGamesWon);
     EXPECT_GE(tally.quitsFromLevel + tally.quitsFromTitle, 1);
     ASSERT_GE(heap.size(), 6u) << "too few title screens to compare the heap over";
-    // The audio streams' buffers come and go, so single readings vary by a buffer or two: the
-    // middle reading of the last third of the run is compared with that of the first third.
+    // The audio streams' buffers come and go with the streaming threads, so a reading may catch
+    // one or two of them: the least of the last third of the readings is compared with the least
+    // of the first third. Memory that is never given back raises both.
     const size_t third = heap.size() / 3;
-    const int64_t early = middle(std::vector<int64_t>(heap.begin(), heap.begin() + static_cast<long>(third)));
-    const int64_t late = middle(std::vector<int64_t>(heap.end() - static_cast<long>(third), heap.end()));
+    const int64_t early = *std::min_element(heap.begin(), heap.begin() + static_cast<long>(third));
+    const int64_t late = *std::min_element(heap.end() - static_cast<long>(third), heap.end());
     std::string readings;
     for (const int64_t bytes : heap)
     {
