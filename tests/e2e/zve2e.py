@@ -28,7 +28,6 @@ CELL_H = WINDOW_H / ROWS  # 32 px
 STEPS_PER_SECOND = 50
 AUDIO_RATE = 22050  # Hz: the game's sounds and music are all at this rate, so they mix unresampled
 
-BLACK = (0, 0, 0)
 RED = (255, 0, 0)
 GREEN = (0, 255, 0)
 YELLOW = (255, 255, 0)
@@ -118,21 +117,6 @@ class Screen:
         mask = self.mask(colour)
         return sum(mask[y * self.width + x0:y * self.width + x1].count(1) for y in range(y0, y1))
 
-    def cells(self, colour, threshold=8):
-        """The set of cells (column, row) that show at least threshold pixels of that colour."""
-        mask = self.mask(colour)
-        found = set()
-        for r in range(ROWS):
-            y0, y1 = cell_rect(0, r)[1], cell_rect(0, r)[3]
-            for c in range(COLUMNS):
-                x0, x1 = cell_rect(c, r)[0], cell_rect(c, r)[2]
-                n = 0
-                for y in range(y0, y1):
-                    n += mask[y * self.width + x0:y * self.width + x1].count(1)
-                if n >= threshold:
-                    found.add((c, r))
-        return found
-
     def centroid(self, colour):
         """Mean place of the pixels of that colour, in cells (x, y), or None when there are none."""
         mask = self.mask(colour)
@@ -217,14 +201,6 @@ def read_wav_data(path, check_rate=None):
     raise Failure(path + " has no data chunk")
 
 
-def energy(samples, start, end):
-    """Mean square of the samples in [start, end)."""
-    start, end = max(0, start), min(len(samples), end)
-    if end <= start:
-        return 0.0
-    return sum(v * v for v in samples[start:end]) / (end - start)
-
-
 def to_bytes(samples):
     return array.array("h", (max(-32768, min(32767, v)) for v in samples)).tobytes()
 
@@ -241,8 +217,7 @@ def find_in(haystack, chunk):
 
 
 class Track:
-    """A sound or piece of music as the game plays it: its samples, and where in the capture it
-    was found to start."""
+    """A sound or piece of music as the game plays it: the samples of its file."""
 
     def __init__(self, name, path):
         self.name = name
@@ -366,6 +341,8 @@ class Game:
             log("last screenshot: " + saved)
         if kind is not None and os.path.exists(self.log_path()):
             log("zorvane.log: " + repr(self.read_log()))
+        if kind is not None and os.path.exists(self.stderr_path()):
+            log("the game's messages: " + self.read_stderr()[-4000:])
         self._kill(self.process)
         self._kill(self.xvfb)
         if os.environ.get("ZV_E2E_KEEP"):
@@ -426,8 +403,10 @@ class Game:
         env = dict(os.environ)
         env["DISPLAY"] = self.display
         env["ALSOFT_CONF"] = os.path.join(self.work, "alsoft.conf")
-        self.process = subprocess.Popen(["./zorvane"], cwd=self.work, env=env, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.PIPE, preexec_fn=_die_with_parent)
+        # Its messages go to a file: a pipe nobody reads would stall it once full.
+        with open(self.stderr_path(), "wb") as stderr:
+            self.process = subprocess.Popen(["./zorvane"], cwd=self.work, env=env, stdout=subprocess.DEVNULL,
+                                            stderr=stderr, preexec_fn=_die_with_parent)
         deadline = time.monotonic() + 30
         while self.window is None and time.monotonic() < deadline:
             self.check_running("before its window appeared")
@@ -456,8 +435,8 @@ class Game:
 
     def check_running(self, while_doing):
         if self.process.poll() is not None:
-            error = self.process.stderr.read().decode(errors="replace") if self.process.stderr else ""
-            raise Failure("the game ended (status %d) %s %s" % (self.process.returncode, while_doing, error))
+            raise Failure("the game ended (status %d) %s; it wrote: %s"
+                          % (self.process.returncode, while_doing, self.read_stderr()[-4000:]))
 
     def shot(self):
         self.capture.note()
@@ -510,6 +489,8 @@ class Game:
             self.exit_status = self.process.wait(timeout=seconds)
         except subprocess.TimeoutExpired:
             raise Failure("the game still runs %d s after Q on the title" % seconds)
+        if self.exit_status != 0:
+            log("the game's messages: " + self.read_stderr()[-4000:])
         return self.exit_status
 
     def keep_record(self, record):
@@ -517,6 +498,13 @@ class Game:
         if os.environ.get("ZV_E2E_KEEP"):
             with open(os.path.join(self.work, "record.json"), "w") as f:
                 json.dump(record, f)
+
+    def stderr_path(self):
+        return os.path.join(self.work, "stderr.txt")
+
+    def read_stderr(self):
+        with open(self.stderr_path(), "rb") as f:
+            return f.read().decode(errors="replace")
 
     def log_path(self):
         return os.path.join(self.work, "zorvane.log")
