@@ -1,5 +1,6 @@
 #include "GameAssets.h"
 
+#include "GameAudio.h"
 #include "ResourceManager.h"
 
 namespace
@@ -27,11 +28,11 @@ const Asset GAME_ASSETS[] = {
     {AssetKind::Sprite, "guard", "sprites/guard-sprite.txt"},
     {AssetKind::Sprite, "vision", "sprites/vision.txt"},
     {AssetKind::Sprite, "walk", "sprites/player-walk-spr.txt"},
-    {AssetKind::Music, "ingame", "music/ingame.wav"},
-    {AssetKind::Music, "title", "music/title.wav"},
-    {AssetKind::Sound, "step", "sounds/step.wav"},
-    {AssetKind::Sound, "door", "sounds/door.wav"},
-    {AssetKind::Sound, "caught", "sounds/caught.wav"},
+    {AssetKind::Music, INGAME_MUSIC, "music/ingame.wav"},
+    {AssetKind::Music, TITLE_MUSIC, "music/title.wav"},
+    {AssetKind::Sound, STEP_SOUND, "sounds/step.wav"},
+    {AssetKind::Sound, DOOR_SOUND, "sounds/door.wav"},
+    {AssetKind::Sound, CAUGHT_SOUND, "sounds/caught.wav"},
 };
 
 } // namespace

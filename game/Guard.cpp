@@ -4,12 +4,10 @@
 #include "EventCollision.h"
 #include "EventGameover.h"
 #include "EventStep.h"
+#include "GameAudio.h"
 #include "Player.h"
-#include "ResourceManager.h"
 #include "VisionSource.h"
 #include "WorldManager.h"
-
-#include <SFML/Audio/Sound.hpp>
 
 #include <cmath>
 
@@ -98,11 +96,7 @@ int Guard::handleEvent(const zv::Event& event)
 void Guard::catchPlayer()
 {
     m_caughtCountdown = CATCH_STEPS;
-    if (sf::Sound* sound = zv::ResourceManager::instance().findSound(CAUGHT_SOUND))
-    {
-        sound->setLoop(false);
-        sound->play();
-    }
+    playSound(CAUGHT_SOUND, false);
 }
 
 void Guard::onStep()

@@ -10,7 +10,6 @@ class VisionSource;
 
 inline constexpr char GUARD_TYPE[] = "guard";
 inline constexpr char GUARD_SPRITE[] = "guard";
-inline constexpr char CAUGHT_SOUND[] = "caught";
 inline constexpr int32_t MAX_WAYPOINTS = 50;
 // Steps a guard stands still after a catch; the game over comes on the step after.
 inline constexpr int32_t CATCH_STEPS = 10;

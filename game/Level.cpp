@@ -5,11 +5,11 @@
 #include "EventKeyboard.h"
 #include "EventStep.h"
 #include "EventWin.h"
+#include "GameAudio.h"
 #include "Goal.h"
 #include "Guard.h"
 #include "LogManager.h"
 #include "Player.h"
-#include "ResourceManager.h"
 #include "Tile.h"
 #include "TitleScreen.h"
 #include "TransitionScreen.h"
@@ -17,7 +17,6 @@
 #include "WinScreen.h"
 #include "WorldManager.h"
 
-#include <SFML/Audio/Music.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
 #include <algorithm>
@@ -25,30 +24,10 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace
-{
-
-constexpr char INGAME_MUSIC[] = "ingame";
-
-// A missing piece of music is skipped: the game goes on silently.
-void stopMusic(const char* label)
-{
-    if (sf::Music* music = zv::ResourceManager::instance().findMusic(label))
-    {
-        music->stop();
-    }
-}
-
-} // namespace
-
 Level::Level()
 {
     setTypeName(LEVEL_TYPE);
-    if (sf::Music* music = zv::ResourceManager::instance().findMusic(INGAME_MUSIC))
-    {
-        music->play();
-        music->setLoop(true);
-    }
+    playLoopingMusic(INGAME_MUSIC);
     readLevelList(m_listPath);
 }
 

@@ -111,5 +111,5 @@ private:
     TransitionScreen* m_transition = nullptr; // owned by the world
     bool m_leaving = false;
 
-    std::vector<zv::Object*> m_unscheduled;   // removals the world refused; owned by the world
+    std::vector<zv::Object*> m_unscheduled; // removals the world refused; owned by the world
 };

@@ -2,11 +2,10 @@
 
 #include "EventKeyboard.h"
 #include "EventStep.h"
+#include "GameAudio.h"
 #include "ObjectList.h"
-#include "ResourceManager.h"
 #include "WorldManager.h"
 
-#include <SFML/Audio/Sound.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
 namespace
@@ -38,10 +37,7 @@ Player::Player()
 
 Player::~Player()
 {
-    if (sf::Sound* sound = zv::ResourceManager::instance().findSound(STEP_SOUND))
-    {
-        sound->stop();
-    }
+    stopSound(STEP_SOUND);
 }
 
 int Player::handleEvent(const zv::Event& event)
@@ -124,25 +120,17 @@ void Player::steer()
 
 void Player::showMovement(bool moving)
 {
-    sf::Sound* step = zv::ResourceManager::instance().findSound(STEP_SOUND);
     if (moving && !m_walking)
     {
         m_walking = true;
-        if (step != nullptr)
-        {
-            step->setLoop(true);
-            step->play();
-        }
+        playSound(STEP_SOUND, true);
         setSprite(WALK_SPRITE);
     }
     else if (!moving)
     {
         // Every standing step sets the sprite again, which keeps it on its first frame.
         m_walking = false;
-        if (step != nullptr)
-        {
-            step->stop();
-        }
+        stopSound(STEP_SOUND);
         setSprite(PLAYER_SPRITE);
     }
 }

@@ -8,7 +8,6 @@
 inline constexpr char PLAYER_TYPE[] = "player";
 inline constexpr char PLAYER_SPRITE[] = "player";
 inline constexpr char WALK_SPRITE[] = "walk";
-inline constexpr char STEP_SOUND[] = "step";
 
 // The agent the user steers with A, D, W and S: 0.2 cell a step across, 0.1 up or down, never
 // into a blocking object; it shows "walk" and loops the step sound while it moves.

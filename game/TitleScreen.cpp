@@ -3,18 +3,15 @@
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
 #include "EventStep.h"
+#include "GameAudio.h"
 #include "GameManager.h"
 #include "Level.h"
-#include "ResourceManager.h"
 #include "WorldManager.h"
 
-#include <SFML/Audio/Music.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
 namespace
 {
-
-constexpr char TITLE_MUSIC[] = "title";
 
 } // namespace
 
@@ -26,11 +23,7 @@ TitleScreen::TitleScreen()
     setPosition(
         zv::Vector(static_cast<float>(display.getColumns()) * 0.5f, static_cast<float>(display.getRows()) * 0.5f));
     zv::WorldManager::instance().setViewPosition(zv::Vector(0.0f, 0.0f));
-    if (sf::Music* music = zv::ResourceManager::instance().findMusic(TITLE_MUSIC))
-    {
-        music->play();
-        music->setLoop(true);
-    }
+    playLoopingMusic(TITLE_MUSIC);
 }
 
 int TitleScreen::handleEvent(const zv::Event& event)
@@ -55,10 +48,7 @@ int TitleScreen::handleEvent(const zv::Event& event)
         return 1;
     }
     m_acted = true;
-    if (sf::Music* music = zv::ResourceManager::instance().findMusic(TITLE_MUSIC))
-    {
-        music->stop();
-    }
+    stopMusic(TITLE_MUSIC);
     if (key == sf::Keyboard::Q)
     {
         // The screen stays until the engine stops.

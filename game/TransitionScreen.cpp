@@ -2,11 +2,9 @@
 
 #include "DisplayManager.h"
 #include "EventStep.h"
+#include "GameAudio.h"
 #include "Level.h"
-#include "ResourceManager.h"
 #include "WorldManager.h"
-
-#include <SFML/Audio/Sound.hpp>
 
 TransitionScreen::TransitionScreen(const std::string& levelName, Level* level, const std::string& filePrefix)
     : m_level(level), m_levelName(levelName), m_filePrefix(filePrefix)
@@ -17,11 +15,7 @@ TransitionScreen::TransitionScreen(const std::string& levelName, Level* level, c
         zv::Vector(static_cast<float>(display.getColumns()) * 0.5f, static_cast<float>(display.getRows()) * 0.5f));
     setBox(zv::Box(zv::Vector(0.0f, 0.0f), 0.0f, 0.0f));
     zv::WorldManager::instance().setViewPosition(zv::Vector(0.0f, 0.0f));
-    if (sf::Sound* door = zv::ResourceManager::instance().findSound("door"))
-    {
-        door->setLoop(false);
-        door->play();
-    }
+    playSound(DOOR_SOUND, false);
 }
 
 TransitionScreen::~TransitionScreen()

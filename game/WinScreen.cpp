@@ -2,11 +2,10 @@
 
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
-#include "ResourceManager.h"
+#include "GameAudio.h"
 #include "TitleScreen.h"
 #include "WorldManager.h"
 
-#include <SFML/Audio/Music.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
 #include <string>
@@ -14,7 +13,6 @@
 namespace
 {
 
-constexpr char TITLE_MUSIC[] = "title";
 // Rows below the screen's position at which the four lines sit.
 constexpr float FIRST_LINE_OFFSET = 5.0f; // rows
 
@@ -32,11 +30,7 @@ WinScreen::WinScreen(int32_t seconds)
     setPosition(
         zv::Vector(static_cast<float>(display.getColumns()) * 0.5f, static_cast<float>(display.getRows()) * 0.5f));
     zv::WorldManager::instance().setViewPosition(zv::Vector(0.0f, 0.0f));
-    if (sf::Music* music = zv::ResourceManager::instance().findMusic(TITLE_MUSIC))
-    {
-        music->play();
-        music->setLoop(true);
-    }
+    playLoopingMusic(TITLE_MUSIC);
 }
 
 zv::Vector WinScreen::getLineStart(size_t index) const
@@ -77,10 +71,7 @@ int WinScreen::handleEvent(const zv::Event& event)
         return 1;
     }
     m_acted = true;
-    if (sf::Music* music = zv::ResourceManager::instance().findMusic(TITLE_MUSIC))
-    {
-        music->stop();
-    }
+    stopMusic(TITLE_MUSIC);
     zv::WorldManager::instance().scheduleRemoval(this);
     new TitleScreen();
     return 1;

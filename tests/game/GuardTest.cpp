@@ -2,6 +2,7 @@
 
 #include "EventGameover.h"
 #include "EventStep.h"
+#include "GameAudio.h"
 #include "Level.h"
 #include "Player.h"
 #include "ResourceManager.h"

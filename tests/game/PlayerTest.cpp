@@ -3,6 +3,7 @@
 #include "EventCollision.h"
 #include "EventKeyboard.h"
 #include "EventStep.h"
+#include "GameAudio.h"
 #include "Guard.h"
 #include "ResourceManager.h"
 #include "Sprite.h"
