@@ -6,6 +6,7 @@
 #include "Level.h"
 #include "LogManager.h"
 #include "ResourceManager.h"
+#include "TestSupport.h"
 #include "Tile.h"
 #include "WorldManager.h"
 
@@ -36,12 +37,7 @@ void putLittleEndian(std::ofstream& file, uint32_t value, int bytes)
 
 void step(int32_t count)
 {
-    zv::WorldManager& world = zv::WorldManager::instance();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        world.broadcast(zv::EventStep(i));
-        world.update();
-    }
+    zvtest::step(count);
 }
 
 void key(int32_t code, bool pressed)

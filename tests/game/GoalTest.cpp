@@ -20,15 +20,7 @@
 namespace
 {
 
-void step(int32_t count = 1)
-{
-    zv::WorldManager& world = zv::WorldManager::instance();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        world.broadcast(zv::EventStep(0));
-        world.update();
-    }
-}
+using zvtest::step;
 
 // Goals set up as the entity reader does, reached by players and guards with their real sprites.
 // A recorder far away counts the win broadcasts.

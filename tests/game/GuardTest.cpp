@@ -22,15 +22,7 @@
 namespace
 {
 
-void step(int32_t count = 1)
-{
-    zv::WorldManager& world = zv::WorldManager::instance();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        world.broadcast(zv::EventStep(0));
-        world.update();
-    }
-}
+using zvtest::step;
 
 bool isLive(const zv::Object* object)
 {

@@ -25,15 +25,7 @@ namespace
 
 const std::string FIXTURES = ZV_FIXTURES_DIR "/entities/";
 
-void step(int32_t count = 1)
-{
-    zv::WorldManager& world = zv::WorldManager::instance();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        world.broadcast(zv::EventStep(0));
-        world.update();
-    }
-}
+using zvtest::step;
 
 template <typename T> std::vector<T*> entitiesOf(const Level& level, const std::string& typeName)
 {

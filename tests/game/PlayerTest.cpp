@@ -27,12 +27,7 @@ constexpr int32_t KEY_D = sf::Keyboard::D;
 constexpr int32_t KEY_W = sf::Keyboard::W;
 constexpr int32_t KEY_S = sf::Keyboard::S;
 
-void step()
-{
-    zv::WorldManager& world = zv::WorldManager::instance();
-    world.broadcast(zv::EventStep(0));
-    world.update();
-}
+using zvtest::step;
 
 void press(int32_t key)
 {

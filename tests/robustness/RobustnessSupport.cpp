@@ -2,6 +2,7 @@
 
 #include "EventStep.h"
 #include "LogManager.h"
+#include "TestSupport.h"
 #include "WorldManager.h"
 
 #include <filesystem>
@@ -36,12 +37,7 @@ std::string RobustnessTest::takeLog()
 
 void playSteps(int32_t count)
 {
-    zv::WorldManager& world = zv::WorldManager::instance();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        world.broadcast(zv::EventStep(i));
-        world.update();
-    }
+    zvtest::step(count);
 }
 
 std::string makeFolder(const std::string& name)

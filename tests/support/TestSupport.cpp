@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "EventStep.h"
 #include "WorldManager.h"
 
 #include <cmath>
@@ -78,6 +79,17 @@ int32_t RecordingObject::eventCount(const std::string& typeName) const
         count += name == typeName ? 1 : 0;
     }
     return count;
+}
+
+void step(int32_t count)
+{
+    static int32_t stepCount = 0;
+    zv::WorldManager& world = zv::WorldManager::instance();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        world.broadcast(zv::EventStep(stepCount++));
+        world.update();
+    }
 }
 
 void WorldTest::SetUp()

@@ -61,6 +61,9 @@ private:
     std::vector<std::string> m_events;
 };
 
+// Game steps as the main loop takes them: a step event to every object, then the world's update.
+void step(int32_t count = 1);
+
 // Resets the world to an empty 80 x 24 world around each test.
 class WorldTest : public ::testing::Test
 {
