@@ -30,14 +30,22 @@ struct GuardSummary
     int32_t period = 0;   // steps of one loop; 0 when its walk does not close
 };
 
+// A stretch of a plan: these keys held for so many steps.
+struct PlanStretch
+{
+    std::vector<int32_t> keys; // key codes; none for a wait
+    int32_t steps = 0;
+};
+
 // What the automatic playtester made of a level.
 struct PlanSummary
 {
     bool searched = false;
-    bool found = false; // a plan that the engine confirmed with a win
-    int32_t steps = 0;  // from the level's first step to the win
-    std::string keys;   // held keys, run-length: "D x35, S x20, wait x5"
-    std::string note;   // why there was no search, or how far it got
+    bool found = false;                 // a plan that the engine confirmed with a win
+    int32_t steps = 0;                  // from the level's first step to the win
+    std::vector<PlanStretch> stretches; // the plan, from the level's first step
+    std::string keys;                   // held keys, run-length: "D x35, S x20, wait x5"
+    std::string note;                   // why there was no search, or how far it got
 };
 
 // Everything the checker found out about one level.

@@ -225,14 +225,14 @@ void LevelChecker::checkLevel(const std::string& folder, int32_t number, LevelSu
         summary.plan.note = "the layout cannot be read";
         return;
     }
+    summary.width = stage.getLevel().getGridWidth();
+    summary.height = stage.getLevel().getGridHeight();
     if (!stage.getReport().readable)
     {
         summary.problems.push_back({entitiesFile, 0, "cannot be read"});
         summary.plan.note = "the entity file cannot be read";
         return;
     }
-    summary.width = stage.getLevel().getGridWidth();
-    summary.height = stage.getLevel().getGridHeight();
     checkEntities(stage, entitiesFile, summary);
 
     PatrolRecorder recorder(stage, entitiesFile);
@@ -326,6 +326,7 @@ void LevelChecker::checkEntities(const LevelStage& stage, const std::string& ent
         if (hit->getSolidity() == zv::Solidity::Blocking)
         {
             problem(lineOf(*player), "the player starts inside or against " + stage.describe(*hit));
+            return;
         }
     }
 }
@@ -356,8 +357,8 @@ void LevelChecker::playtest(const std::string& prefix, const std::string& entiti
         {
             summary.problems.push_back({entitiesFile, lineOf(*player),
                                         "the player is seen or touched on the spawn by the guard from line " +
-                                            std::to_string(tracks[static_cast<size_t>(guard)].blockLine) + " at step " +
-                                            std::to_string(step + 1) + ", within a second of the start"});
+                                            std::to_string(tracks[static_cast<size_t>(guard)].blockLine) +
+                                            " within a second of the start"});
             break;
         }
     }
@@ -414,6 +415,7 @@ void LevelChecker::playtest(const std::string& prefix, const std::string& entiti
         {
             summary.plan.found = true;
             summary.plan.steps = replayed.steps;
+            summary.plan.stretches = found.plan;
             summary.plan.keys = Playtester::describe(found.plan);
             return;
         }

@@ -51,6 +51,12 @@ struct Watch
     std::vector<int32_t> departures; // steps at which it left waypoint 0
 };
 
+// To a thousandth of a cell: what a level author can act on.
+zv::Vector rounded(const zv::Vector& value)
+{
+    return {std::round(value.x * 1000.0f) / 1000.0f, std::round(value.y * 1000.0f) / 1000.0f};
+}
+
 int32_t pathLine(const Watch& watch, int32_t waypoint)
 {
     const std::vector<int32_t>& lines = watch.actor->pathLines;
@@ -236,8 +242,9 @@ void PatrolRecorder::record(std::vector<Problem>& problems)
                            "step";
                 }
                 report(pathLine(watch, watch.target),
-                       guardName(watch) + " misses this waypoint " + formatPoint(to) + " and walks on for ever: " +
-                           why + "; the nearest it comes is " + formatPoint(watch.nearestOff) + " off");
+                       guardName(watch) + " misses this waypoint " + formatPoint(to) +
+                           " and walks on for ever: " + why + "; the nearest it comes is " +
+                           formatPoint(rounded(watch.nearestOff)) + " off, too far to count as there");
                 watch.walk = Walk::Failed;
             }
         }
@@ -284,8 +291,9 @@ void PatrolRecorder::record(std::vector<Problem>& problems)
                         break;
                     }
                 }
-                report(pathLine(watch, watch.target), guardName(watch) + " is stopped at " + formatPoint(now) + " by " +
-                                                          blocker + " on its way to this waypoint " + formatPoint(to));
+                report(pathLine(watch, watch.target), guardName(watch) + " is stopped at " + formatPoint(rounded(now)) +
+                                                          " by " + blocker + " on its way to this waypoint " +
+                                                          formatPoint(to));
                 watch.walk = Walk::Failed;
             }
         }

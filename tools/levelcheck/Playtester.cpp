@@ -528,7 +528,7 @@ SearchResult Playtester::search(const SearchMargins& margins)
         std::string why = budget                          ? "the search ran out of room"
                           : layerBegin < nodePoint.size() ? "the search reached its time limit"
                                                           : "every reachable place and time was tried";
-        result.note = why + ": " + std::to_string(nodePoint.size()) + " places and times over " +
+        result.note = why + ": " + std::to_string(nodePoint.size()) + " places and times, over " +
                       formatNumber(static_cast<double>(move) * STEPS_PER_MOVE / STEPS_PER_SECOND) +
                       " s of play; the closest the player got to a goal was " + formatNumber(closest) + " cells, at (" +
                       formatNumber(closestPlace.x) + ", " + formatNumber(closestPlace.y) + ")";

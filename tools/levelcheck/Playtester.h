@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Box.h"
+#include "CampaignReport.h"
 #include "PatrolRecorder.h"
 #include "Vector.h"
 #include "VisionSource.h"
@@ -13,13 +14,6 @@
 
 class Level;
 class LogCapture;
-
-// A stretch of a plan: these keys held for so many steps.
-struct PlanStretch
-{
-    std::vector<int32_t> keys; // key codes; none for a wait
-    int32_t steps = 0;
-};
 
 // What a search for a winning plan found.
 struct SearchResult
