@@ -69,8 +69,12 @@ void printLevel(std::ostream& out, const LevelSummary& level)
     {
         out << ", no player";
     }
-    out << ", " << count(level.goals, "goal", "goals") << ", "
-        << count(static_cast<int32_t>(level.guards.size()), "guard", "guards") << "\n";
+    out << ", " << count(level.goals, "goal", "goals");
+    for (size_t g = 0; g < level.goalPlaces.size(); ++g)
+    {
+        out << (g == 0 ? " at " : " and ") << formatPoint(level.goalPlaces[g]);
+    }
+    out << ", " << count(static_cast<int32_t>(level.guards.size()), "guard", "guards") << "\n";
     int32_t walking = 0;
     for (const GuardSummary& guard : level.guards)
     {

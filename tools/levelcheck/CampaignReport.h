@@ -57,7 +57,8 @@ struct LevelSummary
     int32_t height = 0; // cells
     int32_t players = 0;
     int32_t goals = 0;
-    zv::Vector spawn; // cells
+    zv::Vector spawn;                   // cells
+    std::vector<zv::Vector> goalPlaces; // cells
     std::vector<GuardSummary> guards;
     int32_t commonPeriod = 0; // steps after which every guard is back where it was; 0 when unknown
     std::vector<Problem> problems;

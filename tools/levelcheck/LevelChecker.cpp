@@ -12,6 +12,7 @@
 #include "ResourceManager.h"
 #include "WorldManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
@@ -198,6 +199,12 @@ CampaignReport LevelChecker::check(const std::string& folderPath)
                       : "empty level name"});
         }
     }
+    if (m_options.onlyLevel >= 0 && static_cast<size_t>(m_options.onlyLevel) >= names.size())
+    {
+        report.problems.push_back({listFile, 0,
+                                   "there is no level " + std::to_string(m_options.onlyLevel) + ": the list names " +
+                                       std::to_string(names.size())});
+    }
     for (size_t n = 0; n < names.size(); ++n)
     {
         if (m_options.onlyLevel >= 0 && static_cast<size_t>(m_options.onlyLevel) != n)
@@ -215,6 +222,15 @@ CampaignReport LevelChecker::check(const std::string& folderPath)
 
 void LevelChecker::checkLevel(const std::string& folder, int32_t number, LevelSummary& summary)
 {
+    checkLevelFiles(folder, number, summary);
+    // In file order, as an author goes through them.
+    std::stable_sort(summary.problems.begin(), summary.problems.end(),
+                     [](const Problem& a, const Problem& b)
+                     { return a.file != b.file ? a.file < b.file : a.line < b.line; });
+}
+
+void LevelChecker::checkLevelFiles(const std::string& folder, int32_t number, LevelSummary& summary)
+{
     const std::string prefix = folder + "/level" + std::to_string(number);
     const std::string layoutFile = prefix + LAYOUT_SUFFIX;
     const std::string entitiesFile = prefix + ENTITIES_SUFFIX;
@@ -227,6 +243,16 @@ void LevelChecker::checkLevel(const std::string& folder, int32_t number, LevelSu
     }
     summary.width = stage.getLevel().getGridWidth();
     summary.height = stage.getLevel().getGridHeight();
+    if (!stage.isComplete())
+    {
+        summary.problems.push_back(
+            {layoutFile, 0,
+             "its " + std::to_string(summary.width) + " x " + std::to_string(summary.height) +
+                 " cells and the actors are more than the " + std::to_string(zv::MAX_OBJECTS) +
+                 " objects the game's world holds: the game would leave the rest out, unseen and not solid"});
+        summary.plan.note = "the level does not fit in the world";
+        return;
+    }
     if (!stage.getReport().readable)
     {
         summary.problems.push_back({entitiesFile, 0, "cannot be read"});
@@ -288,7 +314,11 @@ void LevelChecker::checkEntities(const LevelStage& stage, const std::string& ent
                                          "only the last one");
             }
         }
-        summary.goals += type == GOAL_TYPE ? 1 : 0;
+        if (type == GOAL_TYPE)
+        {
+            ++summary.goals;
+            summary.goalPlaces.push_back(actor.object->getPosition());
+        }
         if (actor.positionLine == 0)
         {
             problem(actor.blockLine, "this " + type + " has no \"pos\" line, so it stands at " +

@@ -38,6 +38,7 @@ private:
     // Starts the world and the store and loads the actors' sprites; false when that fails.
     bool startEngine(const std::string& assetsFolder, CampaignReport& report);
     void checkLevel(const std::string& folder, int32_t number, LevelSummary& summary);
+    void checkLevelFiles(const std::string& folder, int32_t number, LevelSummary& summary);
     // The static checks of a staged level: what the reader skipped, the actors, the spawn.
     void checkEntities(const LevelStage& stage, const std::string& entitiesFile, LevelSummary& summary) const;
     void playtest(const std::string& prefix, const std::string& entitiesFile, LevelStage& stage,

@@ -5,13 +5,43 @@
 #include "EventKeyboard.h"
 #include "EventStep.h"
 #include "LogCapture.h"
+#include "ObjectList.h"
 #include "Tile.h"
 #include "WorldManager.h"
 
 #include <algorithm>
+#include <unordered_set>
+
+namespace
+{
+
+// The stage whose objects are in the world now, if any.
+LevelStage* currentStage = nullptr;
+
+// Tiles a full world refused are known only to their level's grid: they are deleted here, as the
+// world deletes the rest.
+void deleteTilesOutsideTheWorld(const Level& level)
+{
+    const zv::ObjectList& objects = zv::WorldManager::instance().getObjects();
+    const std::unordered_set<const zv::Object*> live(objects.begin(), objects.end());
+    for (Tile* tile : level.getGrid())
+    {
+        if (tile != nullptr && live.count(tile) == 0)
+        {
+            delete tile;
+        }
+    }
+}
+
+} // namespace
 
 void resetWorld()
 {
+    if (currentStage != nullptr)
+    {
+        deleteTilesOutsideTheWorld(currentStage->getLevel());
+        currentStage = nullptr;
+    }
     zv::WorldManager& world = zv::WorldManager::instance();
     world.stop();
     world.start();
@@ -37,13 +67,18 @@ LevelStage::LevelStage(const std::string& prefix, LogCapture& log)
     m_level->readLayout(prefix + LAYOUT_SUFFIX);
     m_layoutLog = log.end();
     m_level->loadEntities(prefix + ENTITIES_SUFFIX, &m_report);
+    m_complete = !world.getObjects().isFull();
     world.scheduleRemoval(transition);
     world.update();
+    currentStage = this;
 }
 
 LevelStage::~LevelStage()
 {
-    resetWorld();
+    if (currentStage == this)
+    {
+        resetWorld();
+    }
 }
 
 void LevelStage::broadcastStep()

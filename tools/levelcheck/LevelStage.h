@@ -35,6 +35,8 @@ public:
     // the level's own corner box, a guard by the line of its block.
     std::string describe(const zv::Object& object) const;
 
+    // Whether the world had room for every tile and actor; a full world drops the rest unseen.
+    bool isComplete() const { return m_complete; }
     Level& getLevel() const { return *m_level; }
     const EntityFileReport& getReport() const { return m_report; }
     const std::vector<std::string>& getLayoutLog() const { return m_layoutLog; }
@@ -45,8 +47,10 @@ private:
     EntityFileReport m_report;
     std::vector<std::string> m_layoutLog;
     std::vector<int32_t> m_heldKeys;
+    bool m_complete = true;
     int32_t m_steps = 0; // game steps since the level was loaded
 };
 
-// Empties the world and gives it the window's boundary and view, as the engine's start does.
+// Empties the world, with the tiles of the current stage that did not fit in it, and gives it
+// the window's boundary and view, as the engine's start does.
 void resetWorld();

@@ -130,6 +130,10 @@ void PatrolRecorder::record(std::vector<Problem>& problems)
         problems.push_back({m_entitiesFile, line, message});
     };
 
+    if (watches.empty())
+    {
+        return;
+    }
     int32_t step = 0;
     const auto settled = [&]()
     {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -172,6 +173,29 @@ TEST_F(LevelCheckerTest, MissingSpritesStopTheCheckWithTheirPath)
     EXPECT_TRUE(report.levels.empty());
 }
 
+// The world holds 20000 objects: a layout of more cells would lose walls in the game.
+TEST_F(LevelCheckerTest, LevelTooLargeForTheWorldIsReported)
+{
+    const std::string folder = zvtest::temporaryPath("huge-levels");
+    std::filesystem::create_directories(folder);
+    zvtest::writeFile(folder + "/names.txt", "Huge");
+    std::string rows;
+    for (int32_t r = 0; r < 101; ++r)
+    {
+        rows += std::string(200, r == 0 || r == 100 ? '=' : ' ') + (r < 100 ? "\n" : "");
+    }
+    zvtest::writeFile(folder + "/level0-layout.txt", rows);
+    zvtest::writeFile(folder + "/level0-entities.txt", "player\npos 10 10\nend\n");
+    LevelChecker checker(CheckOptions{ASSETS});
+    const CampaignReport report = checker.check(folder);
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(report.levels.size(), 1u);
+    ASSERT_EQ(report.levels[0].problems.size(), 1u) << printed(report);
+    EXPECT_TRUE(endsWith(report.levels[0].problems[0].file, "level0-layout.txt"));
+    EXPECT_NE(report.levels[0].problems[0].message.find("200 x 101 cells"), std::string::npos);
+    EXPECT_FALSE(report.levels[0].plan.searched);
+}
+
 // The reader's report: every line it skipped, and which lines made and placed each actor.
 TEST_F(LevelCheckerTest, EntityReportListsIgnoredLinesAndEachActorsLines)
 {
@@ -302,7 +326,7 @@ TEST(LevelCheckerBinary, ExitsNonZeroAndListsProblemsByFileAndLine)
           FIXTURES + "broken/level8-entities.txt: no \"player\" block", "12 levels checked: "}},
         {"--assets " + ASSETS + " " + FIXTURES + "good",
          0,
-         {"level 0 \"Triangle\": 40 x 14, player at (34, 10), 1 goal, 1 guard",
+         {"level 0 \"Triangle\": 40 x 14, player at (34, 10), 1 goal at (4, 5), 1 guard",
           "guard (line 9) at (10, 4): 3 waypoints, patrol period 150 steps (3 s)", "winnable in ",
           "2 levels checked: all winnable, no problems"}},
         {"--level 1 --no-playtest --assets " + ASSETS + " " + FIXTURES + "good",
