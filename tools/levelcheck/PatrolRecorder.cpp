@@ -231,6 +231,10 @@ void PatrolRecorder::record(std::vector<Problem>& problems)
                 }
                 watch.target = target;
             }
+            else if (target != watch.target && watch.walk == Walk::Closed)
+            {
+                watch.target = target;
+            }
             else if (watch.walk == Walk::Walking && step > watch.deadline)
             {
                 const zv::Vector from = watch.guard->getPath()[static_cast<size_t>(watch.legFrom)];
@@ -271,7 +275,8 @@ void PatrolRecorder::record(std::vector<Problem>& problems)
             Watch& watch = watches[g];
             const zv::Vector& now = watch.guard->getPosition();
             m_tracks[g].positions.push_back(now);
-            if (watch.walk != Walk::Walking)
+            // A closed loop is still watched for bumps: another guard may get in its way later.
+            if (watch.walk != Walk::Walking && watch.walk != Walk::Closed)
             {
                 continue;
             }
