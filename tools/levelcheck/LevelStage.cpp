@@ -18,12 +18,19 @@ namespace
 // The stage whose objects are in the world now, if any.
 LevelStage* currentStage = nullptr;
 
-// Tiles a full world refused are known only to their level's grid: they are deleted here, as the
-// world deletes the rest.
-void deleteTilesOutsideTheWorld(const Level& level)
+// Tiles and actors a full world refused are known only to their level: they are deleted here, as
+// the world deletes the rest. A guard takes its vision source with it.
+void deleteObjectsOutsideTheWorld(const Level& level)
 {
     const zv::ObjectList& objects = zv::WorldManager::instance().getObjects();
     const std::unordered_set<const zv::Object*> live(objects.begin(), objects.end());
+    for (zv::Object* entity : level.getEntities())
+    {
+        if (live.count(entity) == 0)
+        {
+            delete entity;
+        }
+    }
     for (Tile* tile : level.getGrid())
     {
         if (tile != nullptr && live.count(tile) == 0)
@@ -39,7 +46,7 @@ void resetWorld()
 {
     if (currentStage != nullptr)
     {
-        deleteTilesOutsideTheWorld(currentStage->getLevel());
+        deleteObjectsOutsideTheWorld(currentStage->getLevel());
         currentStage = nullptr;
     }
     zv::WorldManager& world = zv::WorldManager::instance();
