@@ -24,6 +24,41 @@
 #include <cstdlib>
 #include <fstream>
 
+namespace
+{
+
+// Level::readLines, also telling whether the file could be read.
+std::vector<std::string> readTextLines(const std::string& path, bool& readable)
+{
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    std::string line;
+    while (file.is_open())
+    {
+        std::getline(file, line);
+        // Only a carriage return that came before a line feed belongs to the line break.
+        if (!file.eof() && !line.empty() && line.back() == '\r')
+        {
+            line.pop_back();
+        }
+        lines.push_back(line);
+        if (!file.good())
+        {
+            break;
+        }
+    }
+    // A file that opens but cannot be read (a folder, say) counts as missing too.
+    if (!file.is_open() || file.bad())
+    {
+        zv::LogManager::instance().write("Unable to open level file: %s\n", path.c_str());
+        lines.assign(1, std::string());
+        readable = false;
+    }
+    return lines;
+}
+
+} // namespace
+
 Level::Level()
 {
     setTypeName(LEVEL_TYPE);
@@ -173,30 +208,8 @@ std::string Level::filePrefix(int32_t n)
 
 std::vector<std::string> Level::readLines(const std::string& path)
 {
-    std::vector<std::string> lines;
-    std::ifstream file(path);
-    std::string line;
-    while (file.is_open())
-    {
-        std::getline(file, line);
-        // Only a carriage return that came before a line feed belongs to the line break.
-        if (!file.eof() && !line.empty() && line.back() == '\r')
-        {
-            line.pop_back();
-        }
-        lines.push_back(line);
-        if (!file.good())
-        {
-            break;
-        }
-    }
-    // A file that opens but cannot be read (a folder, say) counts as missing too.
-    if (!file.is_open() || file.bad())
-    {
-        zv::LogManager::instance().write("Unable to open level file: %s\n", path.c_str());
-        lines.assign(1, std::string());
-    }
-    return lines;
+    bool readable = true;
+    return readTextLines(path, readable);
 }
 
 void Level::readLevelList(const std::string& path)
@@ -362,20 +375,23 @@ bool readPoint(const std::string& line, zv::Vector& point)
 }
 
 // One reading of an entity file: the block it is in, the goal made last, the file's guards and
-// their "pos" lines. Every actor it makes goes straight into the level's records.
+// their "pos" lines. Every actor it makes goes straight into the level's records; a report, when
+// there is one, learns every line it skips and where each actor came from.
 class EntityReader
 {
 public:
-    EntityReader(Level& level, std::vector<zv::Object*>& entities, zv::Object*& player, const std::string& path)
-        : m_level(level), m_entities(entities), m_player(player), m_path(path)
+    EntityReader(Level& level, std::vector<zv::Object*>& entities, zv::Object*& player, const std::string& path,
+                 EntityFileReport* report)
+        : m_level(level), m_entities(entities), m_player(player), m_path(path), m_report(report)
     {
     }
 
     void readLine(const std::string& line, int32_t lineNumber)
     {
+        m_text = &line;
         if (m_block == Block::Outside)
         {
-            openBlock(line);
+            openBlock(line, lineNumber);
         }
         else if (line == BLOCK_END)
         {
@@ -389,7 +405,14 @@ public:
         {
             readPathPoint(line, lineNumber);
         }
+        else
+        {
+            ignoreInBlock(line, lineNumber);
+        }
     }
+
+    // The line of the block the file left open, or 0.
+    int32_t getOpenBlockLine() const { return m_block == Block::Outside ? 0 : m_blockLine; }
 
 private:
     enum class Block
@@ -401,7 +424,7 @@ private:
     };
 
     // Anything but a block keyword is ignored outside a block.
-    void openBlock(const std::string& line)
+    void openBlock(const std::string& line, int32_t lineNumber)
     {
         zv::WorldManager& world = zv::WorldManager::instance();
         if (line == PLAYER_BLOCK)
@@ -435,6 +458,40 @@ private:
             m_entities.push_back(guard);
             m_block = Block::Guard;
         }
+        else
+        {
+            ignore(lineNumber, isBlank(line) ? "blank line"
+                               : line == BLOCK_END
+                                   ? "\"end\" outside a block"
+                                   : "outside a block only \"player\", \"goal\" and \"guard\" mean something");
+            return;
+        }
+        m_blockLine = lineNumber;
+        if (m_report != nullptr)
+        {
+            m_report->actors.push_back({m_entities.back(), lineNumber, 0, {}});
+        }
+    }
+
+    void ignoreInBlock(const std::string& line, int32_t lineNumber)
+    {
+        if (isBlank(line))
+        {
+            ignore(lineNumber, "blank line");
+        }
+        else if (line == PLAYER_BLOCK || line == GOAL_BLOCK || line == GUARD_BLOCK)
+        {
+            ignore(lineNumber, "blocks do not nest (is the \"end\" of the block above missing?)");
+        }
+        else if (startsWith(line, PATH_LINE))
+        {
+            ignore(lineNumber, "\"path\" lines belong in guard blocks");
+        }
+        else
+        {
+            ignore(lineNumber, m_block == Block::Guard ? "a guard block knows only \"pos\", \"path\" and \"end\""
+                                                       : "this block knows only \"pos\" and \"end\"");
+        }
     }
 
     void readPosition(const std::string& line, int32_t lineNumber)
@@ -454,10 +511,12 @@ private:
         {
             m_player->setPosition(point);
             zv::WorldManager::instance().setViewPosition(point);
+            notePosition(m_player, lineNumber);
         }
         else
         {
             m_lastGoal->setPosition(point);
+            notePosition(m_lastGoal, lineNumber);
         }
     }
 
@@ -479,6 +538,7 @@ private:
             return;
         }
         m_pathGuard->setPosition(point);
+        notePosition(m_pathGuard, lineNumber);
     }
 
     void readPathPoint(const std::string& line, int32_t lineNumber)
@@ -492,29 +552,75 @@ private:
         {
             logIgnored(lineNumber, "expected the keyword and two numbers, each after a single space");
         }
-        else if (m_pathGuard->addWaypoint(point) != 0 &&
-                 std::find(m_fullPaths.begin(), m_fullPaths.end(), m_pathGuard) == m_fullPaths.end())
+        else if (m_pathGuard->addWaypoint(point) != 0)
         {
-            // One line per guard: a long list of extra points would otherwise flood the log.
-            m_fullPaths.push_back(m_pathGuard);
-            zv::LogManager::instance().write("Entity file %s, line %d: a guard's path holds at most %d points; this "
-                                             "and its later points are ignored\n",
-                                             m_path.c_str(), static_cast<int>(lineNumber),
-                                             static_cast<int>(MAX_WAYPOINTS));
+            ignore(lineNumber, "a guard's path holds at most " + std::to_string(MAX_WAYPOINTS) + " points");
+            if (std::find(m_fullPaths.begin(), m_fullPaths.end(), m_pathGuard) == m_fullPaths.end())
+            {
+                // One line per guard: a long list of extra points would otherwise flood the log.
+                m_fullPaths.push_back(m_pathGuard);
+                zv::LogManager::instance().write("Entity file %s, line %d: a guard's path holds at most %d points; "
+                                                 "this and its later points are ignored\n",
+                                                 m_path.c_str(), static_cast<int>(lineNumber),
+                                                 static_cast<int>(MAX_WAYPOINTS));
+            }
+        }
+        else if (EntityFileReport::Actor* actor = reportOf(m_pathGuard))
+        {
+            actor->pathLines.push_back(lineNumber);
         }
     }
 
-    void logIgnored(int32_t lineNumber, const char* reason) const
+    void logIgnored(int32_t lineNumber, const char* reason)
     {
         zv::LogManager::instance().write("Entity file %s, line %d ignored: %s\n", m_path.c_str(),
                                          static_cast<int>(lineNumber), reason);
+        ignore(lineNumber, reason);
     }
+
+    // Ignored lines the game passes over in silence are only reported.
+    void ignore(int32_t lineNumber, const std::string& reason)
+    {
+        if (m_report != nullptr)
+        {
+            m_report->ignored.push_back({lineNumber, *m_text, reason});
+        }
+    }
+
+    void notePosition(const zv::Object* actor, int32_t lineNumber)
+    {
+        if (EntityFileReport::Actor* record = reportOf(actor))
+        {
+            record->positionLine = lineNumber;
+        }
+    }
+
+    EntityFileReport::Actor* reportOf(const zv::Object* actor)
+    {
+        if (m_report == nullptr)
+        {
+            return nullptr;
+        }
+        for (EntityFileReport::Actor& record : m_report->actors)
+        {
+            if (record.object == actor)
+            {
+                return &record;
+            }
+        }
+        return nullptr;
+    }
+
+    static bool isBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
     Level& m_level;
     std::vector<zv::Object*>& m_entities;
     zv::Object*& m_player;
     const std::string& m_path;
+    EntityFileReport* m_report = nullptr; // borrowed; null when nobody asked
+    const std::string* m_text = nullptr;  // the line being read
     Block m_block = Block::Outside;
+    int32_t m_blockLine = 0;               // the line that opened the current block
     Goal* m_lastGoal = nullptr;            // owned by the world
     std::vector<Guard*> m_guards;          // owned by the world
     size_t m_guardPositions = 0;           // "pos" lines read in guard blocks
@@ -524,15 +630,24 @@ private:
 
 } // namespace
 
-void Level::loadEntities(const std::string& path)
+void Level::loadEntities(const std::string& path, EntityFileReport* report)
 {
     // An unreadable file reads as one empty line (and is logged), so it places nothing.
-    const std::vector<std::string> lines = readLines(path);
-    EntityReader reader(*this, m_entities, m_player, path);
+    bool readable = true;
+    const std::vector<std::string> lines = readTextLines(path, readable);
+    EntityReader reader(*this, m_entities, m_player, path, report);
     int32_t lineNumber = 0;
-    for (const std::string& line : lines)
+    if (readable)
     {
-        reader.readLine(line, ++lineNumber);
+        for (const std::string& line : lines)
+        {
+            reader.readLine(line, ++lineNumber);
+        }
+    }
+    if (report != nullptr)
+    {
+        report->readable = readable;
+        report->openBlockLine = reader.getOpenBlockLine();
     }
 }
 

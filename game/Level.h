@@ -24,6 +24,30 @@ inline constexpr int32_t LEVEL_SPARE_OBJECTS = 1000;
 // (one long line, many empty ones) cannot claim gigabytes of empty cells.
 inline constexpr int64_t LEVEL_MAX_GRID_CELLS = int64_t{1} << 22;
 
+// What one reading of an entity file did, for tools that check level files: every line it
+// ignored and why, and the lines that made and placed each actor. The game asks for none.
+struct EntityFileReport
+{
+    struct IgnoredLine
+    {
+        int32_t line = 0; // from 1
+        std::string text;
+        std::string reason;
+    };
+    struct Actor
+    {
+        zv::Object* object = nullptr;   // owned by the world
+        int32_t blockLine = 0;          // the line that opened its block
+        int32_t positionLine = 0;       // the "pos" line that placed it last; 0 when none did
+        std::vector<int32_t> pathLines; // one per waypoint of a guard, in path order
+    };
+
+    bool readable = true; // false when the file could not be opened or read
+    std::vector<IgnoredLine> ignored;
+    std::vector<Actor> actors; // in creation order, as in the level's entities
+    int32_t openBlockLine = 0; // the opening line of a block still open at the end; 0 when none
+};
+
 // Carries one game from the title screen to the win screen: the level list, the current level's
 // tile grid and actors, the course from level to level and the play-time clock.
 class Level : public zv::Object
@@ -49,8 +73,9 @@ public:
     void loadLevel(const std::string& filePrefix);
     // Hands the level's actors and tiles to the world for removal.
     void clearLevel();
-    // Creates the player, goals and guards an entity file places.
-    void loadEntities(const std::string& path);
+    // Creates the player, goals and guards an entity file places; a report, when given, is
+    // filled with what the reading did.
+    void loadEntities(const std::string& path, EntityFileReport* report = nullptr);
 
     // The tile in that cell; nullptr for an empty cell or one outside the grid.
     Tile* tileAt(int32_t column, int32_t row) const;

@@ -1,0 +1,153 @@
+#include "CampaignReport.h"
+
+#include <sstream>
+
+namespace
+{
+
+constexpr double STEPS_PER_SECOND = 50.0;
+
+std::string count(int32_t n, const char* one, const char* many)
+{
+    return (n == 0 ? std::string("no") : std::to_string(n)) + " " + (n == 1 ? one : many);
+}
+
+void printProblem(std::ostream& out, const Problem& problem)
+{
+    out << "  problem: " << problem.file;
+    if (problem.line > 0)
+    {
+        out << ":" << problem.line;
+    }
+    out << ": " << problem.message << "\n";
+}
+
+void printGuard(std::ostream& out, const GuardSummary& guard)
+{
+    out << "  guard (line " << guard.blockLine << ") at " << formatPoint(guard.position) << ": "
+        << count(guard.waypoints, "waypoint", "waypoints") << ", ";
+    if (!guard.patrols)
+    {
+        out << "stands watch\n";
+    }
+    else if (guard.period > 0)
+    {
+        out << "patrol period " << guard.period << " steps (" << formatNumber(guard.period / STEPS_PER_SECOND)
+            << " s)\n";
+    }
+    else
+    {
+        out << "its patrol does not close\n";
+    }
+}
+
+void printPlan(std::ostream& out, const PlanSummary& plan)
+{
+    if (plan.found)
+    {
+        out << "  winnable in " << plan.steps << " steps (" << formatNumber(plan.steps / STEPS_PER_SECOND)
+            << " s): " << plan.keys << "\n";
+    }
+    else if (plan.searched)
+    {
+        out << "  no plan found: " << plan.note << "\n";
+    }
+    else
+    {
+        out << "  not playtested: " << plan.note << "\n";
+    }
+}
+
+void printLevel(std::ostream& out, const LevelSummary& level)
+{
+    out << "level " << level.number << " \"" << level.name << "\": " << level.width << " x " << level.height;
+    if (level.players > 0)
+    {
+        out << ", player at " << formatPoint(level.spawn);
+    }
+    else
+    {
+        out << ", no player";
+    }
+    out << ", " << count(level.goals, "goal", "goals");
+    for (size_t g = 0; g < level.goalPlaces.size(); ++g)
+    {
+        out << (g == 0 ? " at " : " and ") << formatPoint(level.goalPlaces[g]);
+    }
+    out << ", " << count(static_cast<int32_t>(level.guards.size()), "guard", "guards") << "\n";
+    int32_t walking = 0;
+    for (const GuardSummary& guard : level.guards)
+    {
+        printGuard(out, guard);
+        walking += guard.patrols ? 1 : 0;
+    }
+    if (walking > 1 && level.commonPeriod > 0)
+    {
+        out << "  all guards back in step every " << level.commonPeriod << " steps\n";
+    }
+    printPlan(out, level.plan);
+    for (const Problem& problem : level.problems)
+    {
+        printProblem(out, problem);
+    }
+}
+
+} // namespace
+
+std::string formatNumber(double value)
+{
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+std::string formatPoint(const zv::Vector& where)
+{
+    return "(" + formatNumber(where.x) + ", " + formatNumber(where.y) + ")";
+}
+
+bool CampaignReport::isClean() const
+{
+    if (!problems.empty() || levels.empty())
+    {
+        return false;
+    }
+    for (const LevelSummary& level : levels)
+    {
+        if (!level.isClean())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CampaignReport::print(std::ostream& out) const
+{
+    out << "levels in " << folder << "\n";
+    for (const Problem& problem : problems)
+    {
+        printProblem(out, problem);
+    }
+    int32_t troubled = 0;
+    int32_t unplanned = 0;
+    for (const LevelSummary& level : levels)
+    {
+        printLevel(out, level);
+        troubled += level.problems.empty() ? 0 : 1;
+        unplanned += level.plan.found ? 0 : 1;
+    }
+    out << count(static_cast<int32_t>(levels.size()), "level", "levels") << " checked: ";
+    if (isClean())
+    {
+        out << "all winnable, no problems\n";
+        return;
+    }
+    out << count(troubled, "level", "levels") << " with problems, " << count(unplanned, "level", "levels")
+        << " without a winning plan";
+    if (!problems.empty())
+    {
+        out << ", " << count(static_cast<int32_t>(problems.size()), "problem", "problems") << " with the list";
+    }
+    out << "\n";
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Box.h"
+#include "CampaignReport.h"
+#include "Vector.h"
+#include "VisionSource.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class LevelStage;
+
+// How a guard's vision source stood when the guard's sight test ran in one step.
+struct SightState
+{
+    zv::Vector from;       // the source's position, where the sight ray starts
+    float facing = 0.0f;   // radians
+    GridCell originBefore; // the source's cell as the step began
+    GridCell originAfter;  // and as it ended; the sight test used one of the two, by object order
+};
+
+// One guard's walk, step by step, as the game's guard code made it.
+struct GuardTrack
+{
+    int32_t blockLine = 0;
+    zv::Box box;                       // the guard's box around its position
+    std::vector<zv::Vector> positions; // after each step, from step 0 (the loaded level)
+    std::vector<SightState> sights;    // per step from 1; entry 0 repeats entry 1
+    int32_t waypoints = 0;
+    bool patrols = false;  // walks a loop that comes round
+    bool failed = false;   // misses a waypoint, is stopped or never comes round: not to be trusted
+    int32_t loopStart = 0; // step from which the walk repeats
+    int32_t period = 0;    // steps; 1 for a guard that stands
+
+    // The recorded step that looks like any given step: later steps fold onto the last loop.
+    int32_t recordedStep(int32_t step) const;
+};
+
+// Walks a staged level's guards with the game's guard code, the players kept out of their way,
+// and records where each guard stands and looks, step by step, until every patrol has come round
+// twice or has plainly gone wrong: a waypoint missed, a blocked leg, a patrol that never starts.
+class PatrolRecorder
+{
+public:
+    // The stage must outlive the recorder; its players are moved out of the world's way.
+    PatrolRecorder(LevelStage& stage, std::string entitiesFile);
+
+    // Steps the stage; what goes wrong is added to problems at the entity file's lines.
+    void record(std::vector<Problem>& problems);
+
+    const std::vector<GuardTrack>& getTracks() const { return m_tracks; }
+    int32_t getRecordedSteps() const { return m_recordedSteps; }
+    // A guard walked into a goal, which wins the level and ends it: the stage's actors are gone.
+    bool isLevelEnded() const { return m_levelEnded; }
+
+private:
+    LevelStage& m_stage;
+    std::string m_entitiesFile;
+    std::vector<GuardTrack> m_tracks;
+    int32_t m_recordedSteps = 0;
+    bool m_levelEnded = false;
+};

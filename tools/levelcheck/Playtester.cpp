@@ -1,0 +1,621 @@
+#include "Playtester.h"
+
+#include "CampaignReport.h"
+#include "EventStep.h"
+#include "Guard.h"
+#include "Level.h"
+#include "LevelStage.h"
+#include "Player.h"
+#include "WorldManager.h"
+
+#include <SFML/Window/Keyboard.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace
+{
+
+constexpr int32_t STEPS_PER_MOVE = 5;
+// Fine steps per move along each lattice axis: a move covers one cell across or half a row.
+constexpr int32_t FINE_PER_MOVE = STEPS_PER_MOVE;
+constexpr double STEP_ACROSS = 0.2; // cells per step
+constexpr double STEP_DOWN = 0.1;   // rows per step
+// Touching counts as a collision and positions are sums of float steps, so a box this close to a
+// wall counts as against it, and a goal must be overlapped this deep.
+constexpr float WALL_CLEARANCE = 0.01f;
+constexpr float GOAL_DEPTH = 0.01f;
+// The sight test reaches 6 rows, or 12 columns, from its origin; farther never counts.
+constexpr float SIGHT_REACH_ACROSS = 12.5f;
+constexpr float SIGHT_REACH_DOWN = 6.5f;
+// Search limits: lattice points times time phases marked, and moves kept for the plan.
+constexpr size_t MAX_STATES = 40000000;
+constexpr size_t MAX_NODES = 8000000;
+// Steps the replay goes on holding the last keys, for sums of float steps that arrive late.
+constexpr int32_t REPLAY_SLACK_STEPS = 5;
+constexpr double STEPS_PER_SECOND = 50.0;
+
+// The moves: a wait, then across, up or down, and the slants, in fine steps per step.
+constexpr int32_t MOVES = 9;
+constexpr int32_t MOVE_ACROSS[MOVES] = {0, 1, -1, 0, 0, 1, -1, 1, -1};
+constexpr int32_t MOVE_DOWN[MOVES] = {0, 0, 0, 1, -1, 1, 1, -1, -1};
+
+std::vector<int32_t> keysOf(int32_t move)
+{
+    std::vector<int32_t> keys;
+    if (MOVE_ACROSS[move] > 0)
+    {
+        keys.push_back(sf::Keyboard::D);
+    }
+    else if (MOVE_ACROSS[move] < 0)
+    {
+        keys.push_back(sf::Keyboard::A);
+    }
+    if (MOVE_DOWN[move] > 0)
+    {
+        keys.push_back(sf::Keyboard::S);
+    }
+    else if (MOVE_DOWN[move] < 0)
+    {
+        keys.push_back(sf::Keyboard::W);
+    }
+    return keys;
+}
+
+std::string keyName(int32_t key)
+{
+    switch (key)
+    {
+    case sf::Keyboard::A:
+        return "A";
+    case sf::Keyboard::D:
+        return "D";
+    case sf::Keyboard::S:
+        return "S";
+    case sf::Keyboard::W:
+        return "W";
+    default:
+        return "key " + std::to_string(key);
+    }
+}
+
+zv::Box grown(const zv::Box& box, float by)
+{
+    return {box.corner - zv::Vector(by, by), box.width + 2.0f * by, box.height + 2.0f * by};
+}
+
+// Walls and whatever else blocks and stands still, found by cell.
+class BlockerGrid
+{
+public:
+    BlockerGrid(int32_t columns, int32_t rows)
+        : m_columns(std::max(columns, 1)), m_rows(std::max(rows, 1)),
+          m_cells(static_cast<size_t>(m_columns) * static_cast<size_t>(m_rows))
+    {
+    }
+
+    void add(const zv::Box& box)
+    {
+        forCells(box, [&](std::vector<zv::Box>& cell) { cell.push_back(box); });
+    }
+
+    bool overlaps(const zv::Box& box)
+    {
+        bool hit = false;
+        forCells(box,
+                 [&](std::vector<zv::Box>& cell)
+                 {
+                     for (const zv::Box& blocker : cell)
+                     {
+                         hit = hit || zv::boxesOverlap(blocker, box);
+                     }
+                 });
+        return hit;
+    }
+
+private:
+    template <typename Visit> void forCells(const zv::Box& box, Visit visit)
+    {
+        const int32_t c0 = clampColumn(box.corner.x);
+        const int32_t c1 = clampColumn(box.corner.x + box.width);
+        const int32_t r0 = clampRow(box.corner.y);
+        const int32_t r1 = clampRow(box.corner.y + box.height);
+        for (int32_t r = r0; r <= r1; ++r)
+        {
+            for (int32_t c = c0; c <= c1; ++c)
+            {
+                visit(m_cells[static_cast<size_t>(r) * static_cast<size_t>(m_columns) + static_cast<size_t>(c)]);
+            }
+        }
+    }
+
+    int32_t clampColumn(float x) const
+    {
+        return static_cast<int32_t>(std::max(0.0f, std::min(static_cast<float>(m_columns - 1), std::floor(x))));
+    }
+
+    int32_t clampRow(float y) const
+    {
+        return static_cast<int32_t>(std::max(0.0f, std::min(static_cast<float>(m_rows - 1), std::floor(y))));
+    }
+
+    int32_t m_columns;
+    int32_t m_rows;
+    std::vector<std::vector<zv::Box>> m_cells;
+};
+
+} // namespace
+
+Playtester::Playtester(Level& level, const zv::Vector& spawn, const std::vector<const zv::Object*>& goals,
+                       const std::vector<GuardTrack>& tracks)
+    : m_level(level), m_player(level.getPlayer()), m_spawn(spawn), m_tracks(tracks)
+{
+    if (m_player != nullptr)
+    {
+        m_playerBox = m_player->getBox();
+    }
+    for (const zv::Object* goal : goals)
+    {
+        m_goalBoxes.push_back(goal->getWorldBox());
+        m_goalPlaces.push_back(goal->getPosition());
+    }
+
+    const int32_t columns = level.getGridWidth();
+    const int32_t rows = level.getGridHeight();
+    BlockerGrid blockers(columns, rows);
+    for (const zv::Object* object : zv::WorldManager::instance().getObjects())
+    {
+        const std::string& type = object->getTypeName();
+        if (object->getSolidity() == zv::Solidity::Blocking && type != PLAYER_TYPE && type != GUARD_TYPE)
+        {
+            blockers.add(object->getWorldBox());
+        }
+    }
+
+    // Lattice points from the grid's left edge to its right, its top to its bottom, aligned so
+    // that every fifth point across and down is a point of the search's lattice.
+    const int32_t iMin = static_cast<int32_t>(std::ceil(-spawn.x));
+    const int32_t iMax = static_cast<int32_t>(std::floor(static_cast<float>(columns) - spawn.x));
+    const int32_t jMin = static_cast<int32_t>(std::ceil(-2.0f * spawn.y));
+    const int32_t jMax = static_cast<int32_t>(std::floor(2.0f * (static_cast<float>(rows) - spawn.y)));
+    m_aMin = FINE_PER_MOVE * iMin;
+    m_bMin = FINE_PER_MOVE * jMin;
+    m_fineColumns = std::max(0, FINE_PER_MOVE * (iMax - iMin) + 1);
+    m_fineRows = std::max(0, FINE_PER_MOVE * (jMax - jMin) + 1);
+    const size_t points = static_cast<size_t>(m_fineColumns) * static_cast<size_t>(m_fineRows);
+    m_free.assign(points, 0);
+    m_goalMasks.assign(points, 0);
+    for (int32_t b = 0; b < m_fineRows; ++b)
+    {
+        for (int32_t a = 0; a < m_fineColumns; ++a)
+        {
+            const zv::Box box = m_playerBox.movedBy(finePlace(a + m_aMin, b + m_bMin));
+            const size_t index = static_cast<size_t>(b) * static_cast<size_t>(m_fineColumns) + static_cast<size_t>(a);
+            m_free[index] = blockers.overlaps(grown(box, WALL_CLEARANCE)) ? 0 : 1;
+            uint32_t mask = 0;
+            for (size_t g = 0; g < m_goalBoxes.size(); ++g)
+            {
+                if (zv::boxesOverlap(grown(box, -GOAL_DEPTH), m_goalBoxes[g]))
+                {
+                    mask |= 1u << std::min<size_t>(g, 31);
+                }
+            }
+            m_goalMasks[index] = mask;
+        }
+    }
+}
+
+zv::Vector Playtester::finePlace(int32_t a, int32_t b) const
+{
+    return {static_cast<float>(m_spawn.x + STEP_ACROSS * a), static_cast<float>(m_spawn.y + STEP_DOWN * b)};
+}
+
+bool Playtester::isFree(int32_t a, int32_t b) const
+{
+    const int32_t x = a - m_aMin;
+    const int32_t y = b - m_bMin;
+    if (x < 0 || y < 0 || x >= m_fineColumns || y >= m_fineRows)
+    {
+        return false;
+    }
+    return m_free[static_cast<size_t>(y) * static_cast<size_t>(m_fineColumns) + static_cast<size_t>(x)] != 0;
+}
+
+uint32_t Playtester::goalsAt(int32_t a, int32_t b) const
+{
+    const int32_t x = a - m_aMin;
+    const int32_t y = b - m_bMin;
+    if (x < 0 || y < 0 || x >= m_fineColumns || y >= m_fineRows)
+    {
+        return 0;
+    }
+    return m_goalMasks[static_cast<size_t>(y) * static_cast<size_t>(m_fineColumns) + static_cast<size_t>(x)];
+}
+
+bool Playtester::canStep(int32_t a, int32_t b, int32_t da, int32_t db) const
+{
+    // The player tests each axis from where it stands and drops a blocked one, so a slanting step
+    // goes as planned only when both axes and the corner are clear.
+    if (da != 0 && db != 0 && (!isFree(a + da, b) || !isFree(a, b + db)))
+    {
+        return false;
+    }
+    return isFree(a + da, b + db);
+}
+
+VisionSource* Playtester::probeAt(const GridCell& origin)
+{
+    const std::pair<int32_t, int32_t> key(origin.x, origin.y);
+    const auto found = m_probes.find(key);
+    if (found != m_probes.end())
+    {
+        return found->second;
+    }
+    // A source takes its origin from where it stands at its step; it keeps that origin while
+    // it is moved to each recorded sight position.
+    auto* probe = new VisionSource(&m_level);
+    probe->setRange(VISION_RANGE);
+    probe->setSolidity(zv::Solidity::Ghost);
+    probe->setPosition(zv::Vector(static_cast<float>(origin.x), static_cast<float>(origin.y)));
+    probe->handleEvent(zv::EventStep());
+    m_probes.emplace(key, probe);
+    return probe;
+}
+
+int32_t Playtester::threatAt(const zv::Vector& where, int32_t step, const SearchMargins& margins)
+{
+    if (m_player == nullptr)
+    {
+        return -1;
+    }
+    const zv::Box body = grown(m_playerBox.movedBy(where), margins.contact);
+    for (size_t g = 0; g < m_tracks.size(); ++g)
+    {
+        const GuardTrack& track = m_tracks[g];
+        // Both move in the next update, in either order: the guard's place before and after counts.
+        const int32_t reach = std::max(margins.steps, 1);
+        for (int32_t at = step - reach; at <= step + reach; ++at)
+        {
+            if (at >= 0 &&
+                zv::boxesOverlap(body, track.box.movedBy(track.positions[static_cast<size_t>(track.recordedStep(at))])))
+            {
+                return static_cast<int32_t>(g);
+            }
+        }
+        // The player's place after a step is what the guards look at in the next.
+        for (int32_t at = step + 1 - margins.steps; at <= step + 1 + margins.steps; ++at)
+        {
+            if (at < 1)
+            {
+                continue;
+            }
+            const SightState& sight = track.sights[static_cast<size_t>(track.recordedStep(at))];
+            for (const GridCell& origin : {sight.originBefore, sight.originAfter})
+            {
+                if (std::fabs(where.x - static_cast<float>(origin.x)) > SIGHT_REACH_ACROSS ||
+                    std::fabs(where.y - static_cast<float>(origin.y)) > SIGHT_REACH_DOWN)
+                {
+                    continue;
+                }
+                VisionSource* probe = probeAt(origin);
+                probe->setPosition(sight.from);
+                probe->setFacing(sight.facing);
+                m_player->setPosition(where);
+                if (probe->seesPlayer())
+                {
+                    return static_cast<int32_t>(g);
+                }
+            }
+        }
+    }
+    return -1;
+}
+
+std::vector<bool> Playtester::findReachableGoals() const
+{
+    std::vector<bool> reachable(m_goalBoxes.size(), false);
+    if (m_fineColumns == 0 || m_fineRows == 0)
+    {
+        return reachable;
+    }
+    std::vector<uint8_t> seen(m_free.size(), 0);
+    std::vector<std::pair<int32_t, int32_t>> queue{{0, 0}};
+    seen[static_cast<size_t>(-m_bMin) * static_cast<size_t>(m_fineColumns) + static_cast<size_t>(-m_aMin)] = 1;
+    uint32_t reached = 0;
+    for (size_t head = 0; head < queue.size(); ++head)
+    {
+        const auto [a, b] = queue[head];
+        for (int32_t move = 1; move < MOVES; ++move)
+        {
+            const int32_t da = MOVE_ACROSS[move];
+            const int32_t db = MOVE_DOWN[move];
+            if (!canStep(a, b, da, db))
+            {
+                continue;
+            }
+            reached |= goalsAt(a + da, b + db);
+            const size_t index = static_cast<size_t>(b + db - m_bMin) * static_cast<size_t>(m_fineColumns) +
+                                 static_cast<size_t>(a + da - m_aMin);
+            if (seen[index] == 0)
+            {
+                seen[index] = 1;
+                queue.emplace_back(a + da, b + db);
+            }
+        }
+    }
+    for (size_t g = 0; g < reachable.size(); ++g)
+    {
+        reachable[g] = (reached & (1u << std::min<size_t>(g, 31))) != 0;
+    }
+    return reachable;
+}
+
+SearchResult Playtester::search(const SearchMargins& margins)
+{
+    SearchResult result;
+    const int32_t iMin = m_aMin / FINE_PER_MOVE;
+    const int32_t jMin = m_bMin / FINE_PER_MOVE;
+    const int32_t columns = (m_fineColumns - 1) / FINE_PER_MOVE + 1;
+    const int32_t rows = (m_fineRows - 1) / FINE_PER_MOVE + 1;
+    if (m_player == nullptr || m_fineColumns == 0 || m_fineRows == 0 || m_goalBoxes.empty())
+    {
+        result.note = "nothing to search";
+        return result;
+    }
+    const size_t points = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+
+    // Time as moves since the start. Once every guard walks its last recorded loop, states a
+    // common period apart look alike; before that each move's time is a state of its own.
+    int64_t settle = 0; // moves
+    int64_t period = 1; // moves
+    int64_t periodSteps = STEPS_PER_MOVE;
+    for (const GuardTrack& track : m_tracks)
+    {
+        const int64_t steps = track.loopStart + track.period + margins.steps + 2;
+        settle = std::max(settle, (steps + STEPS_PER_MOVE - 1) / STEPS_PER_MOVE);
+        periodSteps = std::lcm(periodSteps, static_cast<int64_t>(std::max(track.period, 1)));
+        periodSteps = std::min<int64_t>(periodSteps, static_cast<int64_t>(MAX_STATES) * STEPS_PER_MOVE);
+    }
+    period = periodSteps / STEPS_PER_MOVE;
+    int64_t phases = settle + period;
+    bool horizon = false; // no folding: the search stops at the last phase
+    if (static_cast<double>(phases) * static_cast<double>(points) > static_cast<double>(MAX_STATES))
+    {
+        horizon = true;
+        phases = std::max<int64_t>(1, static_cast<int64_t>(MAX_STATES / points));
+    }
+    const auto phaseOf = [&](int64_t move) -> int64_t
+    {
+        if (horizon || move < settle)
+        {
+            return move;
+        }
+        return settle + (move - settle) % period;
+    };
+
+    // What the walls allow: per lattice point and move, -1 when a step is blocked, else the step
+    // (1 to 5) at which a goal is touched, or 0.
+    std::vector<int8_t> moveEnds(points * MOVES, 0);
+    for (int32_t j = 0; j < rows; ++j)
+    {
+        for (int32_t i = 0; i < columns; ++i)
+        {
+            const int32_t a = FINE_PER_MOVE * (i + iMin);
+            const int32_t b = FINE_PER_MOVE * (j + jMin);
+            const size_t point = static_cast<size_t>(j) * static_cast<size_t>(columns) + static_cast<size_t>(i);
+            for (int32_t move = 1; move < MOVES; ++move)
+            {
+                int8_t end = 0;
+                for (int32_t k = 1; k <= STEPS_PER_MOVE && end == 0; ++k)
+                {
+                    const int32_t fromA = a + (k - 1) * MOVE_ACROSS[move];
+                    const int32_t fromB = b + (k - 1) * MOVE_DOWN[move];
+                    if (!canStep(fromA, fromB, MOVE_ACROSS[move], MOVE_DOWN[move]))
+                    {
+                        end = -1;
+                    }
+                    else if (goalsAt(fromA + MOVE_ACROSS[move], fromB + MOVE_DOWN[move]) != 0)
+                    {
+                        end = static_cast<int8_t>(k);
+                    }
+                }
+                moveEnds[point * MOVES + static_cast<size_t>(move)] = end;
+            }
+        }
+    }
+
+    std::vector<bool> visited(points * static_cast<size_t>(phases), false);
+    std::vector<int32_t> nodePoint;
+    std::vector<int32_t> nodeParent;
+    std::vector<uint8_t> nodeMove;
+    const int32_t start = -jMin * columns - iMin;
+    nodePoint.push_back(start);
+    nodeParent.push_back(-1);
+    nodeMove.push_back(0);
+    visited[static_cast<size_t>(start) * static_cast<size_t>(phases)] = true;
+
+    int32_t bestNode = -1;
+    int32_t bestMove = 0;
+    int32_t bestSteps = std::numeric_limits<int32_t>::max();
+    float closest = std::numeric_limits<float>::max();
+    zv::Vector closestPlace;
+    bool budget = false;
+    int64_t move = 0;
+    size_t layerBegin = 0;
+    for (; layerBegin < nodePoint.size() && bestNode < 0 && !budget; ++move)
+    {
+        const size_t layerEnd = nodePoint.size();
+        const bool lastPhase = horizon && move + 1 >= phases;
+        for (size_t n = layerBegin; n < layerEnd && !budget; ++n)
+        {
+            const int32_t point = nodePoint[n];
+            const int32_t i = point % columns;
+            const int32_t j = point / columns;
+            const int32_t a = FINE_PER_MOVE * (i + iMin);
+            const int32_t b = FINE_PER_MOVE * (j + jMin);
+            for (size_t g = 0; g < m_goalPlaces.size(); ++g)
+            {
+                const zv::Vector place = finePlace(a, b);
+                const float distance = (place - m_goalPlaces[g]).getMagnitude();
+                if (distance < closest)
+                {
+                    closest = distance;
+                    closestPlace = place;
+                }
+            }
+            // Carrying on as before comes first: plans with fewer changes of keys.
+            const int32_t previous = nodeMove[n];
+            for (int32_t order = 0; order < MOVES; ++order)
+            {
+                const int32_t m = order == 0 ? previous : (order <= previous ? order - 1 : order);
+                const int8_t end = m == 0 ? 0 : moveEnds[static_cast<size_t>(point) * MOVES + static_cast<size_t>(m)];
+                if (end < 0)
+                {
+                    continue;
+                }
+                const int32_t next = point + MOVE_ACROSS[m] + MOVE_DOWN[m] * columns;
+                size_t state = 0;
+                if (end == 0)
+                {
+                    if (lastPhase)
+                    {
+                        continue;
+                    }
+                    state = static_cast<size_t>(next) * static_cast<size_t>(phases) +
+                            static_cast<size_t>(phaseOf(move + 1));
+                    if (visited[state])
+                    {
+                        continue;
+                    }
+                }
+                const int32_t steps = end > 0 ? end : STEPS_PER_MOVE;
+                bool safe = true;
+                for (int32_t k = 1; k <= steps && safe; ++k)
+                {
+                    const zv::Vector place = finePlace(a + k * MOVE_ACROSS[m], b + k * MOVE_DOWN[m]);
+                    safe = threatAt(place, static_cast<int32_t>(move) * STEPS_PER_MOVE + k, margins) < 0;
+                }
+                if (!safe)
+                {
+                    continue;
+                }
+                if (end > 0)
+                {
+                    const int32_t total = static_cast<int32_t>(move) * STEPS_PER_MOVE + end;
+                    if (total < bestSteps)
+                    {
+                        bestSteps = total;
+                        bestNode = static_cast<int32_t>(n);
+                        bestMove = m;
+                    }
+                    continue;
+                }
+                visited[state] = true;
+                nodePoint.push_back(next);
+                nodeParent.push_back(static_cast<int32_t>(n));
+                nodeMove.push_back(static_cast<uint8_t>(m));
+                budget = nodePoint.size() >= MAX_NODES;
+            }
+        }
+        layerBegin = layerEnd;
+    }
+
+    if (bestNode < 0)
+    {
+        std::string why = budget                          ? "the search ran out of room"
+                          : layerBegin < nodePoint.size() ? "the search reached its time limit"
+                                                          : "every reachable place and time was tried";
+        result.note = why + ": " + std::to_string(nodePoint.size()) + " places and times, over " +
+                      formatNumber(static_cast<double>(move) * STEPS_PER_MOVE / STEPS_PER_SECOND) +
+                      " s of play; the closest the player got to a goal was " + formatNumber(closest) + " cells, at (" +
+                      formatNumber(closestPlace.x) + ", " + formatNumber(closestPlace.y) + ")";
+        return result;
+    }
+
+    std::vector<int32_t> moves{bestMove};
+    for (int32_t n = bestNode; nodeParent[static_cast<size_t>(n)] >= 0; n = nodeParent[static_cast<size_t>(n)])
+    {
+        moves.push_back(nodeMove[static_cast<size_t>(n)]);
+    }
+    std::reverse(moves.begin(), moves.end());
+    for (size_t k = 0; k < moves.size(); ++k)
+    {
+        const int32_t steps =
+            k + 1 == moves.size() ? bestSteps - static_cast<int32_t>(k) * STEPS_PER_MOVE : STEPS_PER_MOVE;
+        result.plan.push_back({keysOf(moves[k]), steps});
+    }
+    result.found = true;
+    result.steps = bestSteps;
+    return result;
+}
+
+ReplayResult Playtester::replay(const std::string& prefix, LogCapture& log, const std::vector<PlanStretch>& plan)
+{
+    ReplayResult result;
+    LevelStage stage(prefix, log);
+    const Level& level = stage.getLevel();
+    std::vector<std::pair<const Guard*, int32_t>> guards;
+    for (const EntityFileReport::Actor& actor : stage.getReport().actors)
+    {
+        if (const auto* guard = dynamic_cast<const Guard*>(actor.object))
+        {
+            guards.emplace_back(guard, actor.blockLine);
+        }
+    }
+    std::vector<PlanStretch> stretches = plan;
+    if (!stretches.empty())
+    {
+        stretches.push_back({stretches.back().keys, REPLAY_SLACK_STEPS});
+    }
+    for (const PlanStretch& stretch : stretches)
+    {
+        stage.holdKeys(stretch.keys);
+        for (int32_t k = 0; k < stretch.steps; ++k)
+        {
+            stage.step();
+            // A win or a game over clears the level's actors: the guards are gone after it.
+            if (level.getCountdown() >= 0)
+            {
+                result.won = !level.isCaught();
+                result.steps = stage.getSteps();
+                result.note = result.won ? "" : "game over at step " + std::to_string(result.steps);
+                return result;
+            }
+            for (const auto& [guard, line] : guards)
+            {
+                if (guard->getCaughtCountdown() >= 0)
+                {
+                    result.note = "the guard from line " + std::to_string(line) + " caught the player at step " +
+                                  std::to_string(stage.getSteps());
+                    return result;
+                }
+            }
+        }
+    }
+    result.note = "the plan ended at step " + std::to_string(stage.getSteps()) + " without reaching a goal";
+    return result;
+}
+
+std::string Playtester::describe(const std::vector<PlanStretch>& plan)
+{
+    std::string text;
+    for (size_t k = 0; k < plan.size();)
+    {
+        int32_t steps = 0;
+        size_t end = k;
+        for (; end < plan.size() && plan[end].keys == plan[k].keys; ++end)
+        {
+            steps += plan[end].steps;
+        }
+        std::string keys;
+        for (const int32_t key : plan[k].keys)
+        {
+            keys += (keys.empty() ? "" : "+") + keyName(key);
+        }
+        text += (text.empty() ? "" : ", ") + (keys.empty() ? std::string("wait") : keys) + " x" + std::to_string(steps);
+        k = end;
+    }
+    return text;
+}

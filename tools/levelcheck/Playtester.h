@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Box.h"
+#include "CampaignReport.h"
+#include "PatrolRecorder.h"
+#include "Vector.h"
+#include "VisionSource.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Level;
+class LogCapture;
+
+// What a search for a winning plan found.
+struct SearchResult
+{
+    bool found = false;
+    std::vector<PlanStretch> plan;
+    int32_t steps = 0; // from the level's first step to the win
+    std::string note;  // how far the search got when it found nothing
+};
+
+// What the real engine made of a plan.
+struct ReplayResult
+{
+    bool won = false;
+    int32_t steps = 0; // to the win
+    std::string note;  // what happened instead
+};
+
+// How far a plan keeps from the guards as they were recorded.
+struct SearchMargins
+{
+    int32_t steps = 1;    // sight tests and guard places this many steps before and after count too
+    float contact = 0.1f; // cells kept between the player's box and a guard's
+};
+
+// The automatic playtester. It searches held keys that take the level's player from the spawn
+// to a goal unseen and untouched, with the guards walking as recorded: moves of five steps (one
+// cell across, half a row up or down, or both, or a wait) over the spawn's lattice, each step
+// checked against the walls and against each guard's recorded place and sight test, run through
+// the game's own vision code. Plans are then confirmed in a freshly loaded level.
+class Playtester
+{
+public:
+    // The level (its player, tiles and goals) and the tracks must outlive the tester. The tester
+    // adds sight probes to the world, which the level's stage removes when it ends.
+    Playtester(Level& level, const zv::Vector& spawn, const std::vector<const zv::Object*>& goals,
+               const std::vector<GuardTrack>& tracks);
+
+    // The guard that would see or touch the player standing at where after that many steps, or -1.
+    int32_t threatAt(const zv::Vector& where, int32_t step, const SearchMargins& margins);
+    // Per goal, whether any walk from the spawn reaches it, guards aside.
+    std::vector<bool> findReachableGoals() const;
+    SearchResult search(const SearchMargins& margins);
+
+    // Plays the plan into a freshly loaded level as key presses and releases, then holds the last
+    // keys a few steps more, and says whether the level was won.
+    static ReplayResult replay(const std::string& prefix, LogCapture& log, const std::vector<PlanStretch>& plan);
+    // Run-length text of the held keys: "D x35, S x20, wait x5".
+    static std::string describe(const std::vector<PlanStretch>& plan);
+
+private:
+    // The place of a point of the fine lattice: a step across or down from the spawn per unit.
+    zv::Vector finePlace(int32_t a, int32_t b) const;
+    bool isFree(int32_t a, int32_t b) const;
+    uint32_t goalsAt(int32_t a, int32_t b) const;
+    // Whether one step of the player from (a, b) by (da, db) goes through as the player steers.
+    bool canStep(int32_t a, int32_t b, int32_t da, int32_t db) const;
+    // A vision source standing on origin, for the sight test; made on first use.
+    VisionSource* probeAt(const GridCell& origin);
+
+    Level& m_level;
+    zv::Object* m_player = nullptr; // the level's player, owned by the world
+    zv::Vector m_spawn;
+    std::vector<zv::Box> m_goalBoxes;
+    std::vector<zv::Vector> m_goalPlaces;
+    const std::vector<GuardTrack>& m_tracks;
+    zv::Box m_playerBox;
+    // The fine lattice, spawn + (0.2 a, 0.1 b) in cells: the places one step of the player reaches.
+    int32_t m_aMin = 0;
+    int32_t m_bMin = 0;
+    int32_t m_fineColumns = 0;
+    int32_t m_fineRows = 0;
+    std::vector<uint8_t> m_free;                                   // the player's box there clears every wall
+    std::vector<uint32_t> m_goalMasks;                             // bit g: the box there touches goal g
+    std::map<std::pair<int32_t, int32_t>, VisionSource*> m_probes; // owned by the world
+};
