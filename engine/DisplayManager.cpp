@@ -1,5 +1,6 @@
 #include "DisplayManager.h"
 
+#include "Platform.h"
 #include "WorldManager.h"
 
 #include <SFML/Graphics/Glyph.hpp>
@@ -166,6 +167,10 @@ int DisplayManager::start()
     }
     if (!m_window)
     {
+        if (!Platform::current().hasDisplay())
+        {
+            return -1;
+        }
         m_window = std::make_unique<sf::RenderWindow>(
             sf::VideoMode(static_cast<unsigned int>(m_windowWidth), static_cast<unsigned int>(m_windowHeight), 32),
             WINDOW_TITLE, sf::Style::Titlebar, sf::ContextSettings());

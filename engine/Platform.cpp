@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include <X11/Xlib.h>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -47,6 +48,17 @@ SystemPlatform systemPlatform;
 Platform* installed = nullptr;
 
 } // namespace
+
+bool Platform::hasDisplay()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+    {
+        return false;
+    }
+    XCloseDisplay(display);
+    return true;
+}
 
 Platform& Platform::current()
 {

@@ -23,6 +23,9 @@ public:
     virtual ~Platform() = default;
     virtual UtcTime getUtcTime() = 0;
     virtual void sleepMilliseconds(int32_t milliseconds) = 0;
+    // Whether a window can be opened at all. The window library ends the program when it finds
+    // no display, so the display asks first and fails its start instead.
+    virtual bool hasDisplay();
 
     // The platform in use: the system's unless a test installed another.
     static Platform& current();

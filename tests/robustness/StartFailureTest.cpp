@@ -1,5 +1,5 @@
 // The real binary where it cannot start: the log cannot be created in the working directory,
-// or the font is missing. It says so on standard error and exits with status 1, at once.
+// no display can be reached, or the font is missing. It says so on standard error and exits with status 1, at once.
 #include "RobustnessSupport.h"
 
 #include <gmock/gmock.h>
@@ -62,6 +62,19 @@ TEST(StartFailure, ReadOnlyWorkingDirectoryStopsTheGameWithAMessage)
     EXPECT_EQ(outcome.status, 1) << outcome.errors;
     EXPECT_THAT(outcome.errors, ::testing::StartsWith(NO_LOG));
     EXPECT_FALSE(std::filesystem::exists(folder + "/zorvane.log"));
+    zvtest::removeFolder(folder);
+}
+
+TEST(StartFailure, NoDisplayStopsTheGameWithAMessage)
+{
+    const std::string folder = zvtest::makeFolder("no-display");
+    const std::string saved = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+    // A display that does not exist: the window library would end the program on its own.
+    setenv("DISPLAY", ":9876", 1);
+    const Outcome outcome = runGame(folder, false);
+    saved.empty() ? unsetenv("DISPLAY") : setenv("DISPLAY", saved.c_str(), 1);
+    EXPECT_EQ(outcome.status, 1) << outcome.errors;
+    EXPECT_THAT(outcome.errors, ::testing::HasSubstr("zorvane: cannot open the game window"));
     zvtest::removeFolder(folder);
 }
 
