@@ -4,6 +4,7 @@
 #include "LogManager.h"
 #include "Sprite.h"
 
+#include <AL/alc.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -93,7 +94,22 @@ Colour colourFromName(const std::string& name)
     return Colour::Undefined;
 }
 
-ResourceManager::ResourceManager() : Manager("ResourceManager") {}
+// The clips are made first; the first sound made opens the audio device, if there is one.
+ResourceManager::ResourceManager() : Manager("ResourceManager"), m_audioAvailable(alcGetCurrentContext() != nullptr) {}
+
+int ResourceManager::checkAudioDevice()
+{
+    if (m_audioAvailable)
+    {
+        return 0;
+    }
+    if (!m_noDeviceLogged)
+    {
+        LogManager::instance().write("No audio device: the game plays without sound\n");
+        m_noDeviceLogged = true;
+    }
+    return AUDIO_NO_DEVICE;
+}
 
 // Members go in reverse order: the music tracks (stopping any that still play), then the clips
 // from the last to the first, then whatever sprites stop() did not already release.
@@ -222,6 +238,10 @@ int ResourceManager::loadSound(const std::string& path, const std::string& label
         LogManager::instance().write("Sound array full");
         return AUDIO_STORE_FULL;
     }
+    if (checkAudioDevice() != 0)
+    {
+        return AUDIO_NO_DEVICE;
+    }
     SoundClip& clip = m_soundClips[static_cast<size_t>(m_soundCount)];
     if (!clip.buffer.loadFromFile(path))
     {
@@ -253,6 +273,10 @@ int ResourceManager::loadMusic(const std::string& path, const std::string& label
     {
         LogManager::instance().write("Music array full");
         return AUDIO_STORE_FULL;
+    }
+    if (checkAudioDevice() != 0)
+    {
+        return AUDIO_NO_DEVICE;
     }
     auto track = std::make_unique<MusicTrack>();
     if (!track->music.openFromFile(path))

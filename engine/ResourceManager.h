@@ -39,6 +39,8 @@ inline constexpr int SPRITE_BAD_NUMBER = -7;
 inline constexpr int AUDIO_LOADED = 0;
 inline constexpr int AUDIO_STORE_FULL = -1;
 inline constexpr int AUDIO_FILE_UNREADABLE = -2;
+// No audio device could be opened: the game goes on without sound.
+inline constexpr int AUDIO_NO_DEVICE = -3;
 
 // A sound effect decoded whole into memory, found by its label.
 struct SoundClip
@@ -90,9 +92,13 @@ public:
     int loadMusic(const std::string& path, const std::string& label);
     sf::Music* findMusic(const std::string& label);
     int32_t getMusicCount() const { return m_musicCount; }
+    // Whether an audio device opened when the store was made.
+    bool isAudioAvailable() const { return m_audioAvailable; }
 
 private:
     ResourceManager();
+    // AUDIO_NO_DEVICE, logged the first time, when there is no device; else 0.
+    int checkAudioDevice();
 
     std::array<std::unique_ptr<Sprite>, MAX_SPRITES> m_sprites;
     int32_t m_spriteCount = 0;
@@ -100,6 +106,10 @@ private:
     int32_t m_soundCount = 0;
     std::array<std::unique_ptr<MusicTrack>, MAX_MUSIC> m_musicTracks;
     int32_t m_musicCount = 0;
+    // Without a device every sound call fails, and a playing stream floods standard error with
+    // the failures, so nothing is loaded at all.
+    bool m_audioAvailable = false;
+    bool m_noDeviceLogged = false;
 };
 
 } // namespace zv

@@ -10,11 +10,6 @@
 
 #include <SFML/Window/Keyboard.hpp>
 
-namespace
-{
-
-} // namespace
-
 TitleScreen::TitleScreen()
 {
     setTypeName(TITLE_SCREEN_TYPE);
