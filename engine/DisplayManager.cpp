@@ -41,21 +41,7 @@ struct Corners
     float bottom;
 };
 
-// How the window's view takes a point of a translated shape to window pixels (the view is never
-// rotated): clip = scale * point + offset, pixel = viewportScale * clip + viewportOffset.
-struct ViewMapping
-{
-    float scaleX;
-    float offsetX;
-    float scaleY;
-    float offsetY;
-    float viewportScaleX;
-    float viewportOffsetX;
-    float viewportScaleY;
-    float viewportOffsetY;
-};
-
-ViewMapping mappingOf(const sf::RenderWindow& window)
+DisplayManager::ViewMapping mappingOf(const sf::RenderWindow& window)
 {
     const sf::View& view = window.getView();
     const float* matrix = view.getTransform().getMatrix();
@@ -94,7 +80,7 @@ sf::View batchView(const sf::RenderWindow& window)
 
 // Queues the quad with corners `local` of a shape drawn with `translation`, corner by corner in
 // the order top-left, top-right, bottom-right, bottom-left.
-void appendQuad(sf::VertexArray& batch, const ViewMapping& mapping, const sf::Vector2f& translation,
+void appendQuad(sf::VertexArray& batch, const DisplayManager::ViewMapping& mapping, const sf::Vector2f& translation,
                 const Corners& local, const sf::Color& colour, const Corners& texture)
 {
     const auto pixelX = [&](float x) {
@@ -191,6 +177,7 @@ void DisplayManager::stop()
 {
     m_window.reset();
     m_batch.clear();
+    m_mappingValid = false;
     setStarted(false);
 }
 
@@ -216,7 +203,13 @@ int DisplayManager::drawCharacter(const Vector& position, char character, Colour
         return -1;
     }
     const Vector& view = WorldManager::instance().getView().getCorner();
-    const ViewMapping mapping = mappingOf(*m_window);
+    // The window's view stays as it is for a whole frame: read it once per batch.
+    if (!m_mappingValid)
+    {
+        m_mapping = mappingOf(*m_window);
+        m_mappingValid = true;
+    }
+    const ViewMapping& mapping = m_mapping;
     const float cellWidth = getCellWidth();
     const float cellHeight = getCellHeight();
     const float px = (position.x - view.x) * cellWidth;
@@ -259,6 +252,7 @@ void DisplayManager::flush()
         m_window->setView(windowView);
     }
     m_batch.clear();
+    m_mappingValid = false;
 }
 
 } // namespace zv

@@ -29,6 +29,20 @@ inline constexpr char WINDOW_TITLE[] = "Zorvane";
 class DisplayManager : public Manager
 {
 public:
+    // How the window's view takes a point of a translated shape to window pixels (the view is
+    // never rotated): clip = scale * point + offset, pixel = viewportScale * clip + viewportOffset.
+    struct ViewMapping
+    {
+        float scaleX = 1.0f;
+        float offsetX = 0.0f;
+        float scaleY = 1.0f;
+        float offsetY = 0.0f;
+        float viewportScaleX = 1.0f;
+        float viewportOffsetX = 0.0f;
+        float viewportScaleY = 1.0f;
+        float viewportOffsetY = 0.0f;
+    };
+
     static DisplayManager& instance();
     ~DisplayManager() override;
 
@@ -66,7 +80,9 @@ private:
     int32_t m_windowHeight = WINDOW_HEIGHT_PX; // px
     int32_t m_columns = WINDOW_COLUMNS;        // cells
     int32_t m_rows = WINDOW_ROWS;              // cells
-    sf::VertexArray m_batch;                   // queued quads, backgrounds and glyphs in call order
+    ViewMapping m_mapping;                     // of the window's view, read at the batch's first character
+    bool m_mappingValid = false;
+    sf::VertexArray m_batch; // queued quads, backgrounds and glyphs in call order
 };
 
 // The SFML colour a character of that colour is drawn in: white for any value outside 0 to 6.

@@ -62,12 +62,7 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        zv::ResourceManager& resources = zv::ResourceManager::instance();
-        resources.loadSprite("sprites/player-spr.txt", PLAYER_SPRITE);
-        resources.loadSprite("sprites/player-walk-spr.txt", WALK_SPRITE);
-        resources.loadSprite("sprites/goal-spr.txt", GOAL_SPRITE);
-        resources.loadSprite("sprites/guard-sprite.txt", GUARD_SPRITE);
-        ASSERT_NE(resources.findSprite(GOAL_SPRITE), nullptr) << "run from the staged run folder";
+        ASSERT_TRUE(zvtest::loadActorSprites()) << "run from the staged run folder";
         zv::LogManager& log = zv::LogManager::instance();
         log.setPath(zvtest::temporaryPath("entities.log"));
         ASSERT_EQ(log.start(), 0);

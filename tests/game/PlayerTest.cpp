@@ -51,11 +51,7 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        zv::ResourceManager& resources = zv::ResourceManager::instance();
-        resources.loadSprite("sprites/player-spr.txt", PLAYER_SPRITE);
-        resources.loadSprite("sprites/player-walk-spr.txt", WALK_SPRITE);
-        resources.loadSprite("sprites/guard-sprite.txt", GUARD_SPRITE);
-        ASSERT_NE(resources.findSprite(PLAYER_SPRITE), nullptr) << "run from the staged run folder";
+        ASSERT_TRUE(zvtest::loadActorSprites()) << "run from the staged run folder";
     }
 
     static void loadStepSound()

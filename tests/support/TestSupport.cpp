@@ -1,6 +1,10 @@
 #include "TestSupport.h"
 
 #include "EventStep.h"
+#include "Goal.h"
+#include "Guard.h"
+#include "Player.h"
+#include "ResourceManager.h"
 #include "WorldManager.h"
 
 #include <cmath>
@@ -79,6 +83,22 @@ int32_t RecordingObject::eventCount(const std::string& typeName) const
         count += name == typeName ? 1 : 0;
     }
     return count;
+}
+
+bool loadActorSprites()
+{
+    zv::ResourceManager& resources = zv::ResourceManager::instance();
+    const std::pair<const char*, const char*> sprites[] = {{"sprites/player-spr.txt", PLAYER_SPRITE},
+                                                           {"sprites/player-walk-spr.txt", WALK_SPRITE},
+                                                           {"sprites/guard-sprite.txt", GUARD_SPRITE},
+                                                           {"sprites/goal-spr.txt", GOAL_SPRITE}};
+    bool loaded = true;
+    for (const auto& [path, label] : sprites)
+    {
+        resources.loadSprite(path, label);
+        loaded = loaded && resources.findSprite(label) != nullptr;
+    }
+    return loaded;
 }
 
 void step(int32_t count)

@@ -61,6 +61,10 @@ private:
     std::vector<std::string> m_events;
 };
 
+// Loads the agent's, walk, guard and goal sprites from the staged run folder under the game's
+// labels, so actors get their real boxes; false when one of them is missing.
+bool loadActorSprites();
+
 // Game steps as the main loop takes them: a step event to every object, then the world's update.
 void step(int32_t count = 1);
 
