@@ -21,9 +21,9 @@ public:
     Object* getOther() const { return m_other; }
 
 private:
-    Vector m_where;             // cells
-    Object* m_mover = nullptr;  // borrowed from the world
-    Object* m_other = nullptr;  // borrowed from the world
+    Vector m_where;            // cells
+    Object* m_mover = nullptr; // borrowed from the world
+    Object* m_other = nullptr; // borrowed from the world
 };
 
 } // namespace zv

@@ -134,8 +134,7 @@ void GameManager::drawPass()
             {
                 continue;
             }
-            if (boxesOverlap(object->getWorldBox(), world.getView()) ||
-                dynamic_cast<ViewObject*>(object) != nullptr)
+            if (boxesOverlap(object->getWorldBox(), world.getView()) || dynamic_cast<ViewObject*>(object) != nullptr)
             {
                 object->draw();
             }

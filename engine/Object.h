@@ -79,8 +79,8 @@ private:
     int32_t m_altitude = 2;
     int32_t m_id = 0;
     std::string m_typeName;
-    Vector m_position;  // cells
-    Vector m_direction; // unit length or zero
+    Vector m_position;    // cells
+    Vector m_direction;   // unit length or zero
     float m_speed = 0.0f; // cells per step
     Solidity m_solidity = Solidity::Blocking;
     Sprite* m_sprite = nullptr; // borrowed from the ResourceManager

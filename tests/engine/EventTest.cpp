@@ -1,4 +1,5 @@
 #include "Event.h"
+
 #include "EventCollision.h"
 #include "EventGameover.h"
 #include "EventKeyboard.h"
@@ -26,9 +27,8 @@ TEST(EventTypeNames, EveryKindCarriesItsOwnName)
     const EventGameover gameover;
     const EventWin win;
     const std::vector<std::pair<const zv::Event*, std::string>> cases = {
-        {&bare, "zv::undefined"}, {&step, "zv::step"},         {&collision, "zv::collision"},
-        {&out, "zv::out"},         {&keyboard, "zv::keyboard"}, {&mouse, "zv::mouse"},
-        {&gameover, "zv::gameover"}, {&win, ""},
+        {&bare, "zv::undefined"},    {&step, "zv::step"},   {&collision, "zv::collision"}, {&out, "zv::out"},
+        {&keyboard, "zv::keyboard"}, {&mouse, "zv::mouse"}, {&gameover, "zv::gameover"},   {&win, ""},
     };
     for (const auto& [event, name] : cases)
     {

@@ -24,7 +24,8 @@ protected:
     {
         auto* stepper = new RecordingObject;
         stepper->setAltitude(5); // never drawn: draw-pass tests see only their own objects
-        stepper->onEvent = [&](const zv::Event& event) {
+        stepper->onEvent = [&](const zv::Event& event)
+        {
             if (event.getTypeName() != zv::STEP_EVENT)
             {
                 return;
@@ -84,7 +85,8 @@ TEST_F(GameLoopTest, APassThatRanAheadRunsNoStep)
     // The second sleep comes back 12 ms early: the balance is positive and the next pass only
     // polls, draws and sleeps.
     const std::vector<int32_t> perPass = runLoop(
-        [&](int32_t step) {
+        [&](int32_t step)
+        {
             if (step == 1)
             {
                 m_platform.shortenNextSleep(12);
@@ -99,7 +101,8 @@ TEST_F(GameLoopTest, AMonthChangeCountsAsAStall)
 {
     m_platform.setNow(30LL * 86400000LL + 86399900LL); // the 31st, 23:59:59.900
     const std::vector<int32_t> perPass = runLoop(
-        [&](int32_t step) {
+        [&](int32_t step)
+        {
             if (step == 1)
             {
                 m_platform.setNow(5); // 00:00:00.005 on the 1st of the next month
@@ -159,15 +162,10 @@ TEST_F(DrawPassTest, DrawsAltitudesZeroToFourInOrderAndOnlyWhatTouchesTheView)
         bool drawn;
     };
     const Placed placed[] = {
-        {4, {10, 10}, true},
-        {0, {10, 10}, true},
-        {5, {10, 10}, false},
-        {-1, {10, 10}, false},
-        {2, {79, 23}, true},   // box from (80, 24): touches the view's far corner
-        {2, {-2, -2}, true},   // box to (0, 0): touches the near corner
-        {2, {79.5f, 5}, false},
-        {1, {10, -2.5f}, false},
-        {3, {10, 10}, true},
+        {4, {10, 10}, true},    {0, {10, 10}, true},     {5, {10, 10}, false},
+        {-1, {10, 10}, false},  {2, {79, 23}, true}, // box from (80, 24): touches the view's far corner
+        {2, {-2, -2}, true},                         // box to (0, 0): touches the near corner
+        {2, {79.5f, 5}, false}, {1, {10, -2.5f}, false}, {3, {10, 10}, true},
     };
     std::vector<int32_t> ids;
     for (const Placed& p : placed)

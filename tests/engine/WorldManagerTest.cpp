@@ -11,9 +11,9 @@
 namespace
 {
 
-using zvtest::RecordingObject;
 using zv::Solidity;
 using zv::Vector;
+using zvtest::RecordingObject;
 
 class WorldManagerTest : public zvtest::WorldTest
 {
@@ -69,7 +69,8 @@ TEST_F(WorldManagerTest, CollisionEventsGoToMoverThenOtherAndAllHitsGetThem)
     RecordingObject* pad = cell(1.5f, 0.5f, Solidity::Touching);
     zv::Object* seenMover = nullptr;
     zv::Object* seenOther = nullptr;
-    pad->onEvent = [&](const zv::Event& event) {
+    pad->onEvent = [&](const zv::Event& event)
+    {
         const auto& collision = static_cast<const zv::EventCollision&>(event);
         seenMover = collision.getMover();
         seenOther = collision.getOther();
@@ -126,13 +127,13 @@ TEST_F(WorldManagerTest, TheViewCentresOnAPointInsideTheBoundary)
         Vector corner;
     };
     const Case cases[] = {
-        {100, 50, {10, 10}, {0, 0}},    {100, 50, {95, 45}, {20, 26}}, {100, 50, {50, 20}, {10, 8}},
-        {40, 20, {10, 10}, {-40, -4}},  {40, 20, {35, 2}, {-40, -4}},  {80, 24, {79, 23}, {0, 0}},
+        {100, 50, {10, 10}, {0, 0}},   {100, 50, {95, 45}, {20, 26}}, {100, 50, {50, 20}, {10, 8}},
+        {40, 20, {10, 10}, {-40, -4}}, {40, 20, {35, 2}, {-40, -4}},  {80, 24, {79, 23}, {0, 0}},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.boundaryWidth << "x" << c.boundaryHeight << " at " << c.centre.x
-                                        << "," << c.centre.y);
+        SCOPED_TRACE(testing::Message() << c.boundaryWidth << "x" << c.boundaryHeight << " at " << c.centre.x << ","
+                                        << c.centre.y);
         world().setBoundary(zv::Box(Vector(0, 0), c.boundaryWidth, c.boundaryHeight));
         world().setView(zv::Box(Vector(0, 0), 80, 24));
         world().setViewPosition(c.centre);
@@ -213,7 +214,8 @@ TEST_F(WorldManagerTest, BroadcastReachesASnapshotAndSumsTheResults)
 {
     RecordingObject* first = new RecordingObject;
     RecordingObject* born = nullptr;
-    first->onEvent = [&](const zv::Event&) {
+    first->onEvent = [&](const zv::Event&)
+    {
         if (born == nullptr)
         {
             born = new RecordingObject;
@@ -232,7 +234,8 @@ TEST_F(WorldManagerTest, ObjectsMadeDuringAnUpdateAreUpdatedInIt)
     RecordingObject* mover = cell(0.0f, 5.0f, Solidity::Blocking);
     RecordingObject* pad = cell(1.5f, 5.0f, Solidity::Touching);
     mover->setVelocity(Vector(1.0f, 0.0f));
-    pad->onEvent = [&](const zv::Event&) {
+    pad->onEvent = [&](const zv::Event&)
+    {
         if (child == nullptr)
         {
             child = cell(10.0f, 10.0f, Solidity::Ghost);
