@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-step cost of a level's actors: a whole step of a level with six guards, and the
 // guards' and vision sources' share of it.
 #include "EventStep.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One full 80 x 24 screen of characters per frame, drawn through the display's batch and, for
 // comparison, as a rectangle and a text per character. Run from the run folder (the font is read
 // from the working directory) under an X server, e.g.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing half of a pass of the main loop, in the real window: clear, every object in view
 // drawn altitude by altitude, the batch flushed and the frame shown, once for each shipped level
 // as the game loads it. Run it on a display (xvfb-run -a, where software OpenGL is the slowest

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One game step (a step event to every object, then the world's update) for a typical level
 // and for a world filled to capacity.
 #include "EventStep.h"

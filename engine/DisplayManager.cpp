@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DisplayManager.h"
 
 #include "Platform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EventOut.h"
 
 namespace zv

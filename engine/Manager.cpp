@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Manager.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer's entry; the build names the target it calls with ZV_FUZZ_TARGET.
 #include "FuzzTargets.h"
 

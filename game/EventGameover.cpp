@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EventGameover.h"
 
 EventGameover::EventGameover()

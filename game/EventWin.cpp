@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EventWin.h"
 
 EventWin::EventWin()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Loads the game's sprites, music and sound effects under the labels the game asks for.

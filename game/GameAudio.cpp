@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "GameAudio.h"
 
 #include "ResourceManager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The game's music and sound effects by label. Each does nothing when its file did not load,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TransitionScreen.h"
 
 #include "DisplayManager.h"

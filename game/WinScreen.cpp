@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WinScreen.h"
 
 #include "DisplayManager.h"

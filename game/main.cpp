@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DisplayManager.h"
 #include "GameAssets.h"
 #include "GameManager.h"

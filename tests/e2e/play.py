@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """End-to-end scenarios: the real game played through its window, keyboard and speaker.
 
     play.py SCENARIO RUN_DIR LEVELS_DIR

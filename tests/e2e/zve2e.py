@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Plays the real zorvane binary as a person would: an X server of its own, keys sent with
 xdotool, the picture read back from screenshots and the sound from OpenAL Soft's wave backend.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "InputManager.h"
 
 #include "DisplayManager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run with an audio configuration whose only driver does not exist, as on a machine without a
 // sound device: the store refuses every sound and piece of music, says so once in the log, and
 // the game's lookups find nothing to play.

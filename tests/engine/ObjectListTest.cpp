@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ObjectList.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WorldManager.h"
 
 #include "EventCollision.h"

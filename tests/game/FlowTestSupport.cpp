@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FlowTestSupport.h"
 
 #include "DisplayManager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Goal.h"
 
 #include "EventCollision.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EventKeyboard.h"
 #include "EventStep.h"
 #include "Goal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "EventGameover.h"
 #include "EventKeyboard.h"
 #include "EventMouse.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Twenty minutes of game time (60000 steps) of the whole game without a window: random held
 // keys over every level, captures, wins, Q back to the title and Q to quit (after which the game
 // starts afresh, as a new run would). The world's object list and the heap must be the same size

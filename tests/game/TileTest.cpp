@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Tile.h"
 
 #include "EventCollision.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "VisionSource.h"
 
 #include "DisplayManager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Missing and broken game assets, and audio stores filled past their capacity: each costs only
 // its own entry, is logged as the loaders say, and the game goes on.
 #include "GameAssets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Levels bigger than the world: 20000 objects at most, and as many removals per step. Tiles
 // beyond the room are left out without a crash, the level still plays, and nothing of it
 // outlives it: no tile leaks, and none stays in the world when the removal list is full.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays every input kept in tests/fixtures/fuzz-regressions/TARGET/ through its fuzz target, so
 // the inputs that once broke a reader are tried in every test run, not only by the fuzz job.
 #include "FuzzTargets.h"

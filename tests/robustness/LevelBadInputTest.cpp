@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad level files of every kind through the real readers: the level list, layout files and
 // entity files. Each is read to its end, logged where it cannot be read, and the level plays on.
 #include "Level.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "RobustnessSupport.h"
 
 #include "EventStep.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every kind of bad sprite file, through the real loader: what it returns, what it logs, and that
 // the store and whatever wears a stored sprite go on working.
 #include "Frame.h"

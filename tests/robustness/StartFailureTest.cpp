@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real binary where it cannot start: the log cannot be created in the working directory,
 // no display can be reached, or the font is missing. It says so on standard error and exits with status 1, at once.
 #include "RobustnessSupport.h"

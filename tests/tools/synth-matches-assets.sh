@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The shipped WAV files are exactly what the synthesizer makes: an edit of the generator must
 # come with the remade files (scripts/make-sounds).
 set -euo pipefail

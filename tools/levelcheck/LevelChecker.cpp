@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LevelChecker.h"
 
 #include "Goal.h"

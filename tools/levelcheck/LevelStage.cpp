@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LevelStage.h"
 
 #include "CampaignReport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PatrolRecorder.h"
 
 #include "Goal.h"

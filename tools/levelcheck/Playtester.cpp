@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Playtester.h"
 
 #include "CampaignReport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Synthesises the game's music and sound effects into 16-bit mono WAV files. Everything comes from
 // fixed scores and a fixed-seed noise generator, so every run writes the same bytes.
 //
