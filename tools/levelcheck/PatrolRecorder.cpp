@@ -73,6 +73,333 @@ std::string guardName(const Watch& watch)
     return "the guard from line " + std::to_string(watch.actor->blockLine);
 }
 
+// One recording: the guards being watched, the goals they might walk into, and the step reached.
+class Recording
+{
+public:
+    Recording(LevelStage& stage, const std::string& entitiesFile, std::vector<GuardTrack>& tracks,
+              std::vector<Problem>& problems)
+        : m_stage(stage), m_entitiesFile(entitiesFile), m_tracks(tracks), m_problems(problems)
+    {
+    }
+
+    // Takes the guards and goals of the stage and moves its players out of the guards' way.
+    void collectActors();
+    bool hasGuards() const { return !m_watches.empty(); }
+    // Steps until every patrol has settled or gone wrong, or the level has ended.
+    void run();
+    void finishTracks();
+
+    int32_t getStep() const { return m_step; }
+    bool isLevelEnded() const { return m_levelEnded; }
+
+private:
+    bool isSettled() const;
+    void report(int32_t line, const std::string& message) { m_problems.push_back({m_entitiesFile, line, message}); }
+    // Whether a guard's next move takes it into a goal's contact strip, which ends the level.
+    void checkGoalContacts();
+    void recordSights(const std::vector<GridCell>& originsBefore);
+    // After the step events: a new leg begun, a loop closed, a waypoint overdue.
+    void followWalk(size_t g);
+    void startLeg(Watch& watch, int32_t target);
+    void reportLoopsUnequal(Watch& watch);
+    void reportMissedWaypoint(Watch& watch);
+    // After the world's update: where each guard stands, and whether something stopped it.
+    void followMoves(const std::vector<zv::Vector>& before);
+    void reportUnfinished();
+
+    LevelStage& m_stage;
+    const std::string& m_entitiesFile;
+    std::vector<GuardTrack>& m_tracks;
+    std::vector<Problem>& m_problems;
+    std::vector<Watch> m_watches;
+    std::vector<const Goal*> m_goals;
+    std::vector<int32_t> m_goalLines;
+    int32_t m_step = 0;
+    bool m_levelEnded = false;
+};
+
+void Recording::collectActors()
+{
+    for (const EntityFileReport::Actor& actor : m_stage.getReport().actors)
+    {
+        if (auto* guard = dynamic_cast<Guard*>(actor.object))
+        {
+            Watch watch;
+            watch.guard = guard;
+            watch.actor = &actor;
+            watch.walk = guard->getPathLength() < 2 ? Walk::Standing : Walk::Waiting;
+            m_watches.push_back(watch);
+            GuardTrack track;
+            track.blockLine = actor.blockLine;
+            track.box = guard->getBox();
+            track.waypoints = guard->getPathLength();
+            track.positions.push_back(guard->getPosition());
+            track.sights.emplace_back();
+            m_tracks.push_back(track);
+        }
+        else if (auto* goal = dynamic_cast<const Goal*>(actor.object))
+        {
+            m_goals.push_back(goal);
+            m_goalLines.push_back(actor.positionLine > 0 ? actor.positionLine : actor.blockLine);
+        }
+        else if (actor.object->getTypeName() == PLAYER_TYPE)
+        {
+            actor.object->setPosition(OUT_OF_THE_WAY);
+        }
+    }
+}
+
+bool Recording::isSettled() const
+{
+    return std::all_of(m_watches.begin(), m_watches.end(),
+                       [](const Watch& w) { return w.walk != Walk::Waiting && w.walk != Walk::Walking; });
+}
+
+void Recording::run()
+{
+    while (m_step < MAX_RECORDED_STEPS && !(m_step >= MIN_RECORDED_STEPS && isSettled()))
+    {
+        ++m_step;
+        std::vector<GridCell> originsBefore;
+        for (const Watch& watch : m_watches)
+        {
+            const VisionSource* source = watch.guard->getVisionSource();
+            originsBefore.push_back(source != nullptr ? source->getOrigin() : GridCell());
+        }
+        checkGoalContacts();
+        if (m_levelEnded)
+        {
+            break;
+        }
+
+        m_stage.broadcastStep();
+        recordSights(originsBefore);
+        for (size_t g = 0; g < m_watches.size(); ++g)
+        {
+            followWalk(g);
+        }
+
+        std::vector<zv::Vector> before;
+        for (const Watch& watch : m_watches)
+        {
+            before.push_back(watch.guard->getPosition());
+        }
+        m_stage.updateWorld();
+        if (m_stage.getLevel().getCountdown() >= 0)
+        {
+            // Won or lost, the level has cleared its actors: nothing more to watch.
+            report(0, "the level ended by itself at step " + std::to_string(m_step) + " while its guards walked");
+            m_levelEnded = true;
+            break;
+        }
+        followMoves(before);
+    }
+    if (!m_levelEnded && m_step == MAX_RECORDED_STEPS)
+    {
+        reportUnfinished();
+    }
+}
+
+void Recording::checkGoalContacts()
+{
+    for (const Watch& watch : m_watches)
+    {
+        // A goal reached by a guard wins the level for nobody's effort, and ends it.
+        const zv::Vector where = watch.guard->getPosition() + watch.guard->getVelocity();
+        for (size_t g = 0; g < m_goals.size(); ++g)
+        {
+            if (watch.guard->getVelocity() != zv::Vector() &&
+                zv::boxesOverlap(watch.guard->getWorldBoxAt(where), m_goals[g]->getWorldBox()))
+            {
+                report(watch.actor->blockLine, guardName(watch) + " walks into the contact strip of the goal on line " +
+                                                   std::to_string(m_goalLines[g]) + " at step " +
+                                                   std::to_string(m_step) + " and wins the level without the player");
+                m_levelEnded = true;
+            }
+        }
+    }
+}
+
+void Recording::recordSights(const std::vector<GridCell>& originsBefore)
+{
+    for (size_t g = 0; g < m_watches.size(); ++g)
+    {
+        const VisionSource* source = m_watches[g].guard->getVisionSource();
+        SightState sight;
+        if (source != nullptr)
+        {
+            sight = {source->getPosition(), source->getFacing(), originsBefore[g], source->getOrigin()};
+        }
+        m_tracks[g].sights.push_back(sight);
+    }
+}
+
+void Recording::followWalk(size_t g)
+{
+    Watch& watch = m_watches[g];
+    const int32_t target = watch.guard->getTargetWaypoint();
+    if (watch.walk == Walk::Waiting && target == watch.target)
+    {
+        // Patrols start only on the first waypoint: this guard will stand here for good.
+        const zv::Vector first = watch.guard->getPath()[0];
+        report(watch.actor->positionLine > 0 ? watch.actor->positionLine : watch.actor->blockLine,
+               guardName(watch) + " stands at " + formatPoint(watch.guard->getPosition()) +
+                   ", not on its first waypoint " + formatPoint(first) + " (line " +
+                   std::to_string(pathLine(watch, 0)) + "), so it never starts its patrol");
+        watch.walk = Walk::Standing;
+    }
+    else if (target != watch.target && (watch.walk == Walk::Waiting || watch.walk == Walk::Walking))
+    {
+        if (watch.target == 0)
+        {
+            watch.departures.push_back(m_step);
+        }
+        const std::vector<int32_t>& d = watch.departures;
+        const size_t n = d.size();
+        if (n >= 3 && d[n - 1] - d[n - 2] == d[n - 2] - d[n - 3])
+        {
+            watch.walk = Walk::Closed;
+            m_tracks[g].loopStart = d[n - 2];
+            m_tracks[g].period = d[n - 1] - d[n - 2];
+        }
+        else if (n == MAX_LOOP_DEPARTURES)
+        {
+            reportLoopsUnequal(watch);
+        }
+        else
+        {
+            startLeg(watch, target);
+        }
+        watch.target = target;
+    }
+    else if (target != watch.target && watch.walk == Walk::Closed)
+    {
+        watch.target = target;
+    }
+    else if (watch.walk == Walk::Walking && m_step > watch.deadline)
+    {
+        reportMissedWaypoint(watch);
+    }
+}
+
+void Recording::startLeg(Watch& watch, int32_t target)
+{
+    const zv::Vector leg =
+        watch.guard->getPath()[static_cast<size_t>(target)] - watch.guard->getPath()[static_cast<size_t>(watch.target)];
+    const float speed = watch.guard->getSpeed();
+    watch.walk = Walk::Walking;
+    watch.legFrom = watch.target;
+    watch.legStart = m_step;
+    watch.legSteps = speed > 0.0f ? leg.getMagnitude() / speed : 0.0;
+    watch.deadline = m_step + static_cast<int32_t>(std::ceil(watch.legSteps - 1e-3)) + ARRIVAL_SLACK_STEPS;
+    watch.nearest = std::numeric_limits<float>::max();
+}
+
+void Recording::reportLoopsUnequal(Watch& watch)
+{
+    const std::vector<int32_t>& d = watch.departures;
+    std::string periods;
+    for (size_t k = 1; k < d.size(); ++k)
+    {
+        periods += (k > 1 ? ", " : "") + std::to_string(d[k] - d[k - 1]);
+    }
+    report(watch.actor->blockLine, guardName(watch) + " takes a different time for each loop (" + periods +
+                                       " steps): its patrol does not settle");
+    watch.walk = Walk::Failed;
+}
+
+void Recording::reportMissedWaypoint(Watch& watch)
+{
+    const zv::Vector from = watch.guard->getPath()[static_cast<size_t>(watch.legFrom)];
+    const zv::Vector to = watch.guard->getPath()[static_cast<size_t>(watch.target)];
+    const zv::Vector leg = to - from;
+    std::string why = "its leg from " + formatPoint(from) + " (line " + std::to_string(pathLine(watch, watch.legFrom)) +
+                      ") takes " + formatNumber(watch.legSteps) + " steps of " + formatNumber(watch.guard->getSpeed()) +
+                      " cells";
+    if (leg.x != 0.0f && leg.y != 0.0f)
+    {
+        why += ", and on a slanting leg both coordinates must come within 0.1 of the waypoint at the same step";
+    }
+    report(pathLine(watch, watch.target), guardName(watch) + " misses this waypoint " + formatPoint(to) +
+                                              " and walks on for ever: " + why + "; the nearest it comes is " +
+                                              formatPoint(rounded(watch.nearestOff)) +
+                                              " off, too far to count as there");
+    watch.walk = Walk::Failed;
+}
+
+void Recording::followMoves(const std::vector<zv::Vector>& before)
+{
+    for (size_t g = 0; g < m_watches.size(); ++g)
+    {
+        Watch& watch = m_watches[g];
+        const zv::Vector& now = watch.guard->getPosition();
+        m_tracks[g].positions.push_back(now);
+        // A closed loop is still watched for bumps: another guard may get in its way later.
+        if (watch.walk != Walk::Walking && watch.walk != Walk::Closed)
+        {
+            continue;
+        }
+        const zv::Vector to = watch.guard->getPath()[static_cast<size_t>(watch.target)];
+        const zv::Vector off(std::fabs(now.x - to.x), std::fabs(now.y - to.y));
+        if (std::max(off.x, off.y) < watch.nearest)
+        {
+            watch.nearest = std::max(off.x, off.y);
+            watch.nearestOff = off;
+        }
+        const zv::Vector velocity = watch.guard->getVelocity();
+        if (velocity != zv::Vector() && now == before[g])
+        {
+            std::string blocker = "something";
+            const zv::ObjectList hits = zv::WorldManager::instance().collisionsAt(watch.guard, now + velocity);
+            for (const zv::Object* hit : hits)
+            {
+                if (hit->getSolidity() == zv::Solidity::Blocking)
+                {
+                    blocker = m_stage.describe(*hit);
+                    break;
+                }
+            }
+            report(pathLine(watch, watch.target), guardName(watch) + " is stopped at " + formatPoint(rounded(now)) +
+                                                      " by " + blocker + " on its way to this waypoint " +
+                                                      formatPoint(to));
+            watch.walk = Walk::Failed;
+        }
+    }
+}
+
+void Recording::reportUnfinished()
+{
+    for (Watch& watch : m_watches)
+    {
+        if (watch.walk == Walk::Waiting || watch.walk == Walk::Walking)
+        {
+            report(watch.actor->blockLine, guardName(watch) + " has not walked its patrol twice in " +
+                                               std::to_string(MAX_RECORDED_STEPS) + " steps");
+            watch.walk = Walk::Failed;
+        }
+    }
+}
+
+void Recording::finishTracks()
+{
+    for (size_t g = 0; g < m_watches.size(); ++g)
+    {
+        GuardTrack& track = m_tracks[g];
+        if (track.sights.size() > 1)
+        {
+            track.sights[0] = track.sights[1];
+        }
+        track.patrols = m_watches[g].walk == Walk::Closed;
+        track.failed = m_watches[g].walk == Walk::Failed || m_levelEnded;
+        if (m_watches[g].walk == Walk::Standing)
+        {
+            track.loopStart = static_cast<int32_t>(track.positions.size()) - 1;
+            track.period = 1;
+        }
+    }
+}
+
 } // namespace
 
 int32_t GuardTrack::recordedStep(int32_t step) const
@@ -96,245 +423,14 @@ PatrolRecorder::PatrolRecorder(LevelStage& stage, std::string entitiesFile)
 
 void PatrolRecorder::record(std::vector<Problem>& problems)
 {
-    Level& level = m_stage.getLevel();
-    std::vector<Watch> watches;
-    std::vector<const Goal*> goals;
-    std::vector<int32_t> goalLines;
-    for (const EntityFileReport::Actor& actor : m_stage.getReport().actors)
-    {
-        if (auto* guard = dynamic_cast<Guard*>(actor.object))
-        {
-            Watch watch;
-            watch.guard = guard;
-            watch.actor = &actor;
-            watch.walk = guard->getPathLength() < 2 ? Walk::Standing : Walk::Waiting;
-            watches.push_back(watch);
-            GuardTrack track;
-            track.blockLine = actor.blockLine;
-            track.box = guard->getBox();
-            track.waypoints = guard->getPathLength();
-            track.positions.push_back(guard->getPosition());
-            track.sights.emplace_back();
-            m_tracks.push_back(track);
-        }
-        else if (auto* goal = dynamic_cast<const Goal*>(actor.object))
-        {
-            goals.push_back(goal);
-            goalLines.push_back(actor.positionLine > 0 ? actor.positionLine : actor.blockLine);
-        }
-        else if (actor.object->getTypeName() == PLAYER_TYPE)
-        {
-            actor.object->setPosition(OUT_OF_THE_WAY);
-        }
-    }
-    const auto report = [&](int32_t line, const std::string& message) {
-        problems.push_back({m_entitiesFile, line, message});
-    };
-
-    if (watches.empty())
+    Recording recording(m_stage, m_entitiesFile, m_tracks, problems);
+    recording.collectActors();
+    if (!recording.hasGuards())
     {
         return;
     }
-    int32_t step = 0;
-    const auto settled = [&]()
-    {
-        return std::all_of(watches.begin(), watches.end(),
-                           [](const Watch& w) { return w.walk != Walk::Waiting && w.walk != Walk::Walking; });
-    };
-    while (step < MAX_RECORDED_STEPS && !(step >= MIN_RECORDED_STEPS && settled()))
-    {
-        ++step;
-        std::vector<GridCell> originsBefore;
-        for (const Watch& watch : watches)
-        {
-            const VisionSource* source = watch.guard->getVisionSource();
-            originsBefore.push_back(source != nullptr ? source->getOrigin() : GridCell());
-            // A goal reached by a guard wins the level for nobody's effort, and ends it.
-            const zv::Vector where = watch.guard->getPosition() + watch.guard->getVelocity();
-            for (size_t g = 0; g < goals.size(); ++g)
-            {
-                if (watch.guard->getVelocity() != zv::Vector() &&
-                    zv::boxesOverlap(watch.guard->getWorldBoxAt(where), goals[g]->getWorldBox()))
-                {
-                    report(watch.actor->blockLine, guardName(watch) +
-                                                       " walks into the contact strip of the goal on line " +
-                                                       std::to_string(goalLines[g]) + " at step " +
-                                                       std::to_string(step) + " and wins the level without the player");
-                    m_levelEnded = true;
-                }
-            }
-        }
-        if (m_levelEnded)
-        {
-            break;
-        }
-
-        m_stage.broadcastStep();
-        for (size_t g = 0; g < watches.size(); ++g)
-        {
-            Watch& watch = watches[g];
-            const VisionSource* source = watch.guard->getVisionSource();
-            SightState sight;
-            if (source != nullptr)
-            {
-                sight = {source->getPosition(), source->getFacing(), originsBefore[g], source->getOrigin()};
-            }
-            m_tracks[g].sights.push_back(sight);
-
-            const int32_t target = watch.guard->getTargetWaypoint();
-            if (watch.walk == Walk::Waiting && target == watch.target)
-            {
-                // Patrols start only on the first waypoint: this guard will stand here for good.
-                const zv::Vector first = watch.guard->getPath()[0];
-                report(watch.actor->positionLine > 0 ? watch.actor->positionLine : watch.actor->blockLine,
-                       guardName(watch) + " stands at " + formatPoint(watch.guard->getPosition()) +
-                           ", not on its first waypoint " + formatPoint(first) + " (line " +
-                           std::to_string(pathLine(watch, 0)) + "), so it never starts its patrol");
-                watch.walk = Walk::Standing;
-            }
-            else if (target != watch.target && (watch.walk == Walk::Waiting || watch.walk == Walk::Walking))
-            {
-                if (watch.target == 0)
-                {
-                    watch.departures.push_back(step);
-                }
-                const std::vector<int32_t>& d = watch.departures;
-                const size_t n = d.size();
-                if (n >= 3 && d[n - 1] - d[n - 2] == d[n - 2] - d[n - 3])
-                {
-                    watch.walk = Walk::Closed;
-                    m_tracks[g].loopStart = d[n - 2];
-                    m_tracks[g].period = d[n - 1] - d[n - 2];
-                }
-                else if (n == MAX_LOOP_DEPARTURES)
-                {
-                    std::string periods;
-                    for (size_t k = 1; k < n; ++k)
-                    {
-                        periods += (k > 1 ? ", " : "") + std::to_string(d[k] - d[k - 1]);
-                    }
-                    report(watch.actor->blockLine, guardName(watch) + " takes a different time for each loop (" +
-                                                       periods + " steps): its patrol does not settle");
-                    watch.walk = Walk::Failed;
-                }
-                else
-                {
-                    const zv::Vector leg = watch.guard->getPath()[static_cast<size_t>(target)] -
-                                           watch.guard->getPath()[static_cast<size_t>(watch.target)];
-                    const float speed = watch.guard->getSpeed();
-                    watch.walk = Walk::Walking;
-                    watch.legFrom = watch.target;
-                    watch.legStart = step;
-                    watch.legSteps = speed > 0.0f ? leg.getMagnitude() / speed : 0.0;
-                    watch.deadline =
-                        step + static_cast<int32_t>(std::ceil(watch.legSteps - 1e-3)) + ARRIVAL_SLACK_STEPS;
-                    watch.nearest = std::numeric_limits<float>::max();
-                }
-                watch.target = target;
-            }
-            else if (target != watch.target && watch.walk == Walk::Closed)
-            {
-                watch.target = target;
-            }
-            else if (watch.walk == Walk::Walking && step > watch.deadline)
-            {
-                const zv::Vector from = watch.guard->getPath()[static_cast<size_t>(watch.legFrom)];
-                const zv::Vector to = watch.guard->getPath()[static_cast<size_t>(watch.target)];
-                const zv::Vector leg = to - from;
-                std::string why = "its leg from " + formatPoint(from) + " (line " +
-                                  std::to_string(pathLine(watch, watch.legFrom)) + ") takes " +
-                                  formatNumber(watch.legSteps) + " steps of " + formatNumber(watch.guard->getSpeed()) +
-                                  " cells";
-                if (leg.x != 0.0f && leg.y != 0.0f)
-                {
-                    why += ", and on a slanting leg both coordinates must come within 0.1 of the waypoint at the same "
-                           "step";
-                }
-                report(pathLine(watch, watch.target),
-                       guardName(watch) + " misses this waypoint " + formatPoint(to) +
-                           " and walks on for ever: " + why + "; the nearest it comes is " +
-                           formatPoint(rounded(watch.nearestOff)) + " off, too far to count as there");
-                watch.walk = Walk::Failed;
-            }
-        }
-
-        std::vector<zv::Vector> before;
-        for (const Watch& watch : watches)
-        {
-            before.push_back(watch.guard->getPosition());
-        }
-        m_stage.updateWorld();
-        if (level.getCountdown() >= 0)
-        {
-            // Won or lost, the level has cleared its actors: nothing more to watch.
-            report(0, "the level ended by itself at step " + std::to_string(step) + " while its guards walked");
-            m_levelEnded = true;
-            break;
-        }
-        for (size_t g = 0; g < watches.size(); ++g)
-        {
-            Watch& watch = watches[g];
-            const zv::Vector& now = watch.guard->getPosition();
-            m_tracks[g].positions.push_back(now);
-            // A closed loop is still watched for bumps: another guard may get in its way later.
-            if (watch.walk != Walk::Walking && watch.walk != Walk::Closed)
-            {
-                continue;
-            }
-            const zv::Vector to = watch.guard->getPath()[static_cast<size_t>(watch.target)];
-            const zv::Vector off(std::fabs(now.x - to.x), std::fabs(now.y - to.y));
-            if (std::max(off.x, off.y) < watch.nearest)
-            {
-                watch.nearest = std::max(off.x, off.y);
-                watch.nearestOff = off;
-            }
-            const zv::Vector velocity = watch.guard->getVelocity();
-            if (velocity != zv::Vector() && now == before[g])
-            {
-                std::string blocker = "something";
-                const zv::ObjectList hits = zv::WorldManager::instance().collisionsAt(watch.guard, now + velocity);
-                for (const zv::Object* hit : hits)
-                {
-                    if (hit->getSolidity() == zv::Solidity::Blocking)
-                    {
-                        blocker = m_stage.describe(*hit);
-                        break;
-                    }
-                }
-                report(pathLine(watch, watch.target), guardName(watch) + " is stopped at " + formatPoint(rounded(now)) +
-                                                          " by " + blocker + " on its way to this waypoint " +
-                                                          formatPoint(to));
-                watch.walk = Walk::Failed;
-            }
-        }
-    }
-
-    if (!m_levelEnded && step == MAX_RECORDED_STEPS)
-    {
-        for (Watch& watch : watches)
-        {
-            if (watch.walk == Walk::Waiting || watch.walk == Walk::Walking)
-            {
-                report(watch.actor->blockLine, guardName(watch) + " has not walked its patrol twice in " +
-                                                   std::to_string(MAX_RECORDED_STEPS) + " steps");
-                watch.walk = Walk::Failed;
-            }
-        }
-    }
-    m_recordedSteps = step;
-    for (size_t g = 0; g < watches.size(); ++g)
-    {
-        GuardTrack& track = m_tracks[g];
-        if (track.sights.size() > 1)
-        {
-            track.sights[0] = track.sights[1];
-        }
-        track.patrols = watches[g].walk == Walk::Closed;
-        track.failed = watches[g].walk == Walk::Failed || m_levelEnded;
-        if (watches[g].walk == Walk::Standing)
-        {
-            track.loopStart = static_cast<int32_t>(track.positions.size()) - 1;
-            track.period = 1;
-        }
-    }
+    recording.run();
+    m_recordedSteps = recording.getStep();
+    m_levelEnded = recording.isLevelEnded();
+    recording.finishTracks();
 }
