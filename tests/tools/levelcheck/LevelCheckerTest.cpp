@@ -58,7 +58,7 @@ TEST_F(LevelCheckerTest, ReportsEachProblemOfTheBrokenLevelsAtItsLine)
         const char* words;
     };
     const Expected expected[] = {
-        {-1, "names.txt", 13, "a line feed after the last name adds a level"},
+        {-1, "names.txt", 14, "a line feed after the last name adds a level"},
         {0, "level0-entities.txt", 3, "\"path\" lines belong in guard blocks"},
         {0, "level0-entities.txt", 5, "\"end\" outside a block"},
         {0, "level0-entities.txt", 6, "\"gaurd\""},
@@ -78,15 +78,16 @@ TEST_F(LevelCheckerTest, ReportsEachProblemOfTheBrokenLevelsAtItsLine)
         {10, "level10-entities.txt", 0, "cannot be read"},
         {11, "level11-entities.txt", 10, "is stopped at (17.4, 10.5) by the guard from line 12"},
         {11, "level11-entities.txt", 15, "is stopped at (20.6, 10.5) by the guard from line 7"},
-        {12, "level12-layout.txt", 0, "cannot be read"},
+        {12, "level12-entities.txt", 7, "a second player"},
+        {13, "level13-layout.txt", 0, "cannot be read"},
     };
 
     LevelChecker checker(CheckOptions{ASSETS});
     const CampaignReport report = checker.check(FIXTURES + "broken");
     SCOPED_TRACE(printed(report));
-    ASSERT_EQ(report.levels.size(), 13u);
+    ASSERT_EQ(report.levels.size(), 14u);
     EXPECT_FALSE(report.isClean());
-    for (int32_t level = -1; level < 13; ++level)
+    for (int32_t level = -1; level < 14; ++level)
     {
         SCOPED_TRACE("level " + std::to_string(level));
         const std::vector<Problem>& problems =
@@ -326,7 +327,7 @@ TEST(LevelCheckerBinary, ExitsNonZeroAndListsProblemsByFileAndLine)
         {"--assets " + ASSETS + " " + FIXTURES + "broken",
          1,
          {FIXTURES + "broken/level1-entities.txt:10: the guard from line 7 misses this waypoint",
-          FIXTURES + "broken/level8-entities.txt: no \"player\" block", "13 levels checked: "}},
+          FIXTURES + "broken/level8-entities.txt: no \"player\" block", "14 levels checked: "}},
         {"--assets " + ASSETS + " " + FIXTURES + "good",
          0,
          {"level 0 \"Triangle\": 40 x 14, player at (34, 10), 1 goal at (4, 5), 1 guard",
