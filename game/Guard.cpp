@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Guard.h"
 
+#include "CatchMark.h"
 #include "DisplayManager.h"
 #include "EventCollision.h"
 #include "EventGameover.h"
@@ -54,6 +55,20 @@ Guard::~Guard()
         zv::WorldManager::instance().removeObject(m_visionSource);
         delete m_visionSource;
     }
+    if (m_catchMark != nullptr)
+    {
+        m_catchMark->setOwner(nullptr);
+        zv::WorldManager::instance().removeObject(m_catchMark);
+        delete m_catchMark;
+    }
+}
+
+void Guard::forgetCatchMark(const CatchMark* mark)
+{
+    if (m_catchMark == mark)
+    {
+        m_catchMark = nullptr;
+    }
 }
 
 void Guard::forgetVisionSource(const VisionSource* source)
@@ -98,6 +113,11 @@ void Guard::catchPlayer()
 {
     m_caughtCountdown = CATCH_STEPS;
     playSound(CAUGHT_SOUND, false);
+    if (m_catchMark == nullptr)
+    {
+        m_catchMark = new CatchMark(this);
+    }
+    m_catchMark->setPosition(m_catchMark->getMarkPlace());
 }
 
 void Guard::onStep()
@@ -110,6 +130,11 @@ void Guard::onStep()
     {
         --m_caughtCountdown;
         setVelocity(zv::Vector(0.0f, 0.0f));
+        if (m_catchMark != nullptr)
+        {
+            // The catching step may still have moved the guard.
+            m_catchMark->setPosition(m_catchMark->getMarkPlace());
+        }
     }
     else
     {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+class CatchMark;
 class VisionSource;
 
 inline constexpr char GUARD_TYPE[] = "guard";
@@ -22,17 +23,20 @@ class Guard : public zv::Object
 public:
     // The guard answers for source from now on: it moves and turns it, and deletes it when it goes.
     explicit Guard(VisionSource* source);
-    // Detaches the vision source, takes it out of the world and deletes it.
+    // Detaches the vision source and the catch mark, takes them out of the world and deletes them.
     ~Guard() override;
 
     int handleEvent(const zv::Event& event) override;
 
-    // Starts (or restarts) the countdown to the game over and plays the sound "caught".
+    // Starts (or restarts) the countdown to the game over, plays the sound "caught" and shows the
+    // catch mark above the guard until the guard goes.
     void catchPlayer();
     // Appends a patrol waypoint; -1 when the path already holds MAX_WAYPOINTS.
     int addWaypoint(const zv::Vector& waypoint);
     // Called by the vision source when something else destroys it first.
     void forgetVisionSource(const VisionSource* source);
+    // Called by the catch mark when something else destroys it first.
+    void forgetCatchMark(const CatchMark* mark);
 
     const std::array<zv::Vector, MAX_WAYPOINTS>& getPath() const { return m_path; }
     int32_t getPathLength() const { return m_pathLength; }
@@ -42,6 +46,8 @@ public:
     void setFacing(float facing) { m_facing = facing; }
     int32_t getCaughtCountdown() const { return m_caughtCountdown; }
     VisionSource* getVisionSource() const { return m_visionSource; }
+    // The "!" shown since the catch; null before it.
+    CatchMark* getCatchMark() const { return m_catchMark; }
 
 private:
     void onStep();
@@ -57,4 +63,5 @@ private:
     float m_facing = 0.0f;                  // radians; 0 faces right
     int32_t m_caughtCountdown = -1;         // steps; -1 while nothing is caught
     VisionSource* m_visionSource = nullptr; // owned: deleted with the guard
+    CatchMark* m_catchMark = nullptr;       // owned: made at the first catch, deleted with the guard
 };
