@@ -6,11 +6,13 @@
 #include "LevelStage.h"
 #include "ObjectList.h"
 #include "Player.h"
+#include "Tile.h"
 #include "WorldManager.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <utility>
 
 namespace
@@ -68,6 +70,34 @@ int32_t pathLine(const Watch& watch, int32_t waypoint)
     return watch.actor->blockLine;
 }
 
+// Whether the box lies inside the layout clear of every wall: a place the player can stand on.
+bool isRoomFor(const Level& level, const zv::Box& box)
+{
+    constexpr float EDGE = 0.01f; // cells: a box against a wall does not overlap it
+    const auto first = [](float at) { return static_cast<int32_t>(std::floor(at + EDGE)); };
+    const auto last = [](float at) { return static_cast<int32_t>(std::floor(at - EDGE)); };
+    const int32_t c0 = first(box.corner.x);
+    const int32_t c1 = last(box.corner.x + box.width);
+    const int32_t r0 = first(box.corner.y);
+    const int32_t r1 = last(box.corner.y + box.height);
+    if (c0 < 0 || r0 < 0 || c1 >= level.getGridWidth() || r1 >= level.getGridHeight())
+    {
+        return false;
+    }
+    for (int32_t r = r0; r <= r1; ++r)
+    {
+        for (int32_t c = c0; c <= c1; ++c)
+        {
+            const Tile* tile = level.tileAt(c, r);
+            if (tile != nullptr && tile->isSolid())
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 std::string guardName(const Watch& watch)
 {
     return "the guard from line " + std::to_string(watch.actor->blockLine);
@@ -78,8 +108,8 @@ class Recording
 {
 public:
     Recording(LevelStage& stage, const std::string& entitiesFile, std::vector<GuardTrack>& tracks,
-              std::vector<Problem>& problems)
-        : m_stage(stage), m_entitiesFile(entitiesFile), m_tracks(tracks), m_problems(problems)
+              std::vector<Problem>& problems, std::vector<Problem>& warnings)
+        : m_stage(stage), m_entitiesFile(entitiesFile), m_tracks(tracks), m_problems(problems), m_warnings(warnings)
     {
     }
 
@@ -92,6 +122,7 @@ public:
 
     int32_t getStep() const { return m_step; }
     bool isLevelEnded() const { return m_levelEnded; }
+    int32_t getGoalReachedStep() const { return m_goalReachedStep; }
 
 private:
     bool isSettled() const;
@@ -99,6 +130,8 @@ private:
     // Whether a guard's next move takes it into a goal's contact strip, which ends the level.
     void checkGoalContacts();
     void recordSights(const std::vector<GridCell>& originsBefore);
+    // Where the sight test of this step catches a player standing on a cell the cone does not draw.
+    void recordCatchesPastCone(size_t g, std::set<std::pair<int32_t, int32_t>>& cells);
     // After the step events: a new leg begun, a loop closed, a waypoint overdue.
     void followWalk(size_t g);
     void startLeg(Watch& watch, int32_t target);
@@ -112,11 +145,14 @@ private:
     const std::string& m_entitiesFile;
     std::vector<GuardTrack>& m_tracks;
     std::vector<Problem>& m_problems;
+    std::vector<Problem>& m_warnings;
     std::vector<Watch> m_watches;
+    std::vector<std::set<std::pair<int32_t, int32_t>>> m_pastCone; // per guard: (row, column)
     std::vector<const Goal*> m_goals;
     std::vector<int32_t> m_goalLines;
     int32_t m_step = 0;
     bool m_levelEnded = false;
+    int32_t m_goalReachedStep = 0;
 };
 
 void Recording::collectActors()
@@ -137,6 +173,7 @@ void Recording::collectActors()
             track.positions.push_back(guard->getPosition());
             track.sights.emplace_back();
             m_tracks.push_back(track);
+            m_pastCone.emplace_back();
         }
         else if (auto* goal = dynamic_cast<const Goal*>(actor.object))
         {
@@ -212,10 +249,13 @@ void Recording::checkGoalContacts()
             if (watch.guard->getVelocity() != zv::Vector() &&
                 zv::boxesOverlap(watch.guard->getWorldBoxAt(where), m_goals[g]->getWorldBox()))
             {
-                report(watch.actor->blockLine, guardName(watch) + " walks into the contact strip of the goal on line " +
-                                                   std::to_string(m_goalLines[g]) + " at step " +
-                                                   std::to_string(m_step) + " and wins the level without the player");
+                // The game's rule, kept: an author should know, but the level is still won.
+                m_warnings.push_back({m_entitiesFile, watch.actor->blockLine,
+                                      guardName(watch) + " walks into the contact strip of the goal on line " +
+                                          std::to_string(m_goalLines[g]) + " at step " + std::to_string(m_step) +
+                                          " and wins the level without the player"});
                 m_levelEnded = true;
+                m_goalReachedStep = m_step;
             }
         }
     }
@@ -232,7 +272,48 @@ void Recording::recordSights(const std::vector<GridCell>& originsBefore)
             sight = {source->getPosition(), source->getFacing(), originsBefore[g], source->getOrigin()};
         }
         m_tracks[g].sights.push_back(sight);
+        // A patrol's first loop shows every place its gaze reaches; a standing guard has
+        // turned as far as it will by the minimum recorded.
+        const Walk walk = m_watches[g].walk;
+        if (walk == Walk::Waiting || walk == Walk::Walking ||
+            ((walk == Walk::Standing || walk == Walk::Failed) && m_step <= MIN_RECORDED_STEPS))
+        {
+            recordCatchesPastCone(g, m_pastCone[g]);
+        }
     }
+}
+
+void Recording::recordCatchesPastCone(size_t g, std::set<std::pair<int32_t, int32_t>>& cells)
+{
+    const VisionSource* source = m_watches[g].guard->getVisionSource();
+    Level& level = m_stage.getLevel();
+    zv::Object* player = level.getPlayer();
+    if (source == nullptr || player == nullptr)
+    {
+        return;
+    }
+    const GridCell origin = source->getOrigin();
+    const int32_t reach = source->getRange() + 1; // rows; twice as many columns
+    for (int32_t y = -reach; y <= reach; ++y)
+    {
+        for (int32_t x = -2 * reach; x <= 2 * reach; ++x)
+        {
+            const int32_t column = origin.x + x;
+            const int32_t row = origin.y + y;
+            const zv::Vector place(static_cast<float>(column), static_cast<float>(row));
+            if (source->isShown(x, y) || cells.count({row, column}) != 0 ||
+                !isRoomFor(level, player->getBox().movedBy(place)))
+            {
+                continue;
+            }
+            player->setPosition(place);
+            if (source->seesPlayer())
+            {
+                cells.insert({row, column});
+            }
+        }
+    }
+    player->setPosition(OUT_OF_THE_WAY);
 }
 
 void Recording::followWalk(size_t g)
@@ -397,6 +478,10 @@ void Recording::finishTracks()
             track.loopStart = static_cast<int32_t>(track.positions.size()) - 1;
             track.period = 1;
         }
+        for (const auto& [row, column] : m_pastCone[g])
+        {
+            track.catchesPastCone.push_back({column, row});
+        }
     }
 }
 
@@ -423,7 +508,7 @@ PatrolRecorder::PatrolRecorder(LevelStage& stage, std::string entitiesFile)
 
 void PatrolRecorder::record(std::vector<Problem>& problems)
 {
-    Recording recording(m_stage, m_entitiesFile, m_tracks, problems);
+    Recording recording(m_stage, m_entitiesFile, m_tracks, problems, m_warnings);
     recording.collectActors();
     if (!recording.hasGuards())
     {
@@ -432,5 +517,6 @@ void PatrolRecorder::record(std::vector<Problem>& problems)
     recording.run();
     m_recordedSteps = recording.getStep();
     m_levelEnded = recording.isLevelEnded();
+    m_goalReachedStep = recording.getGoalReachedStep();
     recording.finishTracks();
 }
