@@ -403,7 +403,9 @@ class Game:
     def _start_game(self):
         env = dict(os.environ)
         env["DISPLAY"] = self.display
-        env["ALSOFT_CONF"] = os.path.join(self.work, "alsoft.conf")
+        # A scenario on a machine where sound does not work names that machine's audio
+        # configuration; the others capture the sound.
+        env["ALSOFT_CONF"] = os.environ.get("ZV_E2E_ALSOFT_CONF") or os.path.join(self.work, "alsoft.conf")
         # Its messages go to a file: a pipe nobody reads would stall it once full.
         with open(self.stderr_path(), "wb") as stderr:
             self.process = subprocess.Popen(["./zorvane"], cwd=self.work, env=env, stdout=subprocess.DEVNULL,
