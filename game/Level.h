@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Clock.h"
 #include "Object.h"
+#include "PlayClock.h"
 
 #include <cstdint>
 #include <string>
@@ -85,7 +85,7 @@ public:
     int32_t getGridHeight() const { return m_gridHeight; }
 
     const std::string& getListPath() const { return m_listPath; }
-    const zv::Clock& getClock() const { return m_clock; }
+    const zv::PlayClock& getClock() const { return m_clock; }
     const std::vector<std::string>& getLevelNames() const { return m_levelNames; }
     const std::vector<zv::Object*>& getEntities() const { return m_entities; }
     const std::vector<Tile*>& getGrid() const { return m_grid; }
@@ -126,7 +126,7 @@ private:
     void retryRemovals();
 
     std::string m_listPath = LEVEL_LIST_PATH;
-    zv::Clock m_clock;
+    zv::PlayClock m_clock; // play time: pauses are left out
     std::vector<std::string> m_levelNames;
     std::vector<zv::Object*> m_entities; // owned by the world
     zv::Object* m_player = nullptr;      // owned by the world
