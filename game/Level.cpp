@@ -6,6 +6,7 @@
 #include "EventKeyboard.h"
 #include "EventStep.h"
 #include "EventWin.h"
+#include "GameActions.h"
 #include "GameAudio.h"
 #include "Goal.h"
 #include "Guard.h"
@@ -17,8 +18,6 @@
 #include "VisionSource.h"
 #include "WinScreen.h"
 #include "WorldManager.h"
-
-#include <SFML/Window/Keyboard.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -130,8 +129,7 @@ int Level::onStep()
 int Level::onKeyboard(const zv::Event& event)
 {
     const auto* keyboard = dynamic_cast<const zv::EventKeyboard*>(&event);
-    if (m_leaving || keyboard == nullptr || keyboard->getAction() != zv::KeyboardAction::Pressed ||
-        keyboard->getKey() != sf::Keyboard::Q)
+    if (m_leaving || keyboard == nullptr || !isActionPress(event, GameAction::Back))
     {
         return 1;
     }
