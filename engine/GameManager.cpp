@@ -51,7 +51,6 @@ GameManager& GameManager::instance()
 
 int GameManager::start()
 {
-    Platform::catchQuitSignals();
     Manager* const managers[] = {&LogManager::instance(), &WorldManager::instance(), &DisplayManager::instance(),
                                  &InputManager::instance(), &ResourceManager::instance()};
     for (Manager* manager : managers)
@@ -88,6 +87,8 @@ void GameManager::run()
     int32_t stepBalance = 0; // ms of game time owed (negative) or run ahead (positive)
     Clock clock;
     DisplayManager& display = DisplayManager::instance();
+    // Only while the loop runs is there anyone to read a caught signal.
+    Platform::catchQuitSignals();
     do
     {
         clock.reset();
@@ -123,6 +124,7 @@ void GameManager::run()
         Platform::current().sleepMilliseconds(m_frameTime - elapsed > 0 ? m_frameTime - elapsed : 0);
         stepBalance = m_paused ? 0 : settle(stepBalance, elapsedSince(clock));
     } while (!m_gameOver);
+    Platform::releaseQuitSignals();
 }
 
 void GameManager::requestQuit(int32_t signalNumber)

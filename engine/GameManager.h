@@ -28,7 +28,8 @@ public:
     // Stops every manager in the reverse order, started or not.
     void stop() override;
     // Runs passes of input, steps, drawing and sleep until game over is seen after a pass. A
-    // quit signal caught meanwhile ends it as requestQuit() does.
+    // quit signal (SIGTERM, SIGINT, SIGHUP) caught meanwhile ends it as requestQuit() does;
+    // outside run() the signals do what they did before.
     void run();
 
     bool isGameOver() const { return m_gameOver; }

@@ -51,7 +51,10 @@ SystemPlatform systemPlatform;
 Platform* installed = nullptr;
 
 constexpr int QUIT_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr size_t QUIT_SIGNAL_COUNT = sizeof QUIT_SIGNALS / sizeof QUIT_SIGNALS[0];
 volatile std::sig_atomic_t caughtSignal = 0;
+bool catching = false;
+struct sigaction previousActions[QUIT_SIGNAL_COUNT] = {};
 
 // Only what is safe in a handler: note the signal, the main loop does the rest.
 void onQuitSignal(int number)
@@ -84,10 +87,16 @@ int32_t Platform::takeQuitSignal()
 
 void Platform::catchQuitSignals()
 {
-    for (const int number : QUIT_SIGNALS)
+    if (catching)
     {
-        struct sigaction previous = {};
-        if (sigaction(number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+        return;
+    }
+    catching = true;
+    for (size_t i = 0; i < QUIT_SIGNAL_COUNT; ++i)
+    {
+        const int number = QUIT_SIGNALS[i];
+        struct sigaction& previous = previousActions[i];
+        if (sigaction(number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
         {
             continue;
         }
@@ -98,6 +107,19 @@ void Platform::catchQuitSignals()
         // the default after its first signal, so a game stuck on its way out can still be ended.
         action.sa_flags = SA_RESTART | SA_RESETHAND;
         sigaction(number, &action, nullptr);
+    }
+}
+
+void Platform::releaseQuitSignals()
+{
+    if (!catching)
+    {
+        return;
+    }
+    catching = false;
+    for (size_t i = 0; i < QUIT_SIGNAL_COUNT; ++i)
+    {
+        sigaction(QUIT_SIGNALS[i], &previousActions[i], nullptr);
     }
 }
 

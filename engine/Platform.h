@@ -33,8 +33,12 @@ public:
 
     // Makes SIGTERM, SIGINT and SIGHUP end the game instead of killing it: the handler only notes
     // the signal for takeQuitSignal(). A signal the program was started with ignored (nohup)
-    // stays ignored, and a second one of a kind ends the program at once.
+    // stays ignored, and a second one of a kind ends the program at once. Calling it again
+    // while catching changes nothing.
     static void catchQuitSignals();
+    // Gives the three signals back what they did before catchQuitSignals(), so a program that
+    // no longer runs the loop is not kept alive by a flag nobody reads.
+    static void releaseQuitSignals();
 
     // The platform in use: the system's unless a test installed another.
     static Platform& current();

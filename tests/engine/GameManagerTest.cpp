@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <functional>
+#include <signal.h>
 #include <vector>
 
 namespace
@@ -241,6 +242,7 @@ class QuitSignalTest : public zvtest::WorldTest, public ::testing::WithParamInte
 TEST_P(QuitSignalTest, EndsTheLoopAfterThePassWithItsExitStatus)
 {
     zvtest::FakePlatform platform;
+    // Caught as run() catches it; raised before the first pass, it is seen in that pass.
     zv::Platform::catchQuitSignals();
     std::raise(GetParam().number);
     auto* watcher = new RecordingObject(zv::Vector(10.0f, 10.0f));
@@ -254,6 +256,10 @@ TEST_P(QuitSignalTest, EndsTheLoopAfterThePassWithItsExitStatus)
     // A later close request does not change why the game ended.
     game.requestQuit();
     EXPECT_EQ(game.getExitStatus(), GetParam().status);
+    // Out of the loop nobody would read a caught signal: it does what it did before again.
+    struct sigaction after = {};
+    ASSERT_EQ(sigaction(GetParam().number, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, SIG_DFL);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest,
