@@ -46,6 +46,7 @@ int InputManager::start()
     display.getWindow()->setKeyRepeatEnabled(false);
     m_held.fill(false);
     m_releasedForFocus.fill(false);
+    m_focused = true;
     setStarted(true);
     return 0;
 }
@@ -80,7 +81,11 @@ void InputManager::pollInput()
             onKey(static_cast<int32_t>(event.key.code), false);
             break;
         case sf::Event::LostFocus:
+            m_focused = false;
             releaseHeldKeys();
+            break;
+        case sf::Event::GainedFocus:
+            m_focused = true;
             break;
         case sf::Event::Closed:
             GameManager::instance().requestQuit();

@@ -34,6 +34,9 @@ public:
 
     // Whether a press of the key has been passed on and its release not yet.
     bool isKeyHeld(int32_t key) const;
+    // Whether the window has the keyboard focus, as its last focus event said (true until one
+    // says otherwise: a new window takes the focus). A game may pause while it is false.
+    bool hasFocus() const { return m_focused; }
 
 private:
     InputManager();
@@ -43,6 +46,7 @@ private:
     std::array<bool, MAX_KEY_CODES> m_held{};
     // Released when the focus went, and not pressed since: its real release is a stale one.
     std::array<bool, MAX_KEY_CODES> m_releasedForFocus{};
+    bool m_focused = true;
 };
 
 } // namespace zv

@@ -328,6 +328,8 @@ TEST_F(InputTest, LosingTheFocusReleasesEveryHeldKey)
     std::vector<std::string> onReturn;
     std::vector<std::string> onPress;
     bool stillHeld = true;
+    bool focusedWhileAway = true;
+    bool focusedOnReturn = false;
     for (int32_t attempt = 0; attempt < 5; ++attempt)
     {
         XSetInputFocus(m_x, m_handle, RevertToPointerRoot, CurrentTime);
@@ -342,10 +344,12 @@ TEST_F(InputTest, LosingTheFocusReleasesEveryHeldKey)
         XSetInputFocus(m_x, other, RevertToPointerRoot, CurrentTime);
         onFocusLost = poll();
         stillHeld = InputManager::instance().isKeyHeld(sf::Keyboard::W);
+        focusedWhileAway = InputManager::instance().hasFocus();
 
         release(XK_w); // let go while the other window had the focus, reported late
         XSetInputFocus(m_x, m_handle, RevertToPointerRoot, CurrentTime);
         onReturn = poll();
+        focusedOnReturn = InputManager::instance().hasFocus();
 
         press(XK_d);
         onPress = poll();
@@ -356,6 +360,8 @@ TEST_F(InputTest, LosingTheFocusReleasesEveryHeldKey)
     }
     EXPECT_EQ(onFocusLost, heldReleased);
     EXPECT_FALSE(stillHeld);
+    EXPECT_FALSE(focusedWhileAway);
+    EXPECT_TRUE(focusedOnReturn);
     EXPECT_TRUE(onReturn.empty()) << onReturn.front();
     EXPECT_EQ(onPress, pressedAgain);
     EXPECT_TRUE(InputManager::instance().isKeyHeld(sf::Keyboard::D));
