@@ -86,7 +86,8 @@ const char* headerNumberProblem(int32_t index, bool parsed, int32_t value)
 constexpr ALsizei PROBE_RATE = 8000;        // Hz
 constexpr ALsizei PROBE_SAMPLES = 16000;    // 2 s
 constexpr int32_t PROBE_WAIT_MS = 1000;     // at most, when the device never gets going
-constexpr int32_t PROBE_MIX_AHEAD_MS = 500; // how far ahead of the clock a real device may mix
+constexpr int32_t PROBE_WATCH_MS = 150;     // at least: a failing output runs far ahead within it
+constexpr int32_t PROBE_MIX_AHEAD_MS = 250; // how far ahead of the clock a real device may mix
 
 bool isConnected(ALCdevice* device)
 {
@@ -98,10 +99,11 @@ bool isConnected(ALCdevice* device)
     return connected == ALC_TRUE;
 }
 
-// Whether the device plays the playing source as a real one does: it mixes the source twice
-// (so what it mixed first went out), at the pace of the clock, and stays connected. A device
-// whose output fails either drops out at its first write or mixes far ahead of the clock,
-// failing on every write. The wait is on real time, not the game's clock, which tests replace.
+// Whether the device plays the playing source as a real one does: for a while it mixes the
+// source again and again (so what it mixed first went out), at the pace of the clock, and stays
+// connected. A device whose output fails either drops out at its first write or mixes far ahead
+// of the clock, failing on every write. The wait is on real time, not the game's clock, which
+// tests replace.
 bool playsInRealTime(ALCdevice* device, ALuint source)
 {
     const sf::Clock clock;
@@ -122,7 +124,7 @@ bool playsInRealTime(ALCdevice* device, ALuint source)
         {
             firstOffset = offset;
         }
-        else if (firstOffset > 0 && offset > firstOffset)
+        else if (firstOffset > 0 && offset > firstOffset && clock.getElapsedTime().asMilliseconds() >= PROBE_WATCH_MS)
         {
             return true;
         }
