@@ -165,7 +165,9 @@ int DisplayManager::start()
         m_window->setVerticalSyncEnabled(true);
     }
     // A window left open by a start() that found no font is kept; only the font is tried again.
-    if (!m_font.loadFromFile(FONT_FILE))
+    // Only a regular file is handed to the font library, which would wait for ever on a FIFO.
+    ReadOnlyFile fontFile;
+    if (fontFile.open(FONT_FILE) == FileOpenResult::NotRegular || !m_font.loadFromFile(FONT_FILE))
     {
         return -1;
     }

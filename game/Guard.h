@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+class Level;
 class VisionSource;
 
 inline constexpr char GUARD_TYPE[] = "guard";
@@ -22,6 +23,11 @@ class Guard : public zv::Object
 public:
     // The guard answers for source from now on: it moves and turns it, and deletes it when it goes.
     explicit Guard(VisionSource* source);
+    // The entity reader's way to make one, for a "guard" block: its vision source first (range
+    // 5, a ghost at altitude 1, linked to the level), then the guard for it.
+    static zv::Object* spawn(Level& level);
+    // A "path" point for a guard that spawn made: addWaypoint's result.
+    static int addSpawnedWaypoint(zv::Object& guard, const zv::Vector& point);
     // Detaches the vision source, takes it out of the world and deletes it.
     ~Guard() override;
 

@@ -9,6 +9,11 @@
 
 #include <SFML/Window/Keyboard.hpp>
 
+zv::Object* Player::spawn(Level& /*level*/)
+{
+    return new Player();
+}
+
 namespace
 {
 
