@@ -314,9 +314,10 @@ class Mix:
 class Game:
     """The real binary in a temporary copy of a run folder, on an X server of its own."""
 
-    def __init__(self, run_dir, levels_dir):
+    def __init__(self, run_dir, levels_dir, prepare=None):
         self.run_dir = run_dir
         self.levels_dir = levels_dir
+        self.prepare = prepare  # called with the run folder's copy before the game starts
         self.work = tempfile.mkdtemp(prefix="zv-e2e.")
         self.xvfb = None
         self.process = None
@@ -330,6 +331,8 @@ class Game:
 
     def __enter__(self):
         self._prepare_folder()
+        if self.prepare is not None:
+            self.prepare(self.work)
         self._start_display()
         self._start_game()
         return self
@@ -517,7 +520,8 @@ class Game:
 
 def run(scenarios):
     """Runs the scenario named by the first argument with RUN_DIR and LEVELS_DIR; exits 0 on
-    success, 1 with a FAIL line otherwise."""
+    success, 1 with a FAIL line otherwise. A scenario is a function of the game, or a pair of a
+    function that changes the run folder's copy first and that function."""
     if len(sys.argv) != 4 or sys.argv[1] not in scenarios:
         print("usage: %s {%s} RUN_DIR LEVELS_DIR" % (sys.argv[0], "|".join(scenarios)), file=sys.stderr)
         sys.exit(2)
@@ -529,8 +533,10 @@ def run(scenarios):
     signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
     signal.alarm(200)
     try:
-        with Game(sys.argv[2], sys.argv[3]) as game:
-            scenarios[sys.argv[1]](game)
+        scenario = scenarios[sys.argv[1]]
+        prepare, play = scenario if isinstance(scenario, tuple) else (None, scenario)
+        with Game(sys.argv[2], sys.argv[3], prepare) as game:
+            play(game)
     except Failure as failure:
         print("FAIL: %s" % failure, file=sys.stderr, flush=True)
         sys.exit(1)
