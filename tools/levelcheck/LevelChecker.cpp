@@ -4,6 +4,7 @@
 #include "Goal.h"
 #include "Guard.h"
 #include "Level.h"
+#include "LevelFile.h"
 #include "LevelStage.h"
 #include "LogCapture.h"
 #include "ObjectList.h"
@@ -181,6 +182,8 @@ CampaignReport LevelChecker::check(const std::string& folderPath)
     const std::string listFile = folder + "/" + LIST_FILE;
     resetWorld();
     Level* lister = new Level();
+    // The game says a thing about a file once per run; the checker hears it on every check.
+    LevelFile::forgetLogged();
     m_log->begin();
     lister->readLevelList(listFile);
     const std::vector<std::string> logged = m_log->end();
