@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Clock.h"
 #include "LevelGrid.h"
 #include "Object.h"
+#include "PlayClock.h"
 #include "RemovalQueue.h"
 
 #include <cstdint>
@@ -58,7 +58,7 @@ public:
     int32_t getGridHeight() const { return m_grid.getHeight(); }
 
     const std::string& getListPath() const { return m_listPath; }
-    const zv::Clock& getClock() const { return m_clock; }
+    const zv::PlayClock& getClock() const { return m_clock; }
     const std::vector<std::string>& getLevelNames() const { return m_levelNames; }
     const std::vector<zv::Object*>& getEntities() const { return m_entities; }
     const std::vector<Tile*>& getGrid() const { return m_grid.getTiles(); }
@@ -68,7 +68,10 @@ public:
     bool isCaught() const { return m_caught; }
     // The transition screen this level made and that has not yet loaded it, or nullptr.
     TransitionScreen* getTransition() const { return m_transition; }
-    // Called by the transition screen once it has loaded the level or is going away.
+    // Called by every transition screen made for this level, however it was made: the level
+    // detaches each one still linked when it goes, so none reaches it afterwards.
+    void linkTransition(TransitionScreen* screen);
+    // Called by a transition screen once it has loaded the level or is going away.
     void forgetTransition(const TransitionScreen* screen);
     // Whether the level has scheduled its own removal (Q, or the last level won): it then acts
     // on no further event, so nothing it would create outlives it.
@@ -93,7 +96,7 @@ private:
     void dropTransition();
 
     std::string m_listPath = LEVEL_LIST_PATH;
-    zv::Clock m_clock;
+    zv::PlayClock m_clock; // play time: pauses are left out
     std::vector<std::string> m_levelNames;
     std::vector<zv::Object*> m_entities; // owned by the world
     zv::Object* m_player = nullptr;      // owned by the world
@@ -104,6 +107,7 @@ private:
     // Removals the world's full list refused are asked again on every event.
     RemovalQueue m_removals;
     LevelGrid m_grid{m_removals};
-    TransitionScreen* m_transition = nullptr; // owned by the world
+    TransitionScreen* m_transition = nullptr;       // owned by the world
+    std::vector<TransitionScreen*> m_linkedScreens; // owned by the world; m_transition among them
     bool m_leaving = false;
 };
