@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "LogManager.h"
 
+#include "RunFolder.h"
+
 #include <cstdarg>
 
 namespace zv
@@ -28,7 +30,7 @@ int LogManager::start()
     {
         std::fclose(m_file);
     }
-    m_file = std::fopen(m_path.c_str(), "w");
+    m_file = std::fopen(RunFolder::current().writePath(m_path).c_str(), "w");
     if (m_file == nullptr)
     {
         setStarted(false);

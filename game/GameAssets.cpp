@@ -2,7 +2,12 @@
 #include "GameAssets.h"
 
 #include "GameAudio.h"
+#include "Level.h"
 #include "ResourceManager.h"
+#include "RunFolder.h"
+
+#include <cstdio>
+#include <string>
 
 namespace
 {
@@ -56,4 +61,16 @@ void loadGameAssets()
             break;
         }
     }
+}
+
+int chooseDataFolder()
+{
+    std::string error;
+    if (zv::RunFolder::current().choose("zorvane", zv::installedDataFolder(ZV_DATA_FROM_BINARY), LEVEL_LIST_PATH,
+                                        error) != 0)
+    {
+        std::fprintf(stderr, "zorvane: %s\n", error.c_str());
+        return -1;
+    }
+    return 0;
 }
