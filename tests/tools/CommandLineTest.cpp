@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 
@@ -24,6 +25,11 @@ const Program PROGRAMS[] = {
     {"zorvane-levelcheck", ZV_LEVELCHECK_BINARY, "levels"},
     {"zorvane-synth", ZV_SYNTH_BINARY, "assets"},
 };
+
+void PrintTo(const Program& program, std::ostream* out)
+{
+    *out << program.name;
+}
 
 struct Outcome
 {
