@@ -115,6 +115,25 @@ std::string caseName(const ::testing::TestParamInfo<Program>& program)
     return name;
 }
 
+// The tools need their folder; without it they say so, before touching anything.
+TEST(CommandLineOperand, MissingFolderIsNamedWithStatus2)
+{
+    for (const Program& program : PROGRAMS)
+    {
+        if (program.operand[0] == '\0')
+        {
+            continue;
+        }
+        SCOPED_TRACE(program.name);
+        const Outcome outcome = run(program, "", zvtest::temporaryPath("cli-operand"));
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')),
+                  std::string(program.name) + ": " +
+                      (program.name == std::string("zorvane-synth") ? "ASSET" : "LEVELS") + "_FOLDER is required");
+        EXPECT_NE(outcome.err.find(std::string("Usage: ") + program.name), std::string::npos);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, CommandLineTest, ::testing::ValuesIn(PROGRAMS), caseName);
 
 // A disk that fills up while a sound is written: the file size limit makes the write fail the

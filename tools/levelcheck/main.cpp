@@ -24,7 +24,8 @@ int main(int argc, char* argv[])
                  "and plays every level through. Exits with 1 when a level has a problem or no winning plan,\n"
                  "with 2 when the command line is wrong. See zorvane-levelcheck(6).",
                  "zorvane-levelcheck");
-    app.add_option("LEVELS_FOLDER", folder, "The folder holding names.txt and the level files")->required();
+    // Required, but checked after the parse, so that an unknown option is what gets named.
+    app.add_option("LEVELS_FOLDER", folder, "The folder holding names.txt and the level files (required)");
     app.add_option("--assets", options.assetsFolder, "Read the actors' sprites from FOLDER/sprites")
         ->type_name("FOLDER")
         ->default_str("LEVELS_FOLDER/..");
@@ -43,6 +44,11 @@ int main(int argc, char* argv[])
     if (commandLine != COMMAND_LINE_ACCEPTED)
     {
         return commandLine;
+    }
+    if (folder.empty())
+    {
+        std::cerr << "zorvane-levelcheck: LEVELS_FOLDER is required\n" << app.help();
+        return EXIT_BAD_USAGE;
     }
     options.playtest = !noPlaytest;
     // The sound store makes its sound objects, and with them an audio device, as soon as it

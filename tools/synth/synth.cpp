@@ -1125,7 +1125,8 @@ int main(int argc, char** argv)
     CLI::App app("Synthesises the game's music and sound effects into ASSET_FOLDER/music and\n"
                  "ASSET_FOLDER/sounds as 16-bit mono WAV files; every run writes the same bytes.",
                  "zorvane-synth");
-    app.add_option("ASSET_FOLDER", assetFolder, "The folder to write music/ and sounds/ below")->required();
+    // Required, but checked after the parse, so that an unknown option is what gets named.
+    app.add_option("ASSET_FOLDER", assetFolder, "The folder to write music/ and sounds/ below (required)");
     app.set_version_flag("--version", std::string("zorvane-synth ") + ZV_VERSION, "Print the version and exit");
     // The parser reports by exception; they end here. It answers before any file is touched.
     try
@@ -1145,6 +1146,11 @@ int main(int argc, char** argv)
     catch (const CLI::ParseError& error)
     {
         std::cerr << "zorvane-synth: " << error.what() << '\n' << app.help();
+        return 2;
+    }
+    if (assetFolder.empty())
+    {
+        std::cerr << "zorvane-synth: ASSET_FOLDER is required\n" << app.help();
         return 2;
     }
     const std::filesystem::path root = assetFolder;
