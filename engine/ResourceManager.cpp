@@ -3,6 +3,7 @@
 
 #include "Frame.h"
 #include "LogManager.h"
+#include "RunFolder.h"
 #include "Sprite.h"
 
 #include <AL/alc.h>
@@ -132,8 +133,10 @@ void ResourceManager::stop()
     setStarted(false);
 }
 
-int ResourceManager::loadSprite(const std::string& path, const std::string& label)
+int ResourceManager::loadSprite(const std::string& spritePath, const std::string& label)
 {
+    // The file the run folder finds, also named so in the messages.
+    const std::string path = RunFolder::current().readPath(spritePath);
     LogManager& log = LogManager::instance();
     if (m_spriteCount == MAX_SPRITES)
     {
@@ -244,7 +247,7 @@ int ResourceManager::loadSound(const std::string& path, const std::string& label
         return AUDIO_NO_DEVICE;
     }
     SoundClip& clip = m_soundClips[static_cast<size_t>(m_soundCount)];
-    if (!clip.buffer.loadFromFile(path))
+    if (!clip.buffer.loadFromFile(RunFolder::current().readPath(path)))
     {
         LogManager::instance().write("Unable to load sound from file");
         return AUDIO_FILE_UNREADABLE;
@@ -280,7 +283,7 @@ int ResourceManager::loadMusic(const std::string& path, const std::string& label
         return AUDIO_NO_DEVICE;
     }
     auto track = std::make_unique<MusicTrack>();
-    if (!track->music.openFromFile(path))
+    if (!track->music.openFromFile(RunFolder::current().readPath(path)))
     {
         LogManager::instance().write("Unable to load music from file");
         return AUDIO_FILE_UNREADABLE;

@@ -12,6 +12,7 @@
 #include "Guard.h"
 #include "LogManager.h"
 #include "Player.h"
+#include "RunFolder.h"
 #include "Tile.h"
 #include "TitleScreen.h"
 #include "TransitionScreen.h"
@@ -211,7 +212,7 @@ std::string Level::filePrefix(int32_t n)
 std::vector<std::string> Level::readLines(const std::string& path)
 {
     bool readable = true;
-    return readTextLines(path, readable);
+    return readTextLines(zv::RunFolder::current().readPath(path), readable);
 }
 
 void Level::readLevelList(const std::string& path)
@@ -636,7 +637,7 @@ void Level::loadEntities(const std::string& path, EntityFileReport* report)
 {
     // An unreadable file reads as one empty line (and is logged), so it places nothing.
     bool readable = true;
-    const std::vector<std::string> lines = readTextLines(path, readable);
+    const std::vector<std::string> lines = readTextLines(zv::RunFolder::current().readPath(path), readable);
     EntityReader reader(*this, m_entities, m_player, path, report);
     int32_t lineNumber = 0;
     if (readable)
