@@ -4,6 +4,7 @@
 #include "AudioFileCheck.h"
 #include "Frame.h"
 #include "LogManager.h"
+#include "RunFolder.h"
 #include "Sprite.h"
 #include "TextLineReader.h"
 
@@ -150,8 +151,10 @@ void ResourceManager::stop()
     setStarted(false);
 }
 
-int ResourceManager::loadSprite(const std::string& path, const std::string& label)
+int ResourceManager::loadSprite(const std::string& spritePath, const std::string& label)
 {
+    // The file the run folder finds, also named so in the messages.
+    const std::string path = RunFolder::current().readPath(spritePath);
     LogManager& log = LogManager::instance();
     if (m_spriteCount == MAX_SPRITES)
     {
@@ -279,15 +282,16 @@ int ResourceManager::loadSound(const std::string& path, const std::string& label
     {
         return AUDIO_NO_DEVICE;
     }
+    const std::string file = RunFolder::current().readPath(path);
     std::string reason;
-    const AudioVerdict verdict = AudioFileCheck::check(path, AudioUse::Decoded, reason);
+    const AudioVerdict verdict = AudioFileCheck::check(file, AudioUse::Decoded, reason);
     if (verdict == AudioVerdict::Refused)
     {
-        LogManager::instance().write("Unable to load sound from file %s: %s\n", path.c_str(), reason.c_str());
+        LogManager::instance().write("Unable to load sound from file %s: %s\n", file.c_str(), reason.c_str());
         return AUDIO_FILE_UNREADABLE;
     }
     SoundClip& clip = m_soundClips[static_cast<size_t>(m_soundCount)];
-    if (verdict == AudioVerdict::Unknown || !clip.buffer.loadFromFile(path))
+    if (verdict == AudioVerdict::Unknown || !clip.buffer.loadFromFile(file))
     {
         LogManager::instance().write("Unable to load sound from file");
         return AUDIO_FILE_UNREADABLE;
@@ -322,15 +326,16 @@ int ResourceManager::loadMusic(const std::string& path, const std::string& label
     {
         return AUDIO_NO_DEVICE;
     }
+    const std::string file = RunFolder::current().readPath(path);
     std::string reason;
-    const AudioVerdict verdict = AudioFileCheck::check(path, AudioUse::Streamed, reason);
+    const AudioVerdict verdict = AudioFileCheck::check(file, AudioUse::Streamed, reason);
     if (verdict == AudioVerdict::Refused)
     {
-        LogManager::instance().write("Unable to load music from file %s: %s\n", path.c_str(), reason.c_str());
+        LogManager::instance().write("Unable to load music from file %s: %s\n", file.c_str(), reason.c_str());
         return AUDIO_FILE_UNREADABLE;
     }
     auto track = std::make_unique<MusicTrack>();
-    if (verdict == AudioVerdict::Unknown || !track->music.openFromFile(path))
+    if (verdict == AudioVerdict::Unknown || !track->music.openFromFile(file))
     {
         LogManager::instance().write("Unable to load music from file");
         return AUDIO_FILE_UNREADABLE;

@@ -2,6 +2,7 @@
 #include "LevelFile.h"
 
 #include "LogManager.h"
+#include "RunFolder.h"
 #include "TextLineReader.h"
 
 #include <cstdarg>
@@ -19,8 +20,10 @@ std::unordered_set<std::string>& logged()
 
 } // namespace
 
-bool LevelFile::readLines(const std::string& path, int64_t maxBytes, std::vector<std::string>& lines)
+bool LevelFile::readLines(const std::string& name, int64_t maxBytes, std::vector<std::string>& lines)
 {
+    // The one place the level files are opened: in the data folder the program runs from.
+    const std::string path = zv::RunFolder::current().readPath(name);
     const zv::TextFileStatus status = zv::TextLineReader::readAll(path, maxBytes, lines);
     switch (status)
     {
