@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 namespace zv
@@ -28,12 +27,13 @@ namespace
 {
 
 // Shows the image in the taskbar and window switcher. A missing icon is no error: the window
-// simply has none (asked first, since the image loader would complain on standard error).
+// simply has none (asked first, since the image loader would complain on standard error, and
+// would wait for ever on a FIFO).
 void setIconFrom(sf::RenderWindow& window, const std::string& path)
 {
-    std::error_code error;
+    ReadOnlyFile file;
     sf::Image icon;
-    if (std::filesystem::exists(path, error) && icon.loadFromFile(path))
+    if (file.open(path) == FileOpenResult::Opened && icon.loadFromFile(path))
     {
         window.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
     }
@@ -182,7 +182,10 @@ int DisplayManager::start()
         setIconFrom(*m_window, RunFolder::current().readPath(ICON_FILE));
     }
     // A window left open by a start() that found no font is kept; only the font is tried again.
-    if (!m_font.loadFromFile(RunFolder::current().readPath(FONT_FILE)))
+    // Only a regular file is handed to the font library, which would wait for ever on a FIFO.
+    const std::string fontPath = RunFolder::current().readPath(FONT_FILE);
+    ReadOnlyFile fontFile;
+    if (fontFile.open(fontPath) == FileOpenResult::NotRegular || !m_font.loadFromFile(fontPath))
     {
         return -1;
     }
