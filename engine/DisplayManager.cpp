@@ -177,6 +177,7 @@ int DisplayManager::start()
         m_window = std::make_unique<sf::RenderWindow>(
             sf::VideoMode(static_cast<unsigned int>(m_windowWidth), static_cast<unsigned int>(m_windowHeight), 32),
             WINDOW_TITLE, sf::Style::Titlebar, sf::ContextSettings());
+        Platform::current().releaseDisplay();
         m_window->setMouseCursorVisible(false);
         m_window->setVerticalSyncEnabled(true);
         setIconFrom(*m_window, RunFolder::current().readPath(ICON_FILE));
