@@ -13,7 +13,7 @@ inline constexpr char CATCH_MARK_CHARACTER = '!';
 class CatchMark : public zv::Object
 {
 public:
-    // owner must tell the mark when it goes (setOwner(nullptr)); the owner deletes the mark.
+    // owner must tell the mark when it goes (setOwner(nullptr)) and have the world remove it.
     explicit CatchMark(Guard* owner);
     ~CatchMark() override;
 
@@ -25,5 +25,5 @@ public:
     zv::Vector getMarkPlace() const;
 
 private:
-    Guard* m_owner = nullptr; // borrowed; the guard deletes this mark
+    Guard* m_owner = nullptr; // borrowed; null once the guard has gone
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class CatchMark;
+class Level;
 class VisionSource;
 
 inline constexpr char GUARD_TYPE[] = "guard";
@@ -21,9 +22,16 @@ inline constexpr int32_t CATCH_STEPS = 10;
 class Guard : public zv::Object
 {
 public:
-    // The guard answers for source from now on: it moves and turns it, and deletes it when it goes.
+    // The guard answers for source from now on: it moves and turns it, and has the world remove
+    // it when the guard goes.
     explicit Guard(VisionSource* source);
-    // Detaches the vision source and the catch mark, takes them out of the world and deletes them.
+    // The entity reader's way to make one, for a "guard" block: its vision source first (range
+    // 5, a ghost at altitude 1, linked to the level), then the guard for it.
+    static zv::Object* spawn(Level& level);
+    // A "path" point for a guard that spawn made: addWaypoint's result.
+    static int addSpawnedWaypoint(zv::Object& guard, const zv::Vector& point);
+    // Makes the vision source and the catch mark inert and schedules their removal with the world,
+    // which deletes them.
     ~Guard() override;
 
     int handleEvent(const zv::Event& event) override;
@@ -62,6 +70,6 @@ private:
     float m_targetFacing = 0.0f;            // radians
     float m_facing = 0.0f;                  // radians; 0 faces right
     int32_t m_caughtCountdown = -1;         // steps; -1 while nothing is caught
-    VisionSource* m_visionSource = nullptr; // owned: deleted with the guard
-    CatchMark* m_catchMark = nullptr;       // owned: made at the first catch, deleted with the guard
+    VisionSource* m_visionSource = nullptr; // owned by the world; removed with the guard
+    CatchMark* m_catchMark = nullptr;       // owned by the world; made at the first catch, removed with the guard
 };

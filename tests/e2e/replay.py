@@ -177,7 +177,7 @@ def main():
         folder = os.path.join(work, "levels")
         name = stage_level(levels_dir, level, folder)
         plan = plan_of(checker, run_dir, folder, margin)
-        with Game(run_dir, folder, NO_KEY_REPEAT) as game:
+        with Game(run_dir, folder, server_options=NO_KEY_REPEAT) as game:
             replay(game, name, plan)
     except Failure as failure:
         print("FAIL: level %d: %s" % (level, failure), file=sys.stderr, flush=True)

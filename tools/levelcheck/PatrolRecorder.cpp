@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "PatrolRecorder.h"
 
-#include "Goal.h"
 #include "Guard.h"
 #include "LevelStage.h"
 #include "ObjectList.h"
-#include "Player.h"
+#include "SpawnTable.h"
 #include "Tile.h"
 #include "WorldManager.h"
 
@@ -148,7 +147,7 @@ private:
     std::vector<Problem>& m_warnings;
     std::vector<Watch> m_watches;
     std::vector<std::set<std::pair<int32_t, int32_t>>> m_pastCone; // per guard: (row, column)
-    std::vector<const Goal*> m_goals;
+    std::vector<const zv::Object*> m_goals;
     std::vector<int32_t> m_goalLines;
     int32_t m_step = 0;
     bool m_levelEnded = false;
@@ -159,7 +158,7 @@ void Recording::collectActors()
 {
     for (const EntityFileReport::Actor& actor : m_stage.getReport().actors)
     {
-        if (auto* guard = dynamic_cast<Guard*>(actor.object))
+        if (Guard* guard = threatOf(actor))
         {
             Watch watch;
             watch.guard = guard;
@@ -175,12 +174,12 @@ void Recording::collectActors()
             m_tracks.push_back(track);
             m_pastCone.emplace_back();
         }
-        else if (auto* goal = dynamic_cast<const Goal*>(actor.object))
+        else if (actor.kind->goal)
         {
-            m_goals.push_back(goal);
+            m_goals.push_back(actor.object);
             m_goalLines.push_back(actor.positionLine > 0 ? actor.positionLine : actor.blockLine);
         }
-        else if (actor.object->getTypeName() == PLAYER_TYPE)
+        else if (actor.kind->steered)
         {
             actor.object->setPosition(OUT_OF_THE_WAY);
         }
