@@ -37,6 +37,8 @@ constexpr size_t MAX_NODES = 8000000;
 // Steps the replay goes on holding the last keys, for sums of float steps that arrive late.
 constexpr int32_t REPLAY_SLACK_STEPS = 5;
 constexpr double STEPS_PER_SECOND = 50.0;
+const std::vector<zv::Vector> HERE{{0.0f, 0.0f}};
+const std::vector<zv::Vector> NEAR_PLACES{{0.0f, 0.0f}, {0.2f, 0.0f}, {-0.2f, 0.0f}, {0.0f, 0.1f}, {0.0f, -0.1f}};
 
 // The moves: a wait, then across, up or down, and the slants, in fine steps per step.
 constexpr int32_t MOVES = 9;
@@ -303,10 +305,15 @@ int32_t Playtester::threatAt(const zv::Vector& where, int32_t step, const Search
                 VisionSource* probe = probeAt(origin);
                 probe->setPosition(sight.from);
                 probe->setFacing(sight.facing);
-                m_player->setPosition(where);
-                if (probe->seesPlayer())
+                // Beyond the least margin, a step of the player's either way counts too: a key
+                // pressed a frame early or late leaves him that far off where the plan has him.
+                for (const zv::Vector& off : margins.steps > 1 ? NEAR_PLACES : HERE)
                 {
-                    return static_cast<int32_t>(g);
+                    m_player->setPosition(where + off);
+                    if (probe->seesPlayer())
+                    {
+                        return static_cast<int32_t>(g);
+                    }
                 }
             }
         }
