@@ -192,6 +192,15 @@ float DisplayManager::getCellHeight() const
     return static_cast<float>(m_windowHeight) / static_cast<float>(m_rows);
 }
 
+sf::Color DisplayManager::getColourValue(Colour colour) const
+{
+    const auto index = static_cast<int32_t>(colour);
+    const ColourValue& value =
+        m_palette[index >= 0 && index <= static_cast<int32_t>(Colour::Cyan) ? static_cast<size_t>(index)
+                                                                            : static_cast<size_t>(Colour::White)];
+    return sf::Color(value.red, value.green, value.blue);
+}
+
 unsigned int DisplayManager::getCharacterSize() const
 {
     return static_cast<unsigned int>(2.0f * std::min(getCellWidth(), getCellHeight()));
@@ -239,7 +248,7 @@ int DisplayManager::drawCharacter(const Vector& position, char character, Colour
                              static_cast<float>(rect.top) - GLYPH_PADDING,
                              static_cast<float>(rect.left + rect.width) + GLYPH_PADDING,
                              static_cast<float>(rect.top + rect.height) + GLYPH_PADDING};
-    appendQuad(m_batch, mapping, sf::Vector2f(px, py), local, toSfColor(colour), texture);
+    appendQuad(m_batch, mapping, sf::Vector2f(px, py), local, getColourValue(colour), texture);
     return 0;
 }
 

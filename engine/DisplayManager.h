@@ -72,6 +72,12 @@ public:
     // 2 × the smaller cell side, truncated: 25 at the fixed sizes.
     unsigned int getCharacterSize() const;
 
+    // The screen values the eight colours are drawn in; DEFAULT_PALETTE unless set.
+    void setPalette(const Palette& palette) { m_palette = palette; }
+    const Palette& getPalette() const { return m_palette; }
+    // The palette's value for a colour: White's for any value outside 0 to 6.
+    sf::Color getColourValue(Colour colour) const;
+
 private:
     DisplayManager();
 
@@ -84,9 +90,11 @@ private:
     ViewMapping m_mapping;                     // of the window's view, read at the batch's first character
     bool m_mappingValid = false;
     sf::VertexArray m_batch; // queued quads, backgrounds and glyphs in call order
+    Palette m_palette = DEFAULT_PALETTE;
 };
 
-// The SFML colour a character of that colour is drawn in: white for any value outside 0 to 6.
+// The SFML colour a character of that colour is drawn in with the default palette: white for any
+// value outside 0 to 6.
 sf::Color toSfColor(Colour colour);
 
 } // namespace zv

@@ -375,6 +375,39 @@ TEST_F(DisplayTest, ColoursFollowTheTableAndOthersDrawWhite)
     }
 }
 
+TEST_F(DisplayTest, ColoursTakeThePalettesValuesAndOthersItsWhite)
+{
+    // Channels apart from one another and from the named colours, glyph colour 0 included.
+    const zv::Palette palette = {{{40, 30, 20},
+                                  {250, 90, 10},
+                                  {10, 200, 140},
+                                  {250, 250, 100},
+                                  {10, 110, 180},
+                                  {170, 60, 250},
+                                  {60, 200, 250},
+                                  {230, 220, 210}}};
+    display().setPalette(palette);
+    for (int32_t colour = -1; colour <= 8; ++colour)
+    {
+        SCOPED_TRACE(testing::Message() << "colour " << colour);
+        window().clear(sf::Color::Black);
+        ASSERT_EQ(display().drawCharacter(Vector(2.0f, 2.0f), '#', static_cast<Colour>(colour)), 0);
+        const sf::Image image = capture();
+        const zv::ColourValue value = palette[colour >= 0 && colour <= 6 ? static_cast<size_t>(colour) : 7u];
+        const sf::Color want(value.red, value.green, value.blue);
+        bool fullColour = false;
+        for (unsigned int y = 0; y < 160; ++y)
+        {
+            for (unsigned int x = 0; x < 80; ++x)
+            {
+                fullColour = fullColour || image.getPixel(x, y) == want;
+            }
+        }
+        EXPECT_TRUE(fullColour);
+    }
+    display().setPalette(zv::DEFAULT_PALETTE);
+}
+
 TEST_F(DisplayTest, SpaceHidesWhatWasDrawnInItsCellThisFrame)
 {
     ASSERT_EQ(display().drawCharacter(Vector(5.0f, 5.0f), '#', Colour::White), 0);
