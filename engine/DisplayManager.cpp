@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "DisplayManager.h"
 
+#include "InputManager.h"
 #include "Platform.h"
 #include "WorldManager.h"
 
@@ -158,11 +159,8 @@ int DisplayManager::start()
         {
             return -1;
         }
-        m_window = std::make_unique<sf::RenderWindow>(
-            sf::VideoMode(static_cast<unsigned int>(m_windowWidth), static_cast<unsigned int>(m_windowHeight), 32),
-            WINDOW_TITLE, sf::Style::Titlebar, sf::ContextSettings());
-        m_window->setMouseCursorVisible(false);
-        m_window->setVerticalSyncEnabled(true);
+        m_window = std::make_unique<sf::RenderWindow>();
+        openWindow();
     }
     // A window left open by a start() that found no font is kept; only the font is tried again.
     if (!m_font.loadFromFile(FONT_FILE))
@@ -180,6 +178,72 @@ void DisplayManager::stop()
     m_batch.clear();
     m_mappingValid = false;
     setStarted(false);
+}
+
+void DisplayManager::openWindow()
+{
+    if (m_fullscreen)
+    {
+        m_window->create(sf::VideoMode::getDesktopMode(), WINDOW_TITLE, sf::Style::Fullscreen, sf::ContextSettings());
+    }
+    else
+    {
+        const auto scaled = [this](int32_t size)
+        { return static_cast<unsigned int>(std::lround(static_cast<float>(size) * m_windowScale)); };
+        m_window->create(sf::VideoMode(scaled(m_windowWidth), scaled(m_windowHeight), 32), WINDOW_TITLE,
+                         sf::Style::Titlebar, sf::ContextSettings());
+    }
+    m_window->setMouseCursorVisible(false);
+    m_window->setVerticalSyncEnabled(true);
+    // The new window has the library's defaults again; a started input manager had turned repeat off.
+    if (InputManager::instance().isStarted())
+    {
+        m_window->setKeyRepeatEnabled(false);
+    }
+    fitView();
+}
+
+void DisplayManager::fitView()
+{
+    const float width = static_cast<float>(m_window->getSize().x);
+    const float height = static_cast<float>(m_window->getSize().y);
+    const float pictureWidth = static_cast<float>(m_windowWidth);
+    const float pictureHeight = static_cast<float>(m_windowHeight);
+    if (width == pictureWidth && height == pictureHeight)
+    {
+        // The window's own view: today's picture, untouched.
+        m_window->setView(m_window->getDefaultView());
+        m_mappingValid = false;
+        return;
+    }
+    // The whole picture at its own proportions, as large as fits, centred between black bars.
+    const float fit = std::min(width / pictureWidth, height / pictureHeight);
+    const float shownWidth = pictureWidth * fit / width;
+    const float shownHeight = pictureHeight * fit / height;
+    sf::View view(sf::FloatRect(0.0f, 0.0f, pictureWidth, pictureHeight));
+    view.setViewport(sf::FloatRect((1.0f - shownWidth) / 2.0f, (1.0f - shownHeight) / 2.0f, shownWidth, shownHeight));
+    m_window->setView(view);
+    m_mappingValid = false;
+}
+
+void DisplayManager::setWindowScale(float scale)
+{
+    if (scale > 0.0f)
+    {
+        m_windowScale = scale;
+    }
+}
+
+int DisplayManager::setFullscreen(bool fullscreen)
+{
+    m_fullscreen = fullscreen;
+    if (!m_window)
+    {
+        return -1;
+    }
+    flush();
+    openWindow();
+    return 0;
 }
 
 float DisplayManager::getCellWidth() const

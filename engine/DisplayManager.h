@@ -72,6 +72,17 @@ public:
     // 2 × the smaller cell side, truncated: 25 at the fixed sizes.
     unsigned int getCharacterSize() const;
 
+    // Makes the window this many times 1024 x 768, the picture scaled to fill it, for screens of
+    // many pixels per inch; taken when the window is made. Scales of 0 or less are refused.
+    void setWindowScale(float scale);
+    float getWindowScale() const { return m_windowScale; }
+    // Fullscreen fills the desktop with the picture at its own proportions, centred between black
+    // bars; windowed goes back to the scaled window. Remakes the window when there is one (the
+    // same sf::RenderWindow, so pointers to it stay good) and returns 0; without one the choice
+    // is kept for start() and -1 returned.
+    int setFullscreen(bool fullscreen);
+    bool isFullscreen() const { return m_fullscreen; }
+
     // The screen values the eight colours are drawn in; DEFAULT_PALETTE unless set.
     void setPalette(const Palette& palette) { m_palette = palette; }
     const Palette& getPalette() const { return m_palette; }
@@ -80,6 +91,9 @@ public:
 
 private:
     DisplayManager();
+    void openWindow();
+    // Shows the 1024 x 768 picture whole in the middle of a window of any size.
+    void fitView();
 
     sf::Font m_font;
     std::unique_ptr<sf::RenderWindow> m_window;
@@ -91,6 +105,8 @@ private:
     bool m_mappingValid = false;
     sf::VertexArray m_batch; // queued quads, backgrounds and glyphs in call order
     Palette m_palette = DEFAULT_PALETTE;
+    float m_windowScale = 1.0f; // window pixels per picture pixel, when windowed
+    bool m_fullscreen = false;
 };
 
 // The SFML colour a character of that colour is drawn in with the default palette: white for any

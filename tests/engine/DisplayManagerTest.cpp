@@ -8,6 +8,7 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Text.hpp>
+#include <SFML/Window/VideoMode.hpp>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <ostream>
 #include <random>
@@ -406,6 +408,82 @@ TEST_F(DisplayTest, ColoursTakeThePalettesValuesAndOthersItsWhite)
         EXPECT_TRUE(fullColour);
     }
     display().setPalette(zv::DEFAULT_PALETTE);
+}
+
+// The smallest box holding every pixel that is not black: left, top, right, bottom (inclusive).
+std::array<int32_t, 4> litBox(const sf::Image& image)
+{
+    std::array<int32_t, 4> box = {1 << 20, 1 << 20, -1, -1};
+    for (unsigned int y = 0; y < image.getSize().y; ++y)
+    {
+        for (unsigned int x = 0; x < image.getSize().x; ++x)
+        {
+            if (image.getPixel(x, y) != sf::Color::Black)
+            {
+                box = {std::min(box[0], static_cast<int32_t>(x)), std::min(box[1], static_cast<int32_t>(y)),
+                       std::max(box[2], static_cast<int32_t>(x)), std::max(box[3], static_cast<int32_t>(y))};
+            }
+        }
+    }
+    return box;
+}
+
+// Full blocks in the picture's four corner cells, so what is lit spans the whole picture.
+void drawCorners(zv::DisplayManager& display, sf::RenderWindow& window)
+{
+    window.clear(sf::Color::Black);
+    for (const Vector& corner : {Vector(0.0f, 0.0f), Vector(79.0f, 0.0f), Vector(0.0f, 23.0f), Vector(79.0f, 23.0f)})
+    {
+        display.drawCharacter(corner, '#', Colour::White);
+    }
+}
+
+TEST_F(DisplayTest, FullscreenCentresThePictureAtItsProportionsBetweenBlackBars)
+{
+    drawCorners(display(), window());
+    const std::array<int32_t, 4> windowed = litBox(capture());
+
+    ASSERT_EQ(display().setFullscreen(true), 0);
+    EXPECT_TRUE(display().isFullscreen());
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    ASSERT_EQ(window().getSize(), sf::Vector2u(desktop.width, desktop.height));
+    drawCorners(display(), window());
+    const std::array<int32_t, 4> full = litBox(capture());
+    // The picture as large as fits: a 4:3 picture on the screen, bars on the two other sides.
+    const double fit = std::min(desktop.width / 1024.0, desktop.height / 768.0);
+    const double left = (desktop.width - 1024.0 * fit) / 2.0;
+    const double top = (desktop.height - 768.0 * fit) / 2.0;
+    for (size_t side = 0; side < 4; ++side)
+    {
+        SCOPED_TRACE(side);
+        const double offset = side % 2 == 0 ? left : top;
+        EXPECT_NEAR(full[side], offset + windowed[side] * fit, fit + 1.0);
+    }
+
+    ASSERT_EQ(display().setFullscreen(false), 0);
+    EXPECT_EQ(window().getSize(), sf::Vector2u(1024, 768));
+    drawCorners(display(), window());
+    EXPECT_EQ(litBox(capture()), windowed);
+}
+
+TEST_F(DisplayLifecycleTest, AScaledWindowShowsTheWholePictureScaled)
+{
+    ASSERT_EQ(display().start(), 0);
+    drawCorners(display(), *display().getWindow());
+    const std::array<int32_t, 4> plain = litBox(zvtest::captureWindow(*display().getWindow()));
+    display().stop();
+
+    display().setWindowScale(1.5f);
+    ASSERT_EQ(display().start(), 0);
+    EXPECT_EQ(display().getWindow()->getSize(), sf::Vector2u(1536, 1152));
+    drawCorners(display(), *display().getWindow());
+    const std::array<int32_t, 4> scaled = litBox(zvtest::captureWindow(*display().getWindow()));
+    for (size_t side = 0; side < 4; ++side)
+    {
+        SCOPED_TRACE(side);
+        EXPECT_NEAR(scaled[side], plain[side] * 1.5, 2.5);
+    }
+    display().setWindowScale(1.0f);
 }
 
 TEST_F(DisplayTest, SpaceHidesWhatWasDrawnInItsCellThisFrame)
