@@ -37,6 +37,14 @@ enum class PadControl : int32_t
 };
 inline constexpr int32_t PAD_CONTROL_COUNT = 7;
 
+// The pad's controls reach the game as keys of their own, numbered past the window library's
+// key codes, so actions bind them as they bind keys (names in KeyName.h: "PadUp", "PadA", ...).
+inline constexpr int32_t PAD_KEY_FIRST = 120;
+inline constexpr int32_t padKey(PadControl control)
+{
+    return PAD_KEY_FIRST + static_cast<int32_t>(control);
+}
+
 inline constexpr uint32_t PAD_BUTTON_START = 0;
 inline constexpr uint32_t PAD_BUTTON_BACK = 6;
 inline constexpr uint32_t PAD_BUTTON_PAUSE = 7;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "KeyName.h"
 
+#include "Gamepad.h"
+
 #include <SFML/Window/Keyboard.hpp>
 
 #include <array>
@@ -124,6 +126,10 @@ constexpr std::array<KeyNameRow, sf::Keyboard::KeyCount> KEY_NAMES{{
     {sf::Keyboard::Pause, "Pause"},
 }};
 
+// The pad's controls, in PadControl order, named after the pad's own marks.
+constexpr std::array<const char*, PAD_CONTROL_COUNT> PAD_NAMES = {"PadUp", "PadDown", "PadLeft", "PadRight",
+                                                                  "PadA",  "PadBack", "PadStart"};
+
 bool sameIgnoringCase(const std::string& a, const char* b)
 {
     size_t i = 0;
@@ -141,6 +147,10 @@ bool sameIgnoringCase(const std::string& a, const char* b)
 
 const char* keyName(int32_t key)
 {
+    if (key >= PAD_KEY_FIRST && key < PAD_KEY_FIRST + PAD_CONTROL_COUNT)
+    {
+        return PAD_NAMES[static_cast<size_t>(key - PAD_KEY_FIRST)];
+    }
     if (key < 0 || key >= static_cast<int32_t>(KEY_NAMES.size()))
     {
         return nullptr;
@@ -155,6 +165,13 @@ int32_t keyFromName(const std::string& name)
         if (sameIgnoringCase(name, row.name))
         {
             return static_cast<int32_t>(row.key);
+        }
+    }
+    for (size_t i = 0; i < PAD_NAMES.size(); ++i)
+    {
+        if (sameIgnoringCase(name, PAD_NAMES[i]))
+        {
+            return PAD_KEY_FIRST + static_cast<int32_t>(i);
         }
     }
     return -1;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "KeyName.h"
 
+#include "Gamepad.h"
+
 #include <SFML/Window/Keyboard.hpp>
 
 #include <gtest/gtest.h>
@@ -23,8 +25,18 @@ TEST(KeyName, EveryKeyCodeHasOneNameThatLeadsBackToIt)
         EXPECT_TRUE(seen.insert(name).second) << name << " names two keys";
         EXPECT_EQ(std::string(name).find_first_of(" =#\t"), std::string::npos) << name;
     }
+    for (int32_t control = 0; control < zv::PAD_CONTROL_COUNT; ++control)
+    {
+        const int32_t key = zv::padKey(static_cast<zv::PadControl>(control));
+        SCOPED_TRACE(key);
+        ASSERT_NE(zv::keyName(key), nullptr);
+        EXPECT_EQ(zv::keyFromName(zv::keyName(key)), key);
+        EXPECT_TRUE(seen.insert(zv::keyName(key)).second);
+    }
     EXPECT_EQ(zv::keyName(sf::Keyboard::Unknown), nullptr);
     EXPECT_EQ(zv::keyName(sf::Keyboard::KeyCount), nullptr);
+    EXPECT_EQ(zv::keyName(zv::PAD_KEY_FIRST - 1), nullptr);
+    EXPECT_EQ(zv::keyName(zv::PAD_KEY_FIRST + zv::PAD_CONTROL_COUNT), nullptr);
 }
 
 TEST(KeyName, NamesAreReadIgnoringCaseAndMatchTheKeys)
@@ -45,6 +57,8 @@ TEST(KeyName, NamesAreReadIgnoringCaseAndMatchTheKeys)
         {"F11", sf::Keyboard::F11},
         {"LeftShift", sf::Keyboard::LShift},
         {"Enter", sf::Keyboard::Enter},
+        {"padstart", zv::padKey(zv::PadControl::Pause)},
+        {"PadA", zv::padKey(zv::PadControl::Start)},
         {"NumpadPlus", sf::Keyboard::Add},
         {"Pause", sf::Keyboard::Pause},
         {"", -1},
