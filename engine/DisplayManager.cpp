@@ -226,12 +226,20 @@ void DisplayManager::fitView()
     m_mappingValid = false;
 }
 
-void DisplayManager::setWindowScale(float scale)
+int DisplayManager::setWindowScale(float scale)
 {
-    if (scale > 0.0f)
+    if (!(scale > 0.0f))
     {
-        m_windowScale = scale;
+        return -1;
     }
+    const bool changed = scale != m_windowScale;
+    m_windowScale = scale;
+    if (m_window && changed && !m_fullscreen)
+    {
+        flush();
+        openWindow();
+    }
+    return 0;
 }
 
 int DisplayManager::setFullscreen(bool fullscreen)

@@ -73,8 +73,9 @@ public:
     unsigned int getCharacterSize() const;
 
     // Makes the window this many times 1024 x 768, the picture scaled to fill it, for screens of
-    // many pixels per inch; taken when the window is made. Scales of 0 or less are refused.
-    void setWindowScale(float scale);
+    // many pixels per inch: at once for an open window (the same sf::RenderWindow, remade),
+    // else when start() makes it. -1, changing nothing, for a scale of 0 or less.
+    int setWindowScale(float scale);
     float getWindowScale() const { return m_windowScale; }
     // Fullscreen fills the desktop with the picture at its own proportions, centred between black
     // bars; windowed goes back to the scaled window. Remakes the window when there is one (the

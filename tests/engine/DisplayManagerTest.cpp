@@ -473,7 +473,8 @@ TEST_F(DisplayLifecycleTest, AScaledWindowShowsTheWholePictureScaled)
     const std::array<int32_t, 4> plain = litBox(zvtest::captureWindow(*display().getWindow()));
     display().stop();
 
-    display().setWindowScale(1.5f);
+    EXPECT_EQ(display().setWindowScale(0.0f), -1);
+    EXPECT_EQ(display().setWindowScale(1.5f), 0);
     ASSERT_EQ(display().start(), 0);
     EXPECT_EQ(display().getWindow()->getSize(), sf::Vector2u(1536, 1152));
     drawCorners(display(), *display().getWindow());
@@ -483,7 +484,11 @@ TEST_F(DisplayLifecycleTest, AScaledWindowShowsTheWholePictureScaled)
         SCOPED_TRACE(side);
         EXPECT_NEAR(scaled[side], plain[side] * 1.5, 2.5);
     }
-    display().setWindowScale(1.0f);
+    // An open window takes a new scale at once.
+    EXPECT_EQ(display().setWindowScale(1.0f), 0);
+    EXPECT_EQ(display().getWindow()->getSize(), sf::Vector2u(1024, 768));
+    drawCorners(display(), *display().getWindow());
+    EXPECT_EQ(litBox(zvtest::captureWindow(*display().getWindow())), plain);
 }
 
 TEST_F(DisplayTest, SpaceHidesWhatWasDrawnInItsCellThisFrame)
