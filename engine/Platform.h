@@ -28,6 +28,18 @@ public:
     // Whether a window can be opened at all. The window library ends the program when it finds
     // no display, so the display asks first and fails its start instead.
     virtual bool hasDisplay();
+    // The quit signal (SIGTERM, SIGINT or SIGHUP) caught since the last call, or 0; the first
+    // one counts when several came. Tests may script one.
+    virtual int32_t takeQuitSignal();
+
+    // Makes SIGTERM, SIGINT and SIGHUP end the game instead of killing it: the handler only notes
+    // the signal for takeQuitSignal(). A signal the program was started with ignored (nohup)
+    // stays ignored, and a second one of a kind ends the program at once. Calling it again
+    // while catching changes nothing.
+    static void catchQuitSignals();
+    // Gives the three signals back what they did before catchQuitSignals(), so a program that
+    // no longer runs the loop is not kept alive by a flag nobody reads.
+    static void releaseQuitSignals();
 
     // The platform in use: the system's unless a test installed another.
     static Platform& current();

@@ -304,4 +304,63 @@ sf::Music* ResourceManager::findMusic(const std::string& label)
     return nullptr;
 }
 
+void ResourceManager::pauseAudio()
+{
+    for (int32_t i = 0; i < m_soundCount; ++i)
+    {
+        sf::Sound& sound = m_soundClips[static_cast<size_t>(i)].sound;
+        if (sound.getStatus() == sf::SoundSource::Playing)
+        {
+            sound.pause();
+            m_soundPaused[static_cast<size_t>(i)] = true;
+        }
+    }
+    for (int32_t i = 0; i < m_musicCount; ++i)
+    {
+        sf::Music& music = m_musicTracks[static_cast<size_t>(i)]->music;
+        if (music.getStatus() == sf::SoundSource::Playing)
+        {
+            music.pause();
+            m_musicPaused[static_cast<size_t>(i)] = true;
+        }
+    }
+}
+
+void ResourceManager::resumeAudio()
+{
+    for (int32_t i = 0; i < m_soundCount; ++i)
+    {
+        sf::Sound& sound = m_soundClips[static_cast<size_t>(i)].sound;
+        // One the game stopped or restarted meanwhile is its own again.
+        if (m_soundPaused[static_cast<size_t>(i)] && sound.getStatus() == sf::SoundSource::Paused)
+        {
+            sound.play();
+        }
+        m_soundPaused[static_cast<size_t>(i)] = false;
+    }
+    for (int32_t i = 0; i < m_musicCount; ++i)
+    {
+        sf::Music& music = m_musicTracks[static_cast<size_t>(i)]->music;
+        if (m_musicPaused[static_cast<size_t>(i)] && music.getStatus() == sf::SoundSource::Paused)
+        {
+            music.play();
+        }
+        m_musicPaused[static_cast<size_t>(i)] = false;
+    }
+}
+
+void ResourceManager::stopAudio()
+{
+    for (int32_t i = 0; i < m_soundCount; ++i)
+    {
+        m_soundClips[static_cast<size_t>(i)].sound.stop();
+        m_soundPaused[static_cast<size_t>(i)] = false;
+    }
+    for (int32_t i = 0; i < m_musicCount; ++i)
+    {
+        m_musicTracks[static_cast<size_t>(i)]->music.stop();
+        m_musicPaused[static_cast<size_t>(i)] = false;
+    }
+}
+
 } // namespace zv

@@ -96,6 +96,15 @@ public:
     // Whether an audio device opened when the store was made.
     bool isAudioAvailable() const { return m_audioAvailable; }
 
+    // Pauses every sound and piece of music that is playing, for a pause of the whole game;
+    // resumeAudio() goes on with exactly those, where they were. What was stopped or paused
+    // already, and what starts during the pause, is left alone by both. A second pauseAudio()
+    // before the resume pauses what has started since.
+    void pauseAudio();
+    void resumeAudio();
+    // Stops every sound and piece of music, for the end of the game.
+    void stopAudio();
+
 private:
     ResourceManager();
     // AUDIO_NO_DEVICE, logged the first time, when there is no device; else 0.
@@ -111,6 +120,9 @@ private:
     // the failures, so nothing is loaded at all.
     bool m_audioAvailable = false;
     bool m_noDeviceLogged = false;
+    // Which clips and tracks pauseAudio() paused, for resumeAudio().
+    std::array<bool, MAX_SOUNDS> m_soundPaused{};
+    std::array<bool, MAX_MUSIC> m_musicPaused{};
 };
 
 } // namespace zv

@@ -49,10 +49,11 @@ Guard::~Guard()
 {
     if (m_visionSource != nullptr)
     {
+        // Inert from now on, and deleted by the world like every object: at the end of this
+        // step, or by the shut-down that is deleting this guard.
         m_visionSource->setLevel(nullptr);
         m_visionSource->setOwner(nullptr);
-        zv::WorldManager::instance().removeObject(m_visionSource);
-        delete m_visionSource;
+        zv::WorldManager::instance().scheduleRemoval(m_visionSource);
     }
 }
 

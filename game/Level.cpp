@@ -6,6 +6,7 @@
 #include "EventKeyboard.h"
 #include "EventStep.h"
 #include "EventWin.h"
+#include "GameActions.h"
 #include "GameAudio.h"
 #include "Goal.h"
 #include "Guard.h"
@@ -17,8 +18,6 @@
 #include "VisionSource.h"
 #include "WinScreen.h"
 #include "WorldManager.h"
-
-#include <SFML/Window/Keyboard.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -69,10 +68,13 @@ Level::Level()
 
 Level::~Level()
 {
-    // The screen may outlive the level at shut-down; it must not call back into it.
-    if (m_transition != nullptr)
+    // A screen may outlive the level (shut-down, or one made by hand); it must not call back
+    // into it. Each detach calls forgetTransition, so the list is taken out first.
+    const std::vector<TransitionScreen*> linked = std::move(m_linkedScreens);
+    m_linkedScreens.clear();
+    for (TransitionScreen* screen : linked)
     {
-        m_transition->detach();
+        screen->detach();
     }
 }
 
@@ -127,8 +129,7 @@ int Level::onStep()
 int Level::onKeyboard(const zv::Event& event)
 {
     const auto* keyboard = dynamic_cast<const zv::EventKeyboard*>(&event);
-    if (m_leaving || keyboard == nullptr || keyboard->getAction() != zv::KeyboardAction::Pressed ||
-        keyboard->getKey() != sf::Keyboard::Q)
+    if (m_leaving || keyboard == nullptr || !isActionPress(event, GameAction::Back))
     {
         return 1;
     }
@@ -690,10 +691,16 @@ Tile* Level::tileAt(int32_t column, int32_t row) const
     return m_grid[static_cast<size_t>(row) * static_cast<size_t>(m_gridWidth) + static_cast<size_t>(column)];
 }
 
+void Level::linkTransition(TransitionScreen* screen)
+{
+    m_linkedScreens.push_back(screen);
+}
+
 void Level::forgetTransition(const TransitionScreen* screen)
 {
     if (m_transition == screen)
     {
         m_transition = nullptr;
     }
+    m_linkedScreens.erase(std::remove(m_linkedScreens.begin(), m_linkedScreens.end(), screen), m_linkedScreens.end());
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Clock.h"
 #include "Object.h"
+#include "PlayClock.h"
 
 #include <cstdint>
 #include <string>
@@ -85,7 +85,7 @@ public:
     int32_t getGridHeight() const { return m_gridHeight; }
 
     const std::string& getListPath() const { return m_listPath; }
-    const zv::Clock& getClock() const { return m_clock; }
+    const zv::PlayClock& getClock() const { return m_clock; }
     const std::vector<std::string>& getLevelNames() const { return m_levelNames; }
     const std::vector<zv::Object*>& getEntities() const { return m_entities; }
     const std::vector<Tile*>& getGrid() const { return m_grid; }
@@ -95,7 +95,10 @@ public:
     bool isCaught() const { return m_caught; }
     // The transition screen this level made and that has not yet loaded it, or nullptr.
     TransitionScreen* getTransition() const { return m_transition; }
-    // Called by the transition screen once it has loaded the level or is going away.
+    // Called by every transition screen made for this level, however it was made: the level
+    // detaches each one still linked when it goes, so none reaches it afterwards.
+    void linkTransition(TransitionScreen* screen);
+    // Called by a transition screen once it has loaded the level or is going away.
     void forgetTransition(const TransitionScreen* screen);
     // Whether the level has scheduled its own removal (Q, or the last level won): it then acts
     // on no further event, so nothing it would create outlives it.
@@ -123,7 +126,7 @@ private:
     void retryRemovals();
 
     std::string m_listPath = LEVEL_LIST_PATH;
-    zv::Clock m_clock;
+    zv::PlayClock m_clock; // play time: pauses are left out
     std::vector<std::string> m_levelNames;
     std::vector<zv::Object*> m_entities; // owned by the world
     zv::Object* m_player = nullptr;      // owned by the world
@@ -133,8 +136,9 @@ private:
     int32_t m_levelCount = 0;
     int32_t m_countdown = -1; // steps; -1 while idle
     bool m_caught = false;
-    std::vector<Tile*> m_grid;                // row-major; owned by the world
-    TransitionScreen* m_transition = nullptr; // owned by the world
+    std::vector<Tile*> m_grid;                      // row-major; owned by the world
+    TransitionScreen* m_transition = nullptr;       // owned by the world
+    std::vector<TransitionScreen*> m_linkedScreens; // owned by the world; m_transition among them
     bool m_leaving = false;
 
     std::vector<zv::Object*> m_unscheduled; // removals the world refused; owned by the world

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "GameActions.h"
 #include "Object.h"
 
 #include <cstdint>
@@ -10,7 +11,8 @@ inline constexpr char PLAYER_TYPE[] = "player";
 inline constexpr char PLAYER_SPRITE[] = "player";
 inline constexpr char WALK_SPRITE[] = "walk";
 
-// The agent the user steers with A, D, W and S: 0.2 cell a step across, 0.1 up or down, never
+// The agent the user steers with the move actions (W A S D and the arrows by default): 0.2 cell
+// a step across, 0.1 up or down, never
 // into a blocking object; it shows "walk" and loops the step sound while it moves.
 class Player : public zv::Object
 {
@@ -27,6 +29,8 @@ public:
 
     // A key never seen counts as not held.
     bool isKeyHeld(int32_t key) const;
+    // Whether any key bound to the action in the game's map is held.
+    bool isActionHeld(GameAction action) const;
     const std::unordered_map<int32_t, bool>& getKeysHeld() const { return m_keysHeld; }
     bool isWalking() const { return m_walking; }
 

@@ -3,11 +3,10 @@
 
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
+#include "GameActions.h"
 #include "GameAudio.h"
 #include "TitleScreen.h"
 #include "WorldManager.h"
-
-#include <SFML/Window/Keyboard.hpp>
 
 #include <string>
 
@@ -42,7 +41,7 @@ WinScreen::WinScreen(int32_t seconds, const RunBest& best)
       m_best(bestLine(best))
 {
     setTypeName(WIN_SCREEN_TYPE);
-    setSprite("winSplash");
+    setSprite(WIN_SPLASH_SPRITE);
     const zv::DisplayManager& display = zv::DisplayManager::instance();
     setPosition(
         zv::Vector(static_cast<float>(display.getColumns()) * 0.5f, static_cast<float>(display.getRows()) * 0.5f));
@@ -99,8 +98,7 @@ int WinScreen::handleEvent(const zv::Event& event)
         return 0;
     }
     const auto* keyboard = dynamic_cast<const zv::EventKeyboard*>(&event);
-    if (m_acted || keyboard == nullptr || keyboard->getAction() != zv::KeyboardAction::Pressed ||
-        keyboard->getKey() != sf::Keyboard::Space)
+    if (m_acted || keyboard == nullptr || !isActionPress(event, GameAction::Start))
     {
         return 1;
     }

@@ -42,6 +42,8 @@ int main()
     loadGameAssets();
     new TitleScreen(); // owned by the world, which deletes it
     game.run();
+    // 0 after Q or a close request, 128 + the signal's number after a quit signal.
+    const int status = game.getExitStatus();
     game.stop();
-    return 0;
+    return status;
 }

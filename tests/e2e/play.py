@@ -11,6 +11,7 @@ is like level 0 with a floor row of every digit, from which the win screen's sec
 """
 
 import os
+import signal
 import sys
 import time
 
@@ -336,5 +337,75 @@ def quit_during_transition(game):
     log("ok: Q on the title quits with status 0")
 
 
+SOUND_MISSING = "Unable to load sound from file"
+
+
+def without_two_sounds(folder):
+    # Two sounds that cannot load: two lines the game writes to its log at start.
+    for name in ("caught", "door"):
+        os.remove(os.path.join(folder, "sounds", name + ".wav"))
+
+
+def playing_level0(game):
+    game.wait_for("the title picture in yellow", title_shown, 30)
+    game.press("space")
+    game.wait_for("level 0: walls, agent and goal", level0_shown, 15)
+
+
+def close_request(game):
+    """A window manager's close request in a level ends the game at once with status 0."""
+    playing_level0(game)
+    game.close_window()
+    status = game.wait_exit(10, "a close request", 0)
+    expect(status == 0, "exit status %d after a close request" % status)
+    log("ok: a close request in a level quits with status 0")
+
+
+def quit_signal(number, status):
+    """The signal, sent with the agent walking in a level, ends the game with 128 + its number;
+    the log's lines are in the file before it comes, as a kill would find them."""
+
+    def scenario(game):
+        playing_level0(game)
+        game.key_down("d")
+        expect(game.read_log().count(SOUND_MISSING) == 2,
+               "the log's lines are not in the file while the game runs: " + repr(game.read_log()))
+        log("ok: the log's lines are in the file while the game runs")
+        game.process.send_signal(number)
+        got = game.wait_exit(10, "signal %d" % number, status)
+        game.key_up("d")
+        expect(got == status, "exit status %d after signal %d, not %d" % (got, number, status))
+        expect(game.read_log().count(SOUND_MISSING) == 2, "the log changed on the way out")
+        log("ok: signal %d quits with status %d" % (number, status))
+
+    scenario.prepare = without_two_sounds
+    return scenario
+
+
+def log_on_full_disk(game):
+    """With zorvane.log on a full disk the game says so once on standard error and plays on."""
+    playing_level0(game)
+    game.press("q")
+    game.wait_for("the title again after Q in a level", title_shown, 10)
+    game.press("q")
+    status = game.wait_exit()
+    expect(status == 0, "exit status %d after Q on the title" % status)
+    said = [line for line in game.read_stderr().splitlines() if "zorvane.log" in line]
+    expect(said == ["zorvane.log: cannot write the log (No space left on device); going on without it"],
+           "standard error about the log: %r" % said)
+    log("ok: one line on standard error about the log, and the game played on")
+
+
+def log_to_full_disk(folder):
+    without_two_sounds(folder)
+    os.symlink("/dev/full", os.path.join(folder, "zorvane.log"))
+
+
+log_on_full_disk.prepare = log_to_full_disk
+
+
 if __name__ == "__main__":
-    run({"campaign": campaign, "quit-from-level": quit_from_level, "quit-during-transition": quit_during_transition})
+    run({"campaign": campaign, "quit-from-level": quit_from_level, "quit-during-transition": quit_during_transition,
+         "close-request": close_request, "sigterm": quit_signal(signal.SIGTERM, 143),
+         "sigint": quit_signal(signal.SIGINT, 130), "sighup": quit_signal(signal.SIGHUP, 129),
+         "log-on-full-disk": log_on_full_disk})
