@@ -244,10 +244,15 @@ int DisplayManager::setWindowScale(float scale)
 
 int DisplayManager::setFullscreen(bool fullscreen)
 {
+    const bool changed = fullscreen != m_fullscreen;
     m_fullscreen = fullscreen;
     if (!m_window)
     {
         return -1;
+    }
+    if (!changed)
+    {
+        return 0;
     }
     flush();
     openWindow();

@@ -74,6 +74,8 @@ public:
     // order; returns how many. A pad unplugged while held releases everything it held.
     int32_t poll(Changes& changes);
     bool isHeld(PadControl control) const { return m_held[static_cast<size_t>(control)]; }
+    // Reads another state from the next poll on; what was held counts as held there too.
+    void setState(const JoystickState& state) { m_state = &state; }
 
 private:
     bool isDown(uint32_t joystick, PadControl control) const;

@@ -15,6 +15,8 @@ namespace zv
 {
 
 static_assert(sf::Keyboard::KeyCount <= MAX_KEY_CODES, "a key code would not fit the held-key table");
+static_assert(sf::Keyboard::KeyCount <= PAD_KEY_FIRST && PAD_KEY_FIRST + PAD_CONTROL_COUNT <= MAX_KEY_CODES,
+              "the pad's keys must lie past the keyboard's and within the held-key table");
 
 namespace
 {
@@ -61,11 +63,28 @@ void InputManager::stop()
     setStarted(false);
 }
 
+void InputManager::setJoystickState(const JoystickState* state)
+{
+    m_gamepad.setState(state != nullptr ? *state : JoystickState::system());
+}
+
+void InputManager::pollGamepad()
+{
+    Gamepad::Changes changes;
+    const int32_t count = m_gamepad.poll(changes);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const PadChange& change = changes[static_cast<size_t>(i)];
+        onKey(padKey(change.control), change.pressed);
+    }
+}
+
 void InputManager::pollInput()
 {
     sf::RenderWindow* window = DisplayManager::instance().getWindow();
     if (window == nullptr)
     {
+        pollGamepad();
         return;
     }
     WorldManager& world = WorldManager::instance();
@@ -104,6 +123,8 @@ void InputManager::pollInput()
             break;
         }
     }
+    // The window library reads the joysticks as it takes the window's events.
+    pollGamepad();
 }
 
 bool InputManager::isKeyHeld(int32_t key) const

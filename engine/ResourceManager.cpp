@@ -5,6 +5,8 @@
 #include "LogManager.h"
 #include "Sprite.h"
 
+#include <SFML/Audio/Listener.hpp>
+
 #include <AL/alc.h>
 #include <cerrno>
 #include <climits>
@@ -347,6 +349,13 @@ void ResourceManager::resumeAudio()
         }
         m_musicPaused[static_cast<size_t>(i)] = false;
     }
+}
+
+void ResourceManager::setMuted(bool muted)
+{
+    m_muted = muted;
+    // The listener's gain scales the whole mix, so nothing can slip past it.
+    sf::Listener::setGlobalVolume(muted ? 0.0f : 100.0f);
 }
 
 void ResourceManager::stopAudio()
