@@ -19,6 +19,9 @@ public:
     void load();
     // Forgets them: nothing is kept or written from then on.
     void unload();
+    // Puts the loaded settings to work: the keys into the game's action map, the palette, the
+    // window's scale and fullscreen, the mute. Without settings loaded nothing changes.
+    void applySettings() const;
 
     // Null until load().
     Progress* getProgress() const { return m_progress.get(); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Settings.h"
 
+#include "GameActions.h"
 #include "KeyName.h"
 
 #include <SFML/Window/Keyboard.hpp>
@@ -28,11 +29,11 @@ constexpr std::array<const char*, zv::COLOUR_COUNT> COLOUR_NAMES = {"black", "re
 // sits where other layouts have Q.
 const std::vector<KeyBinding>& zqsdBindings()
 {
-    static const std::vector<KeyBinding> bindings = {{"up", sf::Keyboard::Z},
-                                                     {"left", sf::Keyboard::Q},
-                                                     {"down", sf::Keyboard::S},
-                                                     {"right", sf::Keyboard::D},
-                                                     {"quit", sf::Keyboard::A}};
+    static const std::vector<KeyBinding> bindings = {{"up", sf::Keyboard::Z, 0},
+                                                     {"left", sf::Keyboard::Q, 0},
+                                                     {"down", sf::Keyboard::S, 0},
+                                                     {"right", sf::Keyboard::D, 0},
+                                                     {"back", sf::Keyboard::A, 0}};
     return bindings;
 }
 
@@ -104,21 +105,90 @@ bool readChoice(const std::string& text, const char* yes, const char* no, bool& 
     return true;
 }
 
-bool isAction(const std::string& name)
+// The row's keys in use, in order.
+std::vector<int32_t> keysOf(const zv::ActionBinding& row)
 {
-    const std::vector<std::string>& names = Settings::getActionNames();
-    return std::find(names.begin(), names.end(), name) != names.end();
+    std::vector<int32_t> keys;
+    for (const int32_t key : row.keys)
+    {
+        if (key != zv::NO_KEY && std::find(keys.begin(), keys.end(), key) == keys.end())
+        {
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+void setKeys(zv::ActionMap& map, zv::ActionId action, const std::vector<int32_t>& keys)
+{
+    map.setKeys(action, keys.data(), static_cast<int32_t>(keys.size()));
 }
 
 } // namespace
 
 Settings::Settings(const std::string& path) : m_file(path, SETTINGS_VERSION, "Settings") {}
 
-const std::vector<std::string>& Settings::getActionNames()
+bool Settings::isActionName(const std::string& name)
 {
-    static const std::vector<std::string> names = {"up",    "left",    "down",     "right", "start",     "quit",
-                                                   "pause", "restart", "continue", "mute",  "fullscreen"};
-    return names;
+    const zv::ActionBinding* rows = defaultGameActions();
+    for (int32_t i = 0; i < defaultGameActionCount(); ++i)
+    {
+        if (name == rows[i].name)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Settings::applyKeys(zv::ActionMap& map) const
+{
+    // The keys each action had before any binding: the first is the one a binding replaces.
+    std::vector<int32_t> replaced(static_cast<size_t>(map.getCount()), zv::NO_KEY);
+    for (int32_t i = 0; i < map.getCount(); ++i)
+    {
+        replaced[static_cast<size_t>(i)] = map.getBinding(i).keys[0];
+    }
+    std::vector<bool> bound(replaced.size(), false);
+    for (const KeyBinding& binding : m_bindings)
+    {
+        const zv::ActionBinding* row = map.findByName(binding.action);
+        if (row == nullptr || row->fixed)
+        {
+            continue;
+        }
+        const auto index = static_cast<size_t>(row - &map.getBinding(0));
+        const zv::ActionId action = row->action;
+        std::vector<int32_t> keys = keysOf(*row);
+        if (!bound[index])
+        {
+            bound[index] = true;
+            keys.erase(std::remove(keys.begin(), keys.end(), replaced[index]), keys.end());
+            keys.erase(std::remove(keys.begin(), keys.end(), binding.key), keys.end());
+            keys.insert(keys.begin(), binding.key);
+        }
+        else if (std::find(keys.begin(), keys.end(), binding.key) == keys.end())
+        {
+            keys.push_back(binding.key);
+        }
+        if (static_cast<int32_t>(keys.size()) > zv::MAX_ACTION_KEYS)
+        {
+            m_file.logBadLine({binding.line, ""}, "no room for another key for " + binding.action + " (at most " +
+                                                      std::to_string(zv::MAX_ACTION_KEYS) + "); line skipped");
+            continue;
+        }
+        setKeys(map, action, keys);
+        for (int32_t i = 0; i < map.getCount(); ++i)
+        {
+            const zv::ActionBinding& other = map.getBinding(i);
+            if (other.action != action && !other.fixed && other.hasKey(binding.key))
+            {
+                std::vector<int32_t> rest = keysOf(other);
+                rest.erase(std::remove(rest.begin(), rest.end(), binding.key), rest.end());
+                setKeys(map, other.action, rest);
+            }
+        }
+    }
 }
 
 const zv::Palette& Settings::getColourBlindPalette()
@@ -183,7 +253,7 @@ void Settings::readLine(const zv::SavedLine& line, ColourLines& colours)
         return;
     }
     key = lowered(key);
-    if (isAction(key))
+    if (isActionName(key))
     {
         const int32_t code = zv::keyFromName(value);
         if (code < 0)
@@ -191,7 +261,7 @@ void Settings::readLine(const zv::SavedLine& line, ColourLines& colours)
             m_file.logBadLine(line, "unknown key \"" + value + "\" for " + key + "; its default kept");
             return;
         }
-        m_bindings.push_back({key, code});
+        m_bindings.push_back({key, code, line.number});
         return;
     }
     const auto colour = std::find(COLOUR_NAMES.begin(), COLOUR_NAMES.end(), key);

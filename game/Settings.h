@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ActionMap.h"
 #include "Colour.h"
 #include "SavedFile.h"
 
@@ -17,8 +18,9 @@ inline constexpr float MAX_WINDOW_SCALE = 4.0f;
 // A key given to an action by a settings line or a preset.
 struct KeyBinding
 {
-    std::string action; // its name in settings files: "up", "quit", ...
-    int32_t key = -1;   // the window library's key code
+    std::string action; // its name in settings files: "up", "back", ...
+    int32_t key = -1;   // the window library's key code, or a pad key
+    int32_t line = 0;   // of the settings file; 0 for a preset's
 };
 
 // The player's settings file: "name = value" lines, each optional, read once at start. Keys for
@@ -34,9 +36,13 @@ public:
     // number and changes nothing. A missing or unreadable file leaves the defaults.
     void load();
 
-    // The preset's bindings, then the file's in line order; a key given here leaves any action
-    // it had by default.
+    // The preset's bindings, then the file's in line order.
     const std::vector<KeyBinding>& getBindings() const { return m_bindings; }
+    // Gives the bindings to the map's actions, in order. An action's first binding takes the
+    // place of its first key in the map (W for up), so the arrows and the pad keep working; a
+    // second one adds a key. A key given to an action leaves every other action that had it.
+    // A key past an action's MAX_ACTION_KEYS is logged with its line and left out.
+    void applyKeys(zv::ActionMap& map) const;
     bool isZqsd() const { return m_zqsd; }
     bool isColourBlind() const { return m_colourBlind; }
     const zv::Palette& getPalette() const { return m_palette; }
@@ -48,8 +54,8 @@ public:
     void setFullscreen(bool fullscreen);
     void setMuted(bool muted);
 
-    // The names actions have in settings files, in the order the help lists them.
-    static const std::vector<std::string>& getActionNames();
+    // The names actions have in settings files: the game's action table's.
+    static bool isActionName(const std::string& name);
     // The screen values of the colour-blind palette: the vision cone's red and the guards'
     // magenta, the agent's cyan and the goal's yellow stay apart for red-green deficiencies.
     static const zv::Palette& getColourBlindPalette();

@@ -2,7 +2,9 @@
 #include "DisplayManager.h"
 #include "GameAssets.h"
 #include "GameManager.h"
+#include "GlobalKeys.h"
 #include "LogManager.h"
+#include "SavedGame.h"
 #include "TitleScreen.h"
 
 #include <cstdio>
@@ -40,6 +42,10 @@ int main()
         return 1;
     }
     loadGameAssets();
+    SavedGame& saved = SavedGame::instance();
+    saved.load();
+    saved.applySettings();
+    new GlobalKeys();  // owned by the world, like the title screen
     new TitleScreen(); // owned by the world, which deletes it
     game.run();
     // 0 after Q or a close request, 128 + the signal's number after a quit signal.

@@ -2,6 +2,8 @@
 // What the game keeps between runs: progress, best times and the player's settings, each read
 // back by a fresh object as the next run of the program would.
 #include "BestTimes.h"
+#include "GameActions.h"
+#include "Gamepad.h"
 #include "LogManager.h"
 #include "Progress.h"
 #include "Settings.h"
@@ -232,7 +234,7 @@ TEST_F(SavedGameTest, SettingsLinesBindKeysChoosePresetsAndSetTheWindow)
     EXPECT_TRUE(bound(settings, "left", sf::Keyboard::Q));
     EXPECT_TRUE(bound(settings, "down", sf::Keyboard::S));
     EXPECT_TRUE(bound(settings, "right", sf::Keyboard::D));
-    EXPECT_TRUE(bound(settings, "quit", sf::Keyboard::A));
+    EXPECT_TRUE(bound(settings, "back", sf::Keyboard::A));
     EXPECT_TRUE(bound(settings, "up", sf::Keyboard::I));
     EXPECT_TRUE(bound(settings, "left", sf::Keyboard::J));
     EXPECT_TRUE(bound(settings, "restart", sf::Keyboard::Backspace));
@@ -345,6 +347,84 @@ TEST_F(SavedGameTest, RememberingFullscreenAndMuteKeepsThePlayersOwnLines)
     EXPECT_FALSE(nextRun.isMuted());
     EXPECT_TRUE(nextRun.isFullscreen());
     EXPECT_EQ(nextRun.getWindowScale(), 2.0f);
+}
+
+std::vector<int32_t> keysOf(const zv::ActionMap& map, GameAction action)
+{
+    std::vector<int32_t> keys;
+    for (const int32_t key : map.find(static_cast<zv::ActionId>(action))->keys)
+    {
+        if (key != zv::NO_KEY)
+        {
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+TEST_F(SavedGameTest, BindingsTakeTheMainKeysPlaceAndLeaveOtherActions)
+{
+    using Key = sf::Keyboard;
+    const int32_t padUp = zv::padKey(zv::PadControl::Up);
+    const int32_t padLeft = zv::padKey(zv::PadControl::Left);
+    const int32_t padBack = zv::padKey(zv::PadControl::Back);
+    struct Expected
+    {
+        GameAction action;
+        std::vector<int32_t> keys;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string lines;
+        std::vector<Expected> expected;
+        std::string log; // after "<path> "
+    };
+    const std::vector<Case> cases = {
+        {"none", "", {{GameAction::MoveUp, {Key::W, Key::Up, padUp}}, {GameAction::Back, {Key::Q, padBack}}}, ""},
+        {"up on I", "up = I\n", {{GameAction::MoveUp, {Key::I, Key::Up, padUp}}}, ""},
+        {"a second key adds", "up = I\nup = K\n", {{GameAction::MoveUp, {Key::I, Key::Up, padUp, Key::K}}}, ""},
+        {"no room for a fifth",
+         "up = I\nup = K\nup = O\n",
+         {{GameAction::MoveUp, {Key::I, Key::Up, padUp, Key::K}}},
+         "line 4: no room for another key for up (at most 4); line skipped\n"},
+        {"the arrow as the main key", "up = Up\n", {{GameAction::MoveUp, {Key::Up, padUp}}}, ""},
+        {"a key taken from another action",
+         "restart = W\n",
+         {{GameAction::Restart, {Key::W}}, {GameAction::MoveUp, {Key::Up, padUp}}},
+         ""},
+        {"the pad rebound",
+         "pause = PadBack\n",
+         {{GameAction::Pause, {padBack, Key::Escape, zv::padKey(zv::PadControl::Pause)}}, {GameAction::Back, {Key::Q}}},
+         ""},
+        {"ZQSD",
+         "preset = zqsd\n",
+         {{GameAction::MoveUp, {Key::Z, Key::Up, padUp}},
+          {GameAction::MoveLeft, {Key::Q, Key::Left, padLeft}},
+          {GameAction::MoveDown, {Key::S, Key::Down, zv::padKey(zv::PadControl::Down)}},
+          {GameAction::MoveRight, {Key::D, Key::Right, zv::padKey(zv::PadControl::Right)}},
+          {GameAction::Back, {Key::A, padBack}}},
+         ""},
+        {"ZQSD with a line of its own after it",
+         "preset = zqsd\nleft = J\n",
+         {{GameAction::MoveLeft, {Key::Q, Key::Left, padLeft, Key::J}}, {GameAction::Back, {Key::A, padBack}}},
+         ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        zvtest::writeFile(path(SETTINGS_FILE), "zorvane settings 1\n" + c.lines);
+        Settings settings(path(SETTINGS_FILE));
+        settings.load();
+        zv::ActionMap map(defaultGameActions(), defaultGameActionCount());
+        settings.applyKeys(map);
+        for (const Expected& expected : c.expected)
+        {
+            SCOPED_TRACE(map.find(static_cast<zv::ActionId>(expected.action))->name);
+            EXPECT_EQ(keysOf(map, expected.action), expected.keys);
+        }
+        EXPECT_EQ(takeLog(), c.log.empty() ? "" : path(SETTINGS_FILE) + " " + c.log);
+    }
 }
 
 // Colour as seen with a red-green deficiency: the colour's linear light through the simulation
