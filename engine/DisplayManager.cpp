@@ -3,9 +3,11 @@
 
 #include "InputManager.h"
 #include "Platform.h"
+#include "RunFolder.h"
 #include "WorldManager.h"
 
 #include <SFML/Graphics/Glyph.hpp>
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -17,12 +19,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace zv
 {
 
 namespace
 {
+
+// Shows the image in the taskbar and window switcher. A missing icon is no error: the window
+// simply has none (asked first, since the image loader would complain on standard error, and
+// would wait for ever on a FIFO).
+void setIconFrom(sf::RenderWindow& window, const std::string& path)
+{
+    ReadOnlyFile file;
+    sf::Image icon;
+    if (file.open(path) == FileOpenResult::Opened && icon.loadFromFile(path))
+    {
+        window.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
+    }
+}
 
 const sf::Color BACKGROUND_COLOUR = sf::Color::Black;
 // The font page keeps a 2 x 2 white square at its top-left corner: sampling its middle gives the
@@ -163,7 +179,10 @@ int DisplayManager::start()
         openWindow();
     }
     // A window left open by a start() that found no font is kept; only the font is tried again.
-    if (!m_font.loadFromFile(FONT_FILE))
+    // Only a regular file is handed to the font library, which would wait for ever on a FIFO.
+    const std::string fontPath = RunFolder::current().readPath(FONT_FILE);
+    ReadOnlyFile fontFile;
+    if (fontFile.open(fontPath) == FileOpenResult::NotRegular || !m_font.loadFromFile(fontPath))
     {
         return -1;
     }
@@ -195,6 +214,7 @@ void DisplayManager::openWindow()
     }
     m_window->setMouseCursorVisible(false);
     m_window->setVerticalSyncEnabled(true);
+    setIconFrom(*m_window, RunFolder::current().readPath(ICON_FILE));
     // The new window has the library's defaults again; a started input manager had turned repeat off.
     if (InputManager::instance().isStarted())
     {

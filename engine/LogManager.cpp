@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "LogManager.h"
 
+#include "RunFolder.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -31,7 +33,7 @@ int LogManager::start()
         std::fclose(m_file);
     }
     m_writeFailed = false;
-    m_file = std::fopen(m_path.c_str(), "w");
+    m_file = std::fopen(RunFolder::current().writePath(m_path).c_str(), "w");
     if (m_file == nullptr)
     {
         setStarted(false);
@@ -66,8 +68,8 @@ int LogManager::write(const char* format, ...)
         if (!m_writeFailed)
         {
             m_writeFailed = true;
-            std::fprintf(stderr, "%s: cannot write the log (%s); going on without it\n", m_path.c_str(),
-                         std::strerror(errno));
+            std::fprintf(stderr, "%s: cannot write the log (%s); going on without it\n",
+                         RunFolder::current().writePath(m_path).c_str(), std::strerror(errno));
         }
         // Later lines are still tried: the disk may have room again.
         std::clearerr(m_file);

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -207,6 +208,88 @@ int Platform::replaceFile(const std::string& path, const std::string& content, s
         ::close(folder);
     }
     return 0;
+}
+
+ReadOnlyFile::~ReadOnlyFile()
+{
+    close();
+}
+
+FileOpenResult ReadOnlyFile::open(const std::string& path)
+{
+    close();
+    // Non-blocking, so a FIFO without a writer opens at once and is then refused by its type.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+    {
+        return errno == ENOENT || errno == ENOTDIR ? FileOpenResult::Missing : FileOpenResult::Unreadable;
+    }
+    struct stat status
+    {
+    };
+    if (::fstat(descriptor, &status) != 0)
+    {
+        ::close(descriptor);
+        return FileOpenResult::Unreadable;
+    }
+    if (!S_ISREG(status.st_mode))
+    {
+        ::close(descriptor);
+        return FileOpenResult::NotRegular;
+    }
+    m_descriptor = descriptor;
+    m_size = static_cast<int64_t>(status.st_size);
+    return FileOpenResult::Opened;
+}
+
+int64_t ReadOnlyFile::read(char* buffer, int64_t size)
+{
+    if (m_descriptor < 0 || size < 0)
+    {
+        return -1;
+    }
+    for (;;)
+    {
+        const ssize_t count = ::read(m_descriptor, buffer, static_cast<size_t>(size));
+        if (count >= 0)
+        {
+            return static_cast<int64_t>(count);
+        }
+        if (errno != EINTR)
+        {
+            return -1;
+        }
+    }
+}
+
+int64_t ReadOnlyFile::readAt(char* buffer, int64_t size, int64_t offset)
+{
+    if (m_descriptor < 0 || size < 0 || offset < 0)
+    {
+        return -1;
+    }
+    for (;;)
+    {
+        const ssize_t count = ::pread(m_descriptor, buffer, static_cast<size_t>(size), static_cast<off_t>(offset));
+        if (count >= 0)
+        {
+            return static_cast<int64_t>(count);
+        }
+        if (errno != EINTR)
+        {
+            return -1;
+        }
+    }
+}
+
+void ReadOnlyFile::close()
+{
+    if (m_descriptor >= 0)
+    {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+    m_size = 0;
 }
 
 } // namespace zv

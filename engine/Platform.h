@@ -53,4 +53,39 @@ public:
     static int replaceFile(const std::string& path, const std::string& content, std::string& error);
 };
 
+// Why a file could not be opened for reading.
+enum class FileOpenResult
+{
+    Opened = 0,
+    Missing = -1,    // no such file, or a folder on its way is missing
+    NotRegular = -2, // a folder, a FIFO, a device, a socket
+    Unreadable = -3, // no permission, or the system refused
+};
+
+// A regular file opened for reading, closed when it goes. Anything else is refused without a
+// byte read: opening never waits for a writer (a FIFO) and never hands out endless input (a
+// device such as /dev/zero, also behind a link).
+class ReadOnlyFile
+{
+public:
+    ReadOnlyFile() = default;
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    FileOpenResult open(const std::string& path);
+    // Bytes read into buffer, up to size: 0 at the end of the file, -1 when reading failed.
+    int64_t read(char* buffer, int64_t size);
+    // The same from a given byte of the file, without moving the reading position.
+    int64_t readAt(char* buffer, int64_t size, int64_t offset);
+    void close();
+    bool isOpen() const { return m_descriptor >= 0; }
+    // The file's size in bytes when it was opened.
+    int64_t getSize() const { return m_size; }
+
+private:
+    int m_descriptor = -1;
+    int64_t m_size = 0; // bytes
+};
+
 } // namespace zv

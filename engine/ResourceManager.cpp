@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "ResourceManager.h"
 
+#include "AudioFileCheck.h"
 #include "Frame.h"
 #include "LogManager.h"
+#include "RunFolder.h"
 #include "Sprite.h"
+#include "TextLineReader.h"
 
 #include <SFML/Audio/Listener.hpp>
 
@@ -11,7 +14,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 
 namespace zv
 {
@@ -19,23 +21,40 @@ namespace zv
 namespace
 {
 
-// Whether nothing more can be read. A path that opens but cannot be read (a directory) counts
-// as ended, so it is reported like a file that ends early.
-bool atEnd(const std::ifstream& file)
+// Reads one line: a line feed ends it, and a carriage return before it is dropped; the last line
+// of a sprite file loses a carriage return even without a line feed after it. Returns whether
+// the end of the file was reached while reading (or reading stopped).
+bool readLine(TextLineReader& file, std::string& line)
 {
-    return file.eof() || file.bad();
-}
-
-// Reads one line as text: a line feed ends it, a carriage return before it is dropped.
-// Returns whether the end of the file was reached while reading.
-bool readLine(std::ifstream& file, std::string& line)
-{
-    std::getline(file, line);
-    if (!line.empty() && line.back() == '\r')
+    file.readLine(line);
+    if (file.isAtEnd() && !line.empty() && line.back() == '\r')
     {
         line.pop_back();
     }
-    return atEnd(file);
+    return file.isAtEnd();
+}
+
+// The log line and result for a file the reader refused or stopped reading; SPRITE_LOADED when
+// the reader found nothing wrong with the file itself.
+int refusal(const TextLineReader& file, const std::string& path)
+{
+    LogManager& log = LogManager::instance();
+    switch (file.getStatus())
+    {
+    case TextFileStatus::Ok:
+        return SPRITE_LOADED;
+    case TextFileStatus::NotRegular:
+        log.write("Error while reading sprite file: %s\nNot a regular file\n", path.c_str());
+        return SPRITE_NOT_A_FILE;
+    case TextFileStatus::TooLarge:
+        log.write("Error while reading sprite file: %s\nLarger than %lli bytes\n", path.c_str(),
+                  static_cast<long long>(MAX_SPRITE_FILE_BYTES));
+        return SPRITE_FILE_TOO_LARGE;
+    case TextFileStatus::Missing:
+    case TextFileStatus::Unreadable:
+        break;
+    }
+    return SPRITE_FILE_UNREADABLE;
 }
 
 // The line as the standard string-to-int conversion reads it (leading white space, a sign,
@@ -134,8 +153,10 @@ void ResourceManager::stop()
     setStarted(false);
 }
 
-int ResourceManager::loadSprite(const std::string& path, const std::string& label)
+int ResourceManager::loadSprite(const std::string& spritePath, const std::string& label)
 {
+    // The file the run folder finds, also named so in the messages.
+    const std::string path = RunFolder::current().readPath(spritePath);
     LogManager& log = LogManager::instance();
     if (m_spriteCount == MAX_SPRITES)
     {
@@ -147,10 +168,15 @@ int ResourceManager::loadSprite(const std::string& path, const std::string& labe
         log.write("Sprite %s is already loaded", label.c_str());
         return SPRITE_ALREADY_LOADED;
     }
-    std::ifstream file(path);
-    if (!file.is_open())
+    TextLineReader file(path, MAX_SPRITE_FILE_BYTES);
+    // A file that cannot be opened at all is not logged; one refused unread is.
+    if (file.getStatus() == TextFileStatus::Missing || file.getStatus() == TextFileStatus::Unreadable)
     {
         return SPRITE_FILE_UNREADABLE;
+    }
+    if (file.getStatus() != TextFileStatus::Ok)
+    {
+        return refusal(file, path);
     }
 
     std::string header[5];
@@ -158,6 +184,10 @@ int ResourceManager::loadSprite(const std::string& path, const std::string& labe
     for (std::string& line : header)
     {
         ended = readLine(file, line) || ended;
+    }
+    if (file.getStatus() == TextFileStatus::TooLarge)
+    {
+        return refusal(file, path);
     }
     // An incomplete header is reported before its numbers are judged: an empty file is incomplete.
     if (ended)
@@ -172,7 +202,7 @@ int ResourceManager::loadSprite(const std::string& path, const std::string& labe
         if (const char* expected = headerNumberProblem(i, parsed, numbers[i]))
         {
             log.write("Error while reading sprite file: %s\nHeader line %i: \"%s\"\nExpected %s\n", path.c_str(), i + 1,
-                      header[i].c_str(), expected);
+                      TextLineReader::quoted(header[i]).c_str(), expected);
             return SPRITE_BAD_NUMBER;
         }
     }
@@ -193,8 +223,12 @@ int ResourceManager::loadSprite(const std::string& path, const std::string& labe
         for (int32_t r = 0; r < height; ++r)
         {
             const int64_t lineNumber = static_cast<int64_t>(height) * f + r;
-            if (atEnd(file))
+            if (file.isAtEnd())
             {
+                if (file.getStatus() == TextFileStatus::TooLarge)
+                {
+                    return refusal(file, path);
+                }
                 log.write(
                     "Error while reading sprite file: %s\nExpected %lli total lines in body, found %lli instead\n",
                     path.c_str(), static_cast<long long>(static_cast<int64_t>(height) * frames),
@@ -202,12 +236,17 @@ int ResourceManager::loadSprite(const std::string& path, const std::string& labe
                 return SPRITE_BODY_SHORT;
             }
             readLine(file, line);
+            if (file.getStatus() == TextFileStatus::TooLarge)
+            {
+                return refusal(file, path);
+            }
             if (static_cast<int64_t>(line.size()) != width)
             {
                 log.write(
                     "Error while reading sprite file: %s\nBody line %lli: \"%s\"\nExpected %i total characters in "
                     "line, found %zu instead\n",
-                    path.c_str(), static_cast<long long>(lineNumber), line.c_str(), width, line.size());
+                    path.c_str(), static_cast<long long>(lineNumber), TextLineReader::quoted(line).c_str(), width,
+                    line.size());
                 return SPRITE_LINE_LENGTH;
             }
             characters += line;
@@ -245,8 +284,16 @@ int ResourceManager::loadSound(const std::string& path, const std::string& label
     {
         return AUDIO_NO_DEVICE;
     }
+    const std::string file = RunFolder::current().readPath(path);
+    std::string reason;
+    const AudioVerdict verdict = AudioFileCheck::check(file, AudioUse::Decoded, reason);
+    if (verdict == AudioVerdict::Refused)
+    {
+        LogManager::instance().write("Unable to load sound from file %s: %s\n", file.c_str(), reason.c_str());
+        return AUDIO_FILE_UNREADABLE;
+    }
     SoundClip& clip = m_soundClips[static_cast<size_t>(m_soundCount)];
-    if (!clip.buffer.loadFromFile(path))
+    if (verdict == AudioVerdict::Unknown || !clip.buffer.loadFromFile(file))
     {
         LogManager::instance().write("Unable to load sound from file");
         return AUDIO_FILE_UNREADABLE;
@@ -281,8 +328,16 @@ int ResourceManager::loadMusic(const std::string& path, const std::string& label
     {
         return AUDIO_NO_DEVICE;
     }
+    const std::string file = RunFolder::current().readPath(path);
+    std::string reason;
+    const AudioVerdict verdict = AudioFileCheck::check(file, AudioUse::Streamed, reason);
+    if (verdict == AudioVerdict::Refused)
+    {
+        LogManager::instance().write("Unable to load music from file %s: %s\n", file.c_str(), reason.c_str());
+        return AUDIO_FILE_UNREADABLE;
+    }
     auto track = std::make_unique<MusicTrack>();
-    if (!track->music.openFromFile(path))
+    if (verdict == AudioVerdict::Unknown || !track->music.openFromFile(file))
     {
         LogManager::instance().write("Unable to load music from file");
         return AUDIO_FILE_UNREADABLE;

@@ -35,6 +35,13 @@ inline constexpr int SPRITE_LINE_LENGTH = -6;
 // A header number line without a number, outside 32 bits, a negative size, or a frame count
 // outside 0 to MAX_SPRITE_FRAMES.
 inline constexpr int SPRITE_BAD_NUMBER = -7;
+// A folder, FIFO or device in place of the file: refused unread.
+inline constexpr int SPRITE_NOT_A_FILE = -8;
+// A file larger than MAX_SPRITE_FILE_BYTES.
+inline constexpr int SPRITE_FILE_TOO_LARGE = -9;
+// Bytes of a sprite file. The largest picture, a full window of 80 x 24, is 2 KB a frame; a file
+// past this is taken for a corrupt one before it can fill memory or the log.
+inline constexpr int64_t MAX_SPRITE_FILE_BYTES = int64_t{1} << 20;
 
 // loadSound's and loadMusic's results (music uses the same two failures).
 inline constexpr int AUDIO_LOADED = 0;
@@ -77,7 +84,7 @@ public:
     // Destroys every sprite, so a label can be loaded again; sounds and music stay usable.
     void stop() override;
 
-    // 0 when stored, else one of the SPRITE_* codes (logged, except an unopenable file).
+    // 0 when stored, else one of the SPRITE_* codes (logged, except a missing or unopenable file).
     int loadSprite(const std::string& path, const std::string& label);
     Sprite* findSprite(const std::string& label) const;
     int32_t getSpriteCount() const { return m_spriteCount; }

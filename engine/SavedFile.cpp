@@ -3,6 +3,7 @@
 
 #include "LogManager.h"
 #include "Platform.h"
+#include "RunFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -226,8 +227,9 @@ bool SavedFile::readInteger(const std::string& text, int32_t low, int32_t high, 
 
 std::string SavedFile::pathFor(const std::string& fileName)
 {
+    // Where the log itself goes, so the game's files stay together.
     const fs::path folder = fs::path(LogManager::instance().getPath()).parent_path();
-    return folder.empty() ? fileName : (folder / fileName).string();
+    return RunFolder::current().writePath(folder.empty() ? fileName : (folder / fileName).string());
 }
 
 } // namespace zv

@@ -51,7 +51,8 @@ public:
     static bool splitSetting(const std::string& text, std::string& key, std::string& value);
     // A whole decimal number from low to high, blanks around it allowed; false for anything else.
     static bool readInteger(const std::string& text, int32_t low, int32_t high, int32_t& value);
-    // Where the game keeps a saved file of that name: beside the log.
+    // Where the game keeps a saved file of that name: beside the log, in the folder the run
+    // folder writes to.
     static std::string pathFor(const std::string& fileName);
 
 private:

@@ -4,11 +4,16 @@
 #include "GameAudio.h"
 #include "Goal.h"
 #include "Guard.h"
+#include "Level.h"
 #include "Player.h"
 #include "ResourceManager.h"
+#include "RunFolder.h"
 #include "TitleScreen.h"
 #include "VisionSource.h"
 #include "WinScreen.h"
+
+#include <cstdio>
+#include <string>
 
 namespace
 {
@@ -62,4 +67,16 @@ void loadGameAssets()
             break;
         }
     }
+}
+
+int chooseDataFolder()
+{
+    std::string error;
+    if (zv::RunFolder::current().choose("zorvane", zv::installedDataFolder(ZV_DATA_FROM_BINARY), LEVEL_LIST_PATH,
+                                        error) != 0)
+    {
+        std::fprintf(stderr, "zorvane: %s\n", error.c_str());
+        return -1;
+    }
+    return 0;
 }

@@ -25,12 +25,30 @@ constexpr float ARRIVAL_DISTANCE = 0.099f;
 // Share of the remaining turn made each step.
 constexpr double TURN_RATE = 0.1;
 
+// Vision sources are drawn over the tiles and under the player and the guards.
+constexpr int32_t VISION_ALTITUDE = 1;
+
 bool isPlayer(const zv::Object* object)
 {
     return object != nullptr && object->getTypeName() == PLAYER_TYPE;
 }
 
 } // namespace
+
+zv::Object* Guard::spawn(Level& level)
+{
+    VisionSource* source = new VisionSource(&level);
+    source->setRange(VISION_RANGE);
+    source->setSolidity(zv::Solidity::Ghost);
+    source->setAltitude(VISION_ALTITUDE);
+    return new Guard(source);
+}
+
+int Guard::addSpawnedWaypoint(zv::Object& guard, const zv::Vector& point)
+{
+    // The spawn table gives this function only objects that spawn made.
+    return static_cast<Guard&>(guard).addWaypoint(point);
+}
 
 Guard::Guard(VisionSource* source) : m_visionSource(source)
 {

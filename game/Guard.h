@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+class Level;
 class VisionSource;
 
 inline constexpr char GUARD_TYPE[] = "guard";
@@ -23,6 +24,11 @@ public:
     // The guard answers for source from now on: it moves and turns it, and has the world remove
     // it when the guard goes.
     explicit Guard(VisionSource* source);
+    // The entity reader's way to make one, for a "guard" block: its vision source first (range
+    // 5, a ghost at altitude 1, linked to the level), then the guard for it.
+    static zv::Object* spawn(Level& level);
+    // A "path" point for a guard that spawn made: addWaypoint's result.
+    static int addSpawnedWaypoint(zv::Object& guard, const zv::Vector& point);
     // Makes the vision source inert and schedules its removal with the world, which deletes it.
     ~Guard() override;
 

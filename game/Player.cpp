@@ -8,6 +8,11 @@
 #include "ObjectList.h"
 #include "WorldManager.h"
 
+zv::Object* Player::spawn(Level& /*level*/)
+{
+    return new Player();
+}
+
 namespace
 {
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+class Level;
+
 inline constexpr char PLAYER_TYPE[] = "player";
 inline constexpr char PLAYER_SPRITE[] = "player";
 inline constexpr char WALK_SPRITE[] = "walk";
@@ -18,6 +20,8 @@ class Player : public zv::Object
 {
 public:
     Player();
+    // The entity reader's way to make one: a "player" block.
+    static zv::Object* spawn(Level& level);
     // Silences the step sound.
     ~Player() override;
 

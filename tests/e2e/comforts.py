@@ -14,13 +14,12 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from play import (NAMES, agent_at, expect, hold_until, level0_shown, level1_shown, level2_shown, line_start,
-                  lit_columns, name_shown, only, read_seconds, seconds_cells, title_shown)
+                  lit_columns, name_shown, read_seconds, seconds_cells, title_offering, title_shown)
 from zve2e import CYAN, MAGENTA, RED, WHITE, YELLOW, Capture, log, run, tool_environment
 
 PAUSED_ROW, KEYS_ROW = 11, 12
 PAUSED_TEXT = "Paused"
 KEYS_TEXT = "P resume, R restart level, Q give up"
-CONTINUE_ROW = 21
 
 
 def text_on(screen, row, colour, text, within=None):
@@ -167,20 +166,12 @@ def restart(game):
     game.wait_for("level 0 from its start, unpaused", lambda s: level0_shown(s) and not banner_shown(s), 5)
     hold_until(game, "d", "the goal reached after the restarts: level 1's name", name_shown(NAMES[1]), 15)
     game.press("q")
-    game.wait_for("the title", lambda s: title_shown(s) or text_on(s, CONTINUE_ROW, WHITE, continue_text(1)), 10)
+    game.wait_for("the title offering level 1", title_offering(1), 10)
     quit_from_title(game)
 
 
-def continue_text(level):
-    return "C: continue at " + NAMES[level]
-
-
 def title_with_continue(level):
-    def check(screen):
-        return (text_on(screen, CONTINUE_ROW, WHITE, continue_text(level))
-                and screen.count(YELLOW, 0, 0, 79, 4) == 0 and only(screen, [YELLOW, WHITE]))
-
-    return check
+    return title_offering(level)
 
 
 def continue_after_restart(game):

@@ -57,6 +57,22 @@ def title_shown(screen):
             and only(screen, [YELLOW]))
 
 
+def title_offering(level):
+    """The title picture with the line under it that offers to continue at a won level's
+    successor, "C: continue at <name>", white on row 21."""
+    text = "C: continue at " + NAMES[level]
+
+    def check(screen):
+        start = line_start(text)
+        return (all(screen.count(YELLOW, c, 7) > 40 for c in range(6, 14))
+                and screen.count(YELLOW, 0, 0, COLUMNS - 1, 4) == 0
+                and screen.count(YELLOW, 0, 19, COLUMNS - 1, ROWS - 1) == 0
+                and lit_columns(screen, WHITE, 21) == {start + i for i, ch in enumerate(text) if ch != " "}
+                and screen.count(WHITE, 0, 0, COLUMNS - 1, 20) == 0 and only(screen, [YELLOW, WHITE]))
+
+    return check
+
+
 def name_shown(name):
     # The name sits at row 24 / 2.3, between text rows 10 and 11, centred on column 40.
     start = line_start(name)
@@ -337,6 +353,60 @@ def quit_during_transition(game):
     log("ok: Q on the title quits with status 0")
 
 
+def wav_claiming(channels, rate):
+    """A 1 KB WAV file whose header claims these channels and samples per second."""
+    header = (b"RIFF" + (1016).to_bytes(4, "little") + b"WAVEfmt " + (16).to_bytes(4, "little")
+              + (1).to_bytes(2, "little") + channels.to_bytes(2, "little") + rate.to_bytes(4, "little")
+              + (0).to_bytes(4, "little") + (0).to_bytes(2, "little") + (16).to_bytes(2, "little")
+              + b"data" + (980).to_bytes(4, "little"))
+    return header + bytes(1024 - len(header))
+
+
+def plant_odd_files(work):
+    """FIFOs for the level music, the goal's sprite and level 1's entity file (each froze the
+    game for good), a link to /dev/zero for level 1's layout (it filled memory) and a door sound
+    claiming 65535 channels at 4 GHz (it made room for 6 GB)."""
+    for name in ("music/ingame.wav", "sprites/goal-spr.txt", "levels/level1-entities.txt"):
+        os.remove(os.path.join(work, name))
+        os.mkfifo(os.path.join(work, name))
+    os.remove(os.path.join(work, "levels/level1-layout.txt"))
+    os.symlink("/dev/zero", os.path.join(work, "levels/level1-layout.txt"))
+    with open(os.path.join(work, "sounds/door.wav"), "wb") as f:
+        f.write(wav_claiming(65535, 4000000000))
+
+
+def odd_files(game):
+    """Files that are not what they seem are refused with a log line each, and the game plays
+    on: level 0 without the goal's picture, level 1 empty, Q back to the title and Q."""
+    game.wait_for("the title picture in yellow", title_shown, 30)
+    game.press("space")
+    game.wait_for("level 0's name in cyan", name_shown(NAMES[0]), 10)
+    game.wait_for("level 0: walls and the agent, the goal unseen",
+                  lambda s: frame_shown(s) and agent_at(s, 10, 12) and s.count(YELLOW, 0, 0, COLUMNS - 1, ROWS - 1) == 0,
+                  10)
+    hold_until(game, "d", "the unseen goal reached: level 1's name", name_shown(NAMES[1]), 15)
+    game.wait_for("level 1: nothing at all", lambda s: only(s, []) and s.count(WHITE, 0, 0, COLUMNS - 1, ROWS - 1) == 0,
+                  10)
+    time.sleep(0.5)
+    game.press("q")
+    # Level 0 was won, so the title now offers to continue at level 1.
+    game.wait_for("the title again after Q in the empty level", title_offering(1), 10)
+    game.press("q")
+    status = game.wait_exit()
+    expect(status == 0, "exit status %d after Q on the title" % status)
+    logged = game.read_log()
+    for line in ("Unable to load music from file music/ingame.wav: not a regular file\n",
+                 "Unable to load sound from file sounds/door.wav: its header claims 65535 channels (1 to 8 are played)\n",
+                 "Error while reading sprite file: sprites/goal-spr.txt\nNot a regular file\n",
+                 "Unable to open level file: levels/level1-layout.txt (not a regular file)\n",
+                 "Unable to open level file: levels/level1-entities.txt (not a regular file)\n"):
+        expect(logged.count(line) == 1, "zorvane.log does not say once: %r" % line)
+    log("ok: each odd file refused once, in the log, and the game played on and quit with status 0")
+
+
+odd_files.prepare = plant_odd_files
+
+
 SOUND_MISSING = "Unable to load sound from file"
 
 
@@ -408,4 +478,4 @@ if __name__ == "__main__":
     run({"campaign": campaign, "quit-from-level": quit_from_level, "quit-during-transition": quit_during_transition,
          "close-request": close_request, "sigterm": quit_signal(signal.SIGTERM, 143),
          "sigint": quit_signal(signal.SIGINT, 130), "sighup": quit_signal(signal.SIGHUP, 129),
-         "log-on-full-disk": log_on_full_disk})
+         "log-on-full-disk": log_on_full_disk, "odd-files": odd_files})

@@ -370,6 +370,10 @@ class Game:
         self.last_shot = None
         self.capture = Capture(os.path.join(self.work, "capture.wav"))
         self.exit_status = None
+        # How the game is started; a scenario may start another copy of it, elsewhere.
+        self.command = ["./zorvane"]
+        self.cwd = self.work
+        self.environment = {}
 
     # Set-up and clean-up.
 
@@ -451,9 +455,12 @@ class Game:
         env = dict(os.environ)
         env["DISPLAY"] = self.display
         env["ALSOFT_CONF"] = os.path.join(self.work, "alsoft.conf")
+        env.update(self.environment)
+        for name in [name for name, value in env.items() if value is None]:
+            del env[name]
         # Its messages go to a file: a pipe nobody reads would stall it once full.
         with open(self.stderr_path(), "wb") as stderr:
-            self.process = subprocess.Popen(["./zorvane"], cwd=self.work, env=env, stdout=subprocess.DEVNULL,
+            self.process = subprocess.Popen(self.command, cwd=self.cwd, env=env, stdout=subprocess.DEVNULL,
                                             stderr=stderr, preexec_fn=_game_preexec)
         deadline = time.monotonic() + 30
         while self.window is None and time.monotonic() < deadline:

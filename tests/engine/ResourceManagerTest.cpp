@@ -233,7 +233,7 @@ TEST_F(ResourceTest, SpriteFilesLoadOrFailWithTheirCodeAndMessage)
         {"no-such-file.txt", -3, "", 0, 0, 0, Colour::Undefined, {}},
         {"header-no-lf.txt", -4, INCOMPLETE, 0, 0, 0, Colour::Undefined, {}},
         {"empty.txt", -4, INCOMPLETE, 0, 0, 0, Colour::Undefined, {}},
-        {".", -4, INCOMPLETE, 0, 0, 0, Colour::Undefined, {}}, // the folder itself
+        {".", -8, "Not a regular file\n", 0, 0, 0, Colour::Undefined, {}}, // the folder itself
         {"short-body-no-lf.txt",
          -5,
          "Expected 4 total lines in body, found 3 instead\n",
