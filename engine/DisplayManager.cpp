@@ -246,6 +246,17 @@ void DisplayManager::fitView()
     m_mappingValid = false;
 }
 
+Vector DisplayManager::toPicture(int32_t x, int32_t y) const
+{
+    if (!m_window || (m_window->getSize().x == static_cast<unsigned int>(m_windowWidth) &&
+                      m_window->getSize().y == static_cast<unsigned int>(m_windowHeight)))
+    {
+        return Vector(static_cast<float>(x), static_cast<float>(y));
+    }
+    const sf::Vector2f point = m_window->mapPixelToCoords(sf::Vector2i(x, y));
+    return Vector(point.x, point.y);
+}
+
 int DisplayManager::setWindowScale(float scale)
 {
     if (!(scale > 0.0f))

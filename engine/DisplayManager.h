@@ -85,6 +85,10 @@ public:
     // is kept for start() and -1 returned.
     int setFullscreen(bool fullscreen);
     bool isFullscreen() const { return m_fullscreen; }
+    // A point of the window, in its pixels, as a point of the 1024 x 768 picture: the same
+    // numbers in the default window; scaled and shifted past the bars in a scaled or fullscreen
+    // one. Unchanged without a window.
+    Vector toPicture(int32_t x, int32_t y) const;
 
     // The screen values the eight colours are drawn in; DEFAULT_PALETTE unless set.
     void setPalette(const Palette& palette) { m_palette = palette; }

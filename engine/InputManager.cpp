@@ -88,6 +88,7 @@ void InputManager::pollInput()
         return;
     }
     WorldManager& world = WorldManager::instance();
+    const DisplayManager& display = DisplayManager::instance();
     sf::Event event;
     while (window->pollEvent(event))
     {
@@ -109,15 +110,14 @@ void InputManager::pollInput()
         case sf::Event::Closed:
             GameManager::instance().requestQuit();
             break;
+        // Positions are the picture's pixels, whatever the window's scale or fullscreen.
         case sf::Event::MouseButtonPressed:
-            world.broadcast(
-                EventMouse(MouseAction::ButtonPressed, static_cast<int32_t>(event.mouseButton.button),
-                           Vector(static_cast<float>(event.mouseButton.x), static_cast<float>(event.mouseButton.y))));
+            world.broadcast(EventMouse(MouseAction::ButtonPressed, static_cast<int32_t>(event.mouseButton.button),
+                                       display.toPicture(event.mouseButton.x, event.mouseButton.y)));
             break;
         case sf::Event::MouseMoved:
             world.broadcast(
-                EventMouse(MouseAction::Moved, -1,
-                           Vector(static_cast<float>(event.mouseMove.x), static_cast<float>(event.mouseMove.y))));
+                EventMouse(MouseAction::Moved, -1, display.toPicture(event.mouseMove.x, event.mouseMove.y)));
             break;
         default:
             break;

@@ -459,9 +459,18 @@ TEST_F(DisplayTest, FullscreenCentresThePictureAtItsProportionsBetweenBlackBars)
         const double offset = side % 2 == 0 ? left : top;
         EXPECT_NEAR(full[side], offset + windowed[side] * fit, fit + 1.0);
     }
+    // The pointer over the picture is read in the picture's own pixels.
+    const Vector corner = display().toPicture(static_cast<int32_t>(left), static_cast<int32_t>(top));
+    EXPECT_NEAR(corner.x, 0.0f, 1.0f);
+    EXPECT_NEAR(corner.y, 0.0f, 1.0f);
+    const Vector middle =
+        display().toPicture(static_cast<int32_t>(desktop.width / 2), static_cast<int32_t>(desktop.height / 2));
+    EXPECT_NEAR(middle.x, 512.0f, 1.0f);
+    EXPECT_NEAR(middle.y, 384.0f, 1.0f);
 
     ASSERT_EQ(display().setFullscreen(false), 0);
     EXPECT_EQ(window().getSize(), sf::Vector2u(1024, 768));
+    EXPECT_EQ(display().toPicture(30, 40), Vector(30.0f, 40.0f));
     drawCorners(display(), window());
     EXPECT_EQ(litBox(capture()), windowed);
 }
