@@ -286,9 +286,10 @@ TEST_F(PauseAndProgress, TheTitleOffersToContinueAtTheKeptLevelAndCStartsThere)
         loadSaved();
         auto* title = new TitleScreen();
         EXPECT_EQ(title->getContinueLine(), c.line);
+        const int32_t offered = title->getContinueLevel();
         step();
         key(Key::C);
-        step();
+        step(); // the title is gone after this step when C acted
         if (c.line.empty())
         {
             EXPECT_EQ(countOf(LEVEL_TYPE), 0) << "C does nothing without the line";
@@ -299,8 +300,8 @@ TEST_F(PauseAndProgress, TheTitleOffersToContinueAtTheKeptLevelAndCStartsThere)
         }
         Level* level = theLevel();
         ASSERT_NE(level, nullptr);
-        EXPECT_EQ(level->getCurrentLevel(), title->getContinueLevel());
-        EXPECT_EQ(level->getFirstLevel(), title->getContinueLevel());
+        EXPECT_EQ(level->getCurrentLevel(), offered);
+        EXPECT_EQ(level->getFirstLevel(), offered);
         const auto* screen = dynamic_cast<TransitionScreen*>(only(TRANSITION_SCREEN_TYPE));
         ASSERT_NE(screen, nullptr) << "the level's name screen comes first";
         EXPECT_EQ(c.line, "C: continue at " + screen->getLevelName());
