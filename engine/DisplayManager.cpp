@@ -177,6 +177,7 @@ int DisplayManager::start()
         }
         m_window = std::make_unique<sf::RenderWindow>();
         openWindow();
+        Platform::current().releaseDisplay();
     }
     // A window left open by a start() that found no font is kept; only the font is tried again.
     // Only a regular file is handed to the font library, which would wait for ever on a FIFO.

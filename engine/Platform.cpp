@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -85,6 +86,9 @@ std::string folderOf(const std::string& path)
 
 SystemPlatform systemPlatform;
 Platform* installed = nullptr;
+Display* heldDisplay = nullptr;
+int muteDepth = 0;
+int savedStandardError = -1; // the real standard error while muted, or -1
 
 constexpr int QUIT_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr size_t QUIT_SIGNAL_COUNT = sizeof QUIT_SIGNALS / sizeof QUIT_SIGNALS[0];
@@ -105,13 +109,55 @@ void onQuitSignal(int number)
 
 bool Platform::hasDisplay()
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
+    if (heldDisplay == nullptr)
     {
-        return false;
+        heldDisplay = XOpenDisplay(nullptr);
     }
-    XCloseDisplay(display);
-    return true;
+    return heldDisplay != nullptr;
+}
+
+void Platform::releaseDisplay()
+{
+    if (heldDisplay != nullptr)
+    {
+        XCloseDisplay(heldDisplay);
+        heldDisplay = nullptr;
+    }
+}
+
+void Platform::muteStandardError()
+{
+    if (muteDepth++ > 0)
+    {
+        return;
+    }
+    std::fflush(stderr);
+    const int nullDevice = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nullDevice < 0)
+    {
+        return;
+    }
+    savedStandardError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (savedStandardError >= 0)
+    {
+        dup2(nullDevice, STDERR_FILENO);
+    }
+    close(nullDevice);
+}
+
+void Platform::unmuteStandardError()
+{
+    if (muteDepth == 0 || --muteDepth > 0)
+    {
+        return;
+    }
+    if (savedStandardError >= 0)
+    {
+        std::fflush(stderr);
+        dup2(savedStandardError, STDERR_FILENO);
+        close(savedStandardError);
+        savedStandardError = -1;
+    }
 }
 
 int32_t Platform::takeQuitSignal()

@@ -26,8 +26,18 @@ public:
     virtual UtcTime getUtcTime() = 0;
     virtual void sleepMilliseconds(int32_t milliseconds) = 0;
     // Whether a window can be opened at all. The window library ends the program when it finds
-    // no display, so the display asks first and fails its start instead.
+    // no display, so the display asks first and fails its start instead. The connection made to
+    // ask stays open until releaseDisplay(): an X server that resets when its last client leaves
+    // would otherwise reset between the question and the window's own connection.
     virtual bool hasDisplay();
+    // Closes the connection hasDisplay() kept, once the window holds its own; safe without one.
+    virtual void releaseDisplay();
+
+    // Points standard error at the null device until the matching unmute, for libraries that
+    // write their complaints straight there. Nested mutes are counted.
+    static void muteStandardError();
+    static void unmuteStandardError();
+
     // The quit signal (SIGTERM, SIGINT or SIGHUP) caught since the last call, or 0; the first
     // one counts when several came. Tests may script one.
     virtual int32_t takeQuitSignal();
