@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "DisplayManager.h"
 
+#include "InputManager.h"
 #include "Platform.h"
 #include "RunFolder.h"
 #include "WorldManager.h"
@@ -174,13 +175,9 @@ int DisplayManager::start()
         {
             return -1;
         }
-        m_window = std::make_unique<sf::RenderWindow>(
-            sf::VideoMode(static_cast<unsigned int>(m_windowWidth), static_cast<unsigned int>(m_windowHeight), 32),
-            WINDOW_TITLE, sf::Style::Titlebar, sf::ContextSettings());
+        m_window = std::make_unique<sf::RenderWindow>();
+        openWindow();
         Platform::current().releaseDisplay();
-        m_window->setMouseCursorVisible(false);
-        m_window->setVerticalSyncEnabled(true);
-        setIconFrom(*m_window, RunFolder::current().readPath(ICON_FILE));
     }
     // A window left open by a start() that found no font is kept; only the font is tried again.
     // Only a regular file is handed to the font library, which would wait for ever on a FIFO.
@@ -203,6 +200,97 @@ void DisplayManager::stop()
     setStarted(false);
 }
 
+void DisplayManager::openWindow()
+{
+    if (m_fullscreen)
+    {
+        m_window->create(sf::VideoMode::getDesktopMode(), WINDOW_TITLE, sf::Style::Fullscreen, sf::ContextSettings());
+    }
+    else
+    {
+        const auto scaled = [this](int32_t size)
+        { return static_cast<unsigned int>(std::lround(static_cast<float>(size) * m_windowScale)); };
+        m_window->create(sf::VideoMode(scaled(m_windowWidth), scaled(m_windowHeight), 32), WINDOW_TITLE,
+                         sf::Style::Titlebar, sf::ContextSettings());
+    }
+    m_window->setMouseCursorVisible(false);
+    m_window->setVerticalSyncEnabled(true);
+    setIconFrom(*m_window, RunFolder::current().readPath(ICON_FILE));
+    // The new window has the library's defaults again; a started input manager had turned repeat off.
+    if (InputManager::instance().isStarted())
+    {
+        m_window->setKeyRepeatEnabled(false);
+    }
+    fitView();
+}
+
+void DisplayManager::fitView()
+{
+    const float width = static_cast<float>(m_window->getSize().x);
+    const float height = static_cast<float>(m_window->getSize().y);
+    const float pictureWidth = static_cast<float>(m_windowWidth);
+    const float pictureHeight = static_cast<float>(m_windowHeight);
+    if (width == pictureWidth && height == pictureHeight)
+    {
+        // The window's own view: today's picture, untouched.
+        m_window->setView(m_window->getDefaultView());
+        m_mappingValid = false;
+        return;
+    }
+    // The whole picture at its own proportions, as large as fits, centred between black bars.
+    const float fit = std::min(width / pictureWidth, height / pictureHeight);
+    const float shownWidth = pictureWidth * fit / width;
+    const float shownHeight = pictureHeight * fit / height;
+    sf::View view(sf::FloatRect(0.0f, 0.0f, pictureWidth, pictureHeight));
+    view.setViewport(sf::FloatRect((1.0f - shownWidth) / 2.0f, (1.0f - shownHeight) / 2.0f, shownWidth, shownHeight));
+    m_window->setView(view);
+    m_mappingValid = false;
+}
+
+Vector DisplayManager::toPicture(int32_t x, int32_t y) const
+{
+    if (!m_window || (m_window->getSize().x == static_cast<unsigned int>(m_windowWidth) &&
+                      m_window->getSize().y == static_cast<unsigned int>(m_windowHeight)))
+    {
+        return Vector(static_cast<float>(x), static_cast<float>(y));
+    }
+    const sf::Vector2f point = m_window->mapPixelToCoords(sf::Vector2i(x, y));
+    return Vector(point.x, point.y);
+}
+
+int DisplayManager::setWindowScale(float scale)
+{
+    if (!(scale > 0.0f))
+    {
+        return -1;
+    }
+    const bool changed = scale != m_windowScale;
+    m_windowScale = scale;
+    if (m_window && changed && !m_fullscreen)
+    {
+        flush();
+        openWindow();
+    }
+    return 0;
+}
+
+int DisplayManager::setFullscreen(bool fullscreen)
+{
+    const bool changed = fullscreen != m_fullscreen;
+    m_fullscreen = fullscreen;
+    if (!m_window)
+    {
+        return -1;
+    }
+    if (!changed)
+    {
+        return 0;
+    }
+    flush();
+    openWindow();
+    return 0;
+}
+
 float DisplayManager::getCellWidth() const
 {
     return static_cast<float>(m_windowWidth) / static_cast<float>(m_columns);
@@ -211,6 +299,15 @@ float DisplayManager::getCellWidth() const
 float DisplayManager::getCellHeight() const
 {
     return static_cast<float>(m_windowHeight) / static_cast<float>(m_rows);
+}
+
+sf::Color DisplayManager::getColourValue(Colour colour) const
+{
+    const auto index = static_cast<int32_t>(colour);
+    const ColourValue& value =
+        m_palette[index >= 0 && index <= static_cast<int32_t>(Colour::Cyan) ? static_cast<size_t>(index)
+                                                                            : static_cast<size_t>(Colour::White)];
+    return sf::Color(value.red, value.green, value.blue);
 }
 
 unsigned int DisplayManager::getCharacterSize() const
@@ -260,7 +357,7 @@ int DisplayManager::drawCharacter(const Vector& position, char character, Colour
                              static_cast<float>(rect.top) - GLYPH_PADDING,
                              static_cast<float>(rect.left + rect.width) + GLYPH_PADDING,
                              static_cast<float>(rect.top + rect.height) + GLYPH_PADDING};
-    appendQuad(m_batch, mapping, sf::Vector2f(px, py), local, toSfColor(colour), texture);
+    appendQuad(m_batch, mapping, sf::Vector2f(px, py), local, getColourValue(colour), texture);
     return 0;
 }
 

@@ -74,8 +74,33 @@ public:
     // 2 × the smaller cell side, truncated: 25 at the fixed sizes.
     unsigned int getCharacterSize() const;
 
+    // Makes the window this many times 1024 x 768, the picture scaled to fill it, for screens of
+    // many pixels per inch: at once for an open window (the same sf::RenderWindow, remade),
+    // else when start() makes it. -1, changing nothing, for a scale of 0 or less.
+    int setWindowScale(float scale);
+    float getWindowScale() const { return m_windowScale; }
+    // Fullscreen fills the desktop with the picture at its own proportions, centred between black
+    // bars; windowed goes back to the scaled window. Remakes the window when there is one (the
+    // same sf::RenderWindow, so pointers to it stay good) and returns 0; without one the choice
+    // is kept for start() and -1 returned.
+    int setFullscreen(bool fullscreen);
+    bool isFullscreen() const { return m_fullscreen; }
+    // A point of the window, in its pixels, as a point of the 1024 x 768 picture: the same
+    // numbers in the default window; scaled and shifted past the bars in a scaled or fullscreen
+    // one. Unchanged without a window.
+    Vector toPicture(int32_t x, int32_t y) const;
+
+    // The screen values the eight colours are drawn in; DEFAULT_PALETTE unless set.
+    void setPalette(const Palette& palette) { m_palette = palette; }
+    const Palette& getPalette() const { return m_palette; }
+    // The palette's value for a colour: White's for any value outside 0 to 6.
+    sf::Color getColourValue(Colour colour) const;
+
 private:
     DisplayManager();
+    void openWindow();
+    // Shows the 1024 x 768 picture whole in the middle of a window of any size.
+    void fitView();
 
     sf::Font m_font;
     std::unique_ptr<sf::RenderWindow> m_window;
@@ -86,9 +111,13 @@ private:
     ViewMapping m_mapping;                     // of the window's view, read at the batch's first character
     bool m_mappingValid = false;
     sf::VertexArray m_batch; // queued quads, backgrounds and glyphs in call order
+    Palette m_palette = DEFAULT_PALETTE;
+    float m_windowScale = 1.0f; // window pixels per picture pixel, when windowed
+    bool m_fullscreen = false;
 };
 
-// The SFML colour a character of that colour is drawn in: white for any value outside 0 to 6.
+// The SFML colour a character of that colour is drawn in with the default palette: white for any
+// value outside 0 to 6.
 sf::Color toSfColor(Colour colour);
 
 } // namespace zv

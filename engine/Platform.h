@@ -55,6 +55,12 @@ public:
     static Platform& current();
     // Installs a platform (borrowed: the caller keeps it alive); nullptr restores the system's.
     static void install(Platform* platform);
+
+    // Writes content to a new file beside path (path + ".new"), flushes it to the disk and renames
+    // it over path, so path holds its old or its new content whatever happens meanwhile (a crash, a
+    // full disk). A path that exists but may not be written is refused, as is a folder that may
+    // not. 0 on success; -1 with the system's reason in error, path untouched and no ".new" left.
+    static int replaceFile(const std::string& path, const std::string& content, std::string& error);
 };
 
 // Why a file could not be opened for reading.
