@@ -8,6 +8,7 @@
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/View.hpp>
 #include <SFML/System/String.hpp>
 #include <SFML/Window/ContextSettings.hpp>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zv
 {
@@ -79,10 +81,10 @@ sf::View batchView(const sf::RenderWindow& window)
     return view;
 }
 
-// Queues the quad with corners `local` of a shape drawn with `translation`, corner by corner in
-// the order top-left, top-right, bottom-right, bottom-left.
-void appendQuad(sf::VertexArray& batch, const DisplayManager::ViewMapping& mapping, const sf::Vector2f& translation,
-                const Corners& local, const sf::Color& colour, const Corners& texture)
+// The window-pixel corners {left, top, right, bottom} of the quad with corners `local` of a shape
+// drawn with `translation`.
+void toPixels(const DisplayManager::ViewMapping& mapping, const sf::Vector2f& translation, const Corners& local,
+              float (&pixels)[4])
 {
     const auto pixelX = [&](float x) {
         return toPixel(mapping.scaleX, mapping.offsetX, mapping.viewportScaleX, mapping.viewportOffsetX, translation.x,
@@ -92,20 +94,85 @@ void appendQuad(sf::VertexArray& batch, const DisplayManager::ViewMapping& mappi
         return toPixel(mapping.scaleY, mapping.offsetY, mapping.viewportScaleY, mapping.viewportOffsetY, translation.y,
                        y);
     };
+    pixels[0] = pixelX(local.left);
+    pixels[1] = pixelY(local.top);
+    pixels[2] = pixelX(local.right);
+    pixels[3] = pixelY(local.bottom);
+}
+
+// Queues the quad with window-pixel corners `pixels`, corner by corner in the order top-left,
+// top-right, bottom-right, bottom-left.
+void appendQuad(std::vector<sf::Vertex>& batch, const float (&pixels)[4], const sf::Color& colour,
+                const Corners& texture)
+{
     // Divided by a power of two, so exact: the batch view multiplies it back.
-    const float left = pixelX(local.left) / BATCH_REACH_PX;
-    const float right = pixelX(local.right) / BATCH_REACH_PX;
-    const float top = -pixelY(local.top) / BATCH_REACH_PX;
-    const float bottom = -pixelY(local.bottom) / BATCH_REACH_PX;
-    batch.append(sf::Vertex(sf::Vector2f(left, top), colour, sf::Vector2f(texture.left, texture.top)));
-    batch.append(sf::Vertex(sf::Vector2f(right, top), colour, sf::Vector2f(texture.right, texture.top)));
-    batch.append(sf::Vertex(sf::Vector2f(right, bottom), colour, sf::Vector2f(texture.right, texture.bottom)));
-    batch.append(sf::Vertex(sf::Vector2f(left, bottom), colour, sf::Vector2f(texture.left, texture.bottom)));
+    const float left = pixels[0] / BATCH_REACH_PX;
+    const float top = -pixels[1] / BATCH_REACH_PX;
+    const float right = pixels[2] / BATCH_REACH_PX;
+    const float bottom = -pixels[3] / BATCH_REACH_PX;
+    batch.emplace_back(sf::Vector2f(left, top), colour, sf::Vector2f(texture.left, texture.top));
+    batch.emplace_back(sf::Vector2f(right, top), colour, sf::Vector2f(texture.right, texture.top));
+    batch.emplace_back(sf::Vector2f(right, bottom), colour, sf::Vector2f(texture.right, texture.bottom));
+    batch.emplace_back(sf::Vector2f(left, bottom), colour, sf::Vector2f(texture.left, texture.bottom));
+}
+
+// Pixels from first to last on both axes, inclusive.
+struct PixelSpan
+{
+    int32_t firstColumn = 0;
+    int32_t lastColumn = -1;
+    int32_t firstRow = 0;
+    int32_t lastRow = -1;
+
+    bool isEmpty() const { return lastColumn < firstColumn || lastRow < firstRow; }
+};
+
+// The pixels from first to last, inclusive, that an edge pair from a to b may cover, within 0 to
+// size - 1: a pixel is filled when its centre lies inside, and a pixel more on either side
+// allows for the rasteriser's snapping of vertices to its sub-pixel grid.
+void coveredRange(float a, float b, int32_t size, int32_t& first, int32_t& last)
+{
+    const float low = std::min(a, b) - 0.5f;
+    const float high = std::max(a, b) - 0.5f;
+    const float limit = static_cast<float>(size);
+    first = static_cast<int32_t>(std::floor(std::max(-1.0f, std::min(limit, low))));
+    last = static_cast<int32_t>(std::ceil(std::max(-1.0f, std::min(limit, high))));
+    first = std::max(first, 0);
+    last = std::min(last, size - 1);
+}
+
+// The window's pixels that a quad may fill; false when a corner is not a finite number.
+bool coveredPixels(const float (&pixels)[4], const sf::Vector2u& windowSize, PixelSpan& span)
+{
+    for (const float corner : pixels)
+    {
+        if (!std::isfinite(corner))
+        {
+            return false;
+        }
+    }
+    coveredRange(pixels[0], pixels[2], static_cast<int32_t>(windowSize.x), span.firstColumn, span.lastColumn);
+    coveredRange(pixels[1], pixels[3], static_cast<int32_t>(windowSize.y), span.firstRow, span.lastRow);
+    return true;
+}
+
+// The bits of columns first to last within the 64-pixel word `word` of a row.
+uint64_t wordMask(int32_t word, int32_t first, int32_t last)
+{
+    const int32_t low = std::max(first - word * 64, 0);
+    const int32_t high = std::min(last - word * 64, 63);
+    const uint64_t upTo = high == 63 ? ~uint64_t{0} : (uint64_t{1} << (high + 1)) - 1;
+    return upTo & ~((uint64_t{1} << low) - 1);
 }
 
 bool isWhitespace(sf::Uint32 code)
 {
     return code == U' ' || code == U'\t' || code == U'\n';
+}
+
+bool sameVertices(const std::vector<sf::Vertex>& a, const std::vector<sf::Vertex>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(sf::Vertex)) == 0);
 }
 
 } // namespace
@@ -136,7 +203,7 @@ sf::Color toSfColor(Colour colour)
 // Quads rather than a triangle list: Mesa's software rasteriser takes a quad of a long list the
 // way it takes a text's or rectangle's own small draw, but rounds the texture filtering of some
 // triangles deep in a long triangle list differently.
-DisplayManager::DisplayManager() : Manager("DisplayManager"), m_batch(sf::Quads) {}
+DisplayManager::DisplayManager() : Manager("DisplayManager") {}
 
 DisplayManager::~DisplayManager() = default;
 
@@ -163,6 +230,10 @@ int DisplayManager::start()
             WINDOW_TITLE, sf::Style::Titlebar, sf::ContextSettings());
         m_window->setMouseCursorVisible(false);
         m_window->setVerticalSyncEnabled(true);
+        // Unchanged frames are kept on screen only while the window's redraw requests are heard.
+        m_watchingExposure = Platform::current().watchExposure(m_window->getSystemHandle());
+        m_inkWordsPerRow = static_cast<int32_t>((m_window->getSize().x + 63) / 64);
+        m_ink.assign(static_cast<size_t>(m_inkWordsPerRow) * m_window->getSize().y, 0);
     }
     // A window left open by a start() that found no font is kept; only the font is tried again.
     if (!m_font.loadFromFile(FONT_FILE))
@@ -170,16 +241,125 @@ int DisplayManager::start()
         return -1;
     }
     m_batch.clear();
+    m_framesShown = 0;
+    m_framesKept = 0;
+    m_quadsQueued = 0;
+    m_quadsLeftOut = 0;
     setStarted(true);
     return 0;
 }
 
 void DisplayManager::stop()
 {
+    if (m_watchingExposure)
+    {
+        Platform::current().stopWatchingExposure();
+        m_watchingExposure = false;
+    }
     m_window.reset();
     m_batch.clear();
     m_mappingValid = false;
+    m_clearPending = false;
+    m_frameFromBlack = false;
+    m_shownValid = false;
     setStarted(false);
+}
+
+void DisplayManager::setSkipping(bool skipping)
+{
+    m_skipping = skipping;
+    m_shownValid = false;
+}
+
+void DisplayManager::clear()
+{
+    if (!m_window)
+    {
+        return;
+    }
+    // What an unflushed batch would have drawn is gone with the clear.
+    m_batch.clear();
+    m_mappingValid = false;
+    m_clearPending = true;
+    m_flushedInFrame = false;
+    m_frameFromBlack = true;
+    resetInk();
+}
+
+void DisplayManager::resetInk()
+{
+    std::fill(m_ink.begin(), m_ink.end(), 0);
+}
+
+bool DisplayManager::leaveOut(float (&pixels)[4], bool glyph)
+{
+    if (!m_skipping || !m_frameFromBlack)
+    {
+        return false;
+    }
+    PixelSpan span;
+    if (!coveredPixels(pixels, m_window->getSize(), span))
+    {
+        // Nothing is known of where it lands: drawn, and everything may be inked.
+        if (glyph)
+        {
+            std::fill(m_ink.begin(), m_ink.end(), ~uint64_t{0});
+        }
+        return false;
+    }
+    if (span.isEmpty())
+    {
+        return true;
+    }
+    const int32_t firstWord = span.firstColumn / 64;
+    const int32_t lastWord = span.lastColumn / 64;
+    if (glyph)
+    {
+        for (int32_t row = span.firstRow; row <= span.lastRow; ++row)
+        {
+            uint64_t* words = m_ink.data() + static_cast<size_t>(row) * static_cast<size_t>(m_inkWordsPerRow);
+            for (int32_t word = firstWord; word <= lastWord; ++word)
+            {
+                words[word] |= wordMask(word, span.firstColumn, span.lastColumn);
+            }
+        }
+        return false;
+    }
+    // A black background over pixels that are still the clear's black changes none of them, so
+    // only the inked pixels' bounding box need be drawn. Cut at pixel edges, the quad fills
+    // exactly the pixels of the whole one that lie inside the cut.
+    int32_t firstColumn = span.lastColumn + 1;
+    int32_t lastColumn = span.firstColumn - 1;
+    int32_t firstRow = -1;
+    int32_t lastRow = -1;
+    for (int32_t row = span.firstRow; row <= span.lastRow; ++row)
+    {
+        const uint64_t* words = m_ink.data() + static_cast<size_t>(row) * static_cast<size_t>(m_inkWordsPerRow);
+        for (int32_t word = firstWord; word <= lastWord; ++word)
+        {
+            const uint64_t inked = words[word] & wordMask(word, span.firstColumn, span.lastColumn);
+            if (inked == 0)
+            {
+                continue;
+            }
+            firstColumn = std::min(firstColumn, word * 64 + __builtin_ctzll(inked));
+            lastColumn = std::max(lastColumn, word * 64 + 63 - __builtin_clzll(inked));
+            firstRow = firstRow < 0 ? row : firstRow;
+            lastRow = row;
+        }
+    }
+    if (firstRow < 0)
+    {
+        return true;
+    }
+    if (pixels[0] <= pixels[2] && pixels[1] <= pixels[3])
+    {
+        pixels[0] = std::max(pixels[0], static_cast<float>(firstColumn));
+        pixels[2] = std::min(pixels[2], static_cast<float>(lastColumn + 1));
+        pixels[1] = std::max(pixels[1], static_cast<float>(firstRow));
+        pixels[3] = std::min(pixels[3], static_cast<float>(lastRow + 1));
+    }
+    return false;
 }
 
 float DisplayManager::getCellWidth() const
@@ -217,9 +397,18 @@ int DisplayManager::drawCharacter(const Vector& position, char character, Colour
     const float py = (position.y - view.y) * cellHeight;
 
     // Background first, so a later character covers what was drawn in its cell before.
-    appendQuad(m_batch, mapping, sf::Vector2f(px - cellWidth / 10.0f, py + cellHeight / 5.0f),
-               {0.0f, 0.0f, cellWidth, cellHeight}, BACKGROUND_COLOUR,
-               {WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL});
+    float pixels[4];
+    toPixels(mapping, sf::Vector2f(px - cellWidth / 10.0f, py + cellHeight / 5.0f), {0.0f, 0.0f, cellWidth, cellHeight},
+             pixels);
+    ++m_quadsQueued;
+    if (leaveOut(pixels, false))
+    {
+        ++m_quadsLeftOut;
+    }
+    else
+    {
+        appendQuad(m_batch, pixels, BACKGROUND_COLOUR, {WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL});
+    }
 
     // The glyph's quad relative to the character's position, as SFML's text lays out one bold
     // character: its baseline one character size down, a texel of padding around the glyph.
@@ -239,21 +428,76 @@ int DisplayManager::drawCharacter(const Vector& position, char character, Colour
                              static_cast<float>(rect.top) - GLYPH_PADDING,
                              static_cast<float>(rect.left + rect.width) + GLYPH_PADDING,
                              static_cast<float>(rect.top + rect.height) + GLYPH_PADDING};
-    appendQuad(m_batch, mapping, sf::Vector2f(px, py), local, toSfColor(colour), texture);
+    toPixels(mapping, sf::Vector2f(px, py), local, pixels);
+    ++m_quadsQueued;
+    if (leaveOut(pixels, true))
+    {
+        ++m_quadsLeftOut;
+    }
+    else
+    {
+        appendQuad(m_batch, pixels, toSfColor(colour), texture);
+    }
     return 0;
 }
 
 void DisplayManager::flush()
 {
-    if (m_window && m_batch.getVertexCount() > 0)
+    if (m_window && m_clearPending)
+    {
+        m_window->clear(BACKGROUND_COLOUR);
+        m_clearPending = false;
+    }
+    if (m_window && !m_batch.empty())
     {
         const sf::View windowView = m_window->getView();
         m_window->setView(batchView(*m_window));
-        m_window->draw(m_batch, sf::RenderStates(&m_font.getTexture(getCharacterSize())));
+        m_window->draw(m_batch.data(), m_batch.size(), sf::Quads,
+                       sf::RenderStates(&m_font.getTexture(getCharacterSize())));
         m_window->setView(windowView);
+        m_flushedInFrame = true;
     }
     m_batch.clear();
     m_mappingValid = false;
+}
+
+void DisplayManager::present()
+{
+    if (!m_window)
+    {
+        m_batch.clear();
+        return;
+    }
+    // Heard every frame, so a request made while frames were drawn anyway is not left pending.
+    const bool exposed = Platform::current().takeExposure();
+    const sf::Texture& page = m_font.getTexture(getCharacterSize());
+    const uint64_t pageSize = (uint64_t{page.getSize().x} << 32) | page.getSize().y;
+    // Whole: the window holds nothing of this frame yet, and the batch is all of it.
+    const bool whole = m_frameFromBlack && m_clearPending && !m_flushedInFrame;
+    if (m_skipping && m_watchingExposure && !exposed && whole && m_shownValid && m_shownTexture == &page &&
+        m_shownTextureSize == pageSize && sameVertices(m_batch, m_shown))
+    {
+        m_batch.clear();
+        m_clearPending = false;
+        m_frameFromBlack = false;
+        ++m_framesKept;
+        return;
+    }
+    if (whole)
+    {
+        m_shown = m_batch;
+        m_shownValid = true;
+        m_shownTexture = &page;
+        m_shownTextureSize = pageSize;
+    }
+    else
+    {
+        m_shownValid = false;
+    }
+    flush();
+    m_window->display();
+    m_frameFromBlack = false;
+    ++m_framesShown;
 }
 
 } // namespace zv

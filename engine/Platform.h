@@ -27,6 +27,13 @@ public:
     // Whether a window can be opened at all. The window library ends the program when it finds
     // no display, so the display asks first and fails its start instead.
     virtual bool hasDisplay();
+    // Starts noting when the window system asks the window with that native handle to be redrawn
+    // (part of it was exposed, so what it showed is gone); false when that cannot be watched.
+    // Replaces an earlier watch.
+    virtual bool watchExposure(unsigned long window);
+    // Whether a redraw was asked for since the last call; true while nothing is watched.
+    virtual bool takeExposure();
+    virtual void stopWatchingExposure();
 
     // The platform in use: the system's unless a test installed another.
     static Platform& current();
