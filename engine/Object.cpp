@@ -94,12 +94,8 @@ int Object::setSprite(const std::string& label)
     return 0;
 }
 
-void Object::animate()
+void Object::advanceFrame()
 {
-    if (m_sprite == nullptr || m_frameCounter == -1)
-    {
-        return;
-    }
     const int32_t slowdown = m_sprite->getSlowdown();
     const int32_t frames = m_sprite->getFrameCount();
     // A sprite file may give 0 for either; the frame then simply stays.

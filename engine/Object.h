@@ -68,7 +68,13 @@ public:
     int32_t getFrameCounter() const { return m_frameCounter; }
     void setFrameCounter(int32_t frameCounter) { m_frameCounter = frameCounter; }
     // One step of animation: advances the frame once every slowdown steps.
-    void animate();
+    void animate()
+    {
+        if (m_sprite != nullptr && m_frameCounter != -1)
+        {
+            advanceFrame();
+        }
+    }
 
     const Box& getBox() const { return m_box; }
     void setBox(const Box& box);
@@ -79,6 +85,7 @@ public:
 private:
     friend class WorldManager; // keeps the bookkeeping fields below
 
+    void advanceFrame();
     // Tells the world that the world box or the solidity changed, while the object is in it.
     void changed();
 

@@ -275,7 +275,8 @@ ObjectList WorldManager::objectsOfType(const std::string& typeName) const
     ObjectList found;
     for (Object* object : m_objects)
     {
-        if (object != nullptr && object->getTypeName() == typeName)
+        // The lengths first: most names differ there, and a match still needs every byte.
+        if (object != nullptr && object->getTypeName().size() == typeName.size() && object->getTypeName() == typeName)
         {
             found.insert(object);
         }
