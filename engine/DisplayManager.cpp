@@ -116,17 +116,6 @@ void appendQuad(std::vector<sf::Vertex>& batch, const float (&pixels)[4], const 
     batch.emplace_back(sf::Vector2f(left, bottom), colour, sf::Vector2f(texture.left, texture.bottom));
 }
 
-// Pixels from first to last on both axes, inclusive.
-struct PixelSpan
-{
-    int32_t firstColumn = 0;
-    int32_t lastColumn = -1;
-    int32_t firstRow = 0;
-    int32_t lastRow = -1;
-
-    bool isEmpty() const { return lastColumn < firstColumn || lastRow < firstRow; }
-};
-
 // The pixels from first to last, inclusive, that an edge pair from a to b may cover, within 0 to
 // size - 1: a pixel is filled when its centre lies inside, and a pixel more on either side
 // allows for the rasteriser's snapping of vertices to its sub-pixel grid.
@@ -142,7 +131,7 @@ void coveredRange(float a, float b, int32_t size, int32_t& first, int32_t& last)
 }
 
 // The window's pixels that a quad may fill; false when a corner is not a finite number.
-bool coveredPixels(const float (&pixels)[4], const sf::Vector2u& windowSize, PixelSpan& span)
+template <typename Span> bool coveredPixels(const float (&pixels)[4], const sf::Vector2u& windowSize, Span& span)
 {
     for (const float corner : pixels)
     {
@@ -156,14 +145,8 @@ bool coveredPixels(const float (&pixels)[4], const sf::Vector2u& windowSize, Pix
     return true;
 }
 
-// The bits of columns first to last within the 64-pixel word `word` of a row.
-uint64_t wordMask(int32_t word, int32_t first, int32_t last)
-{
-    const int32_t low = std::max(first - word * 64, 0);
-    const int32_t high = std::min(last - word * 64, 63);
-    const uint64_t upTo = high == 63 ? ~uint64_t{0} : (uint64_t{1} << (high + 1)) - 1;
-    return upTo & ~((uint64_t{1} << low) - 1);
-}
+// Window pixels per side of a block of the ink map: a glyph or a background meets at most four.
+constexpr int32_t INK_BLOCK_SHIFT = 5;
 
 bool isWhitespace(sf::Uint32 code)
 {
@@ -232,10 +215,13 @@ int DisplayManager::start()
         m_window->setVerticalSyncEnabled(true);
         // Unchanged frames are kept on screen only while the window's redraw requests are heard.
         m_watchingExposure = Platform::current().watchExposure(m_window->getSystemHandle());
-        m_inkWordsPerRow = static_cast<int32_t>((m_window->getSize().x + 63) / 64);
-        m_ink.assign(static_cast<size_t>(m_inkWordsPerRow) * m_window->getSize().y, 0);
+        m_inkBlockColumns = static_cast<int32_t>((m_window->getSize().x >> INK_BLOCK_SHIFT) + 1);
+        m_inkBlockRows = static_cast<int32_t>((m_window->getSize().y >> INK_BLOCK_SHIFT) + 1);
+        m_inkBlocks.assign(static_cast<size_t>(m_inkBlockColumns) * static_cast<size_t>(m_inkBlockRows), {});
+        m_inkedBlocks.clear();
     }
     // A window left open by a start() that found no font is kept; only the font is tried again.
+    m_glyphKnown.fill(false);
     if (!m_font.loadFromFile(FONT_FILE))
     {
         return -1;
@@ -288,7 +274,12 @@ void DisplayManager::clear()
 
 void DisplayManager::resetInk()
 {
-    std::fill(m_ink.begin(), m_ink.end(), 0);
+    for (const int32_t block : m_inkedBlocks)
+    {
+        m_inkBlocks[static_cast<size_t>(block)].clear();
+    }
+    m_inkedBlocks.clear();
+    m_allInked = false;
 }
 
 bool DisplayManager::leaveOut(float (&pixels)[4], bool glyph)
@@ -300,64 +291,73 @@ bool DisplayManager::leaveOut(float (&pixels)[4], bool glyph)
     PixelSpan span;
     if (!coveredPixels(pixels, m_window->getSize(), span))
     {
-        // Nothing is known of where it lands: drawn, and everything may be inked.
-        if (glyph)
-        {
-            std::fill(m_ink.begin(), m_ink.end(), ~uint64_t{0});
-        }
+        // Nothing is known of where it lands: drawn, and from now on everything may be inked.
+        m_allInked = m_allInked || glyph;
         return false;
     }
     if (span.isEmpty())
     {
         return true;
     }
-    const int32_t firstWord = span.firstColumn / 64;
-    const int32_t lastWord = span.lastColumn / 64;
+    const int32_t firstX = span.firstColumn >> INK_BLOCK_SHIFT;
+    const int32_t lastX = span.lastColumn >> INK_BLOCK_SHIFT;
+    const int32_t firstY = span.firstRow >> INK_BLOCK_SHIFT;
+    const int32_t lastY = span.lastRow >> INK_BLOCK_SHIFT;
     if (glyph)
     {
-        for (int32_t row = span.firstRow; row <= span.lastRow; ++row)
+        for (int32_t y = firstY; y <= lastY; ++y)
         {
-            uint64_t* words = m_ink.data() + static_cast<size_t>(row) * static_cast<size_t>(m_inkWordsPerRow);
-            for (int32_t word = firstWord; word <= lastWord; ++word)
+            for (int32_t x = firstX; x <= lastX; ++x)
             {
-                words[word] |= wordMask(word, span.firstColumn, span.lastColumn);
+                const int32_t index = y * m_inkBlockColumns + x;
+                std::vector<PixelSpan>& block = m_inkBlocks[static_cast<size_t>(index)];
+                if (block.empty())
+                {
+                    m_inkedBlocks.push_back(index);
+                }
+                block.push_back(span);
             }
         }
         return false;
     }
-    // A black background over pixels that are still the clear's black changes none of them, so
-    // only the inked pixels' bounding box need be drawn. Cut at pixel edges, the quad fills
-    // exactly the pixels of the whole one that lie inside the cut.
-    int32_t firstColumn = span.lastColumn + 1;
-    int32_t lastColumn = span.firstColumn - 1;
-    int32_t firstRow = -1;
-    int32_t lastRow = -1;
-    for (int32_t row = span.firstRow; row <= span.lastRow; ++row)
+    if (m_allInked)
     {
-        const uint64_t* words = m_ink.data() + static_cast<size_t>(row) * static_cast<size_t>(m_inkWordsPerRow);
-        for (int32_t word = firstWord; word <= lastWord; ++word)
+        return false;
+    }
+    // A black background over pixels that are still the clear's black changes none of them, so
+    // only the bounding box of the inked pixels under it need be drawn. Cut at pixel edges, the
+    // quad fills exactly the pixels of the whole one that lie inside the cut.
+    PixelSpan inked{span.lastColumn + 1, span.firstColumn - 1, span.lastRow + 1, span.firstRow - 1};
+    for (int32_t y = firstY; y <= lastY; ++y)
+    {
+        for (int32_t x = firstX; x <= lastX; ++x)
         {
-            const uint64_t inked = words[word] & wordMask(word, span.firstColumn, span.lastColumn);
-            if (inked == 0)
+            for (const PixelSpan& ink : m_inkBlocks[static_cast<size_t>(y * m_inkBlockColumns + x)])
             {
-                continue;
+                const PixelSpan under{std::max(ink.firstColumn, span.firstColumn),
+                                      std::min(ink.lastColumn, span.lastColumn), std::max(ink.firstRow, span.firstRow),
+                                      std::min(ink.lastRow, span.lastRow)};
+                if (under.isEmpty())
+                {
+                    continue;
+                }
+                inked.firstColumn = std::min(inked.firstColumn, under.firstColumn);
+                inked.lastColumn = std::max(inked.lastColumn, under.lastColumn);
+                inked.firstRow = std::min(inked.firstRow, under.firstRow);
+                inked.lastRow = std::max(inked.lastRow, under.lastRow);
             }
-            firstColumn = std::min(firstColumn, word * 64 + __builtin_ctzll(inked));
-            lastColumn = std::max(lastColumn, word * 64 + 63 - __builtin_clzll(inked));
-            firstRow = firstRow < 0 ? row : firstRow;
-            lastRow = row;
         }
     }
-    if (firstRow < 0)
+    if (inked.isEmpty())
     {
         return true;
     }
     if (pixels[0] <= pixels[2] && pixels[1] <= pixels[3])
     {
-        pixels[0] = std::max(pixels[0], static_cast<float>(firstColumn));
-        pixels[2] = std::min(pixels[2], static_cast<float>(lastColumn + 1));
-        pixels[1] = std::max(pixels[1], static_cast<float>(firstRow));
-        pixels[3] = std::min(pixels[3], static_cast<float>(lastRow + 1));
+        pixels[0] = std::max(pixels[0], static_cast<float>(inked.firstColumn));
+        pixels[2] = std::min(pixels[2], static_cast<float>(inked.lastColumn + 1));
+        pixels[1] = std::max(pixels[1], static_cast<float>(inked.firstRow));
+        pixels[3] = std::min(pixels[3], static_cast<float>(inked.lastRow + 1));
     }
     return false;
 }
@@ -412,13 +412,22 @@ int DisplayManager::drawCharacter(const Vector& position, char character, Colour
 
     // The glyph's quad relative to the character's position, as SFML's text lays out one bold
     // character: its baseline one character size down, a texel of padding around the glyph.
-    const sf::Uint32 code = sf::String(character)[0];
-    if (isWhitespace(code))
+    // A character's glyph is looked up once: the locale's conversion and the font's table cost
+    // more than all the rest of a character. The font's glyphs stay where they are until it is
+    // loaded again, which start() does, emptying the table.
+    const auto slot = static_cast<unsigned char>(character);
+    if (!m_glyphKnown[slot])
+    {
+        const sf::Uint32 code = sf::String(character)[0];
+        m_glyphs[slot] = isWhitespace(code) ? nullptr : &m_font.getGlyph(code, getCharacterSize(), true);
+        m_glyphKnown[slot] = true;
+    }
+    if (m_glyphs[slot] == nullptr)
     {
         return 0;
     }
     const unsigned int size = getCharacterSize();
-    const sf::Glyph& glyph = m_font.getGlyph(code, size, true);
+    const sf::Glyph& glyph = *m_glyphs[slot];
     const float baseline = static_cast<float>(size);
     const Corners local = {0.0f + (glyph.bounds.left - GLYPH_PADDING), baseline + (glyph.bounds.top - GLYPH_PADDING),
                            0.0f + (glyph.bounds.left + glyph.bounds.width + GLYPH_PADDING),

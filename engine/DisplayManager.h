@@ -6,8 +6,10 @@
 #include "Vector.h"
 
 #include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Glyph.hpp>
 #include <SFML/Graphics/Vertex.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -95,6 +97,17 @@ public:
     unsigned int getCharacterSize() const;
 
 private:
+    // Window pixels from first to last on both axes, inclusive.
+    struct PixelSpan
+    {
+        int32_t firstColumn = 0;
+        int32_t lastColumn = -1;
+        int32_t firstRow = 0;
+        int32_t lastRow = -1;
+
+        bool isEmpty() const { return lastColumn < firstColumn || lastRow < firstRow; }
+    };
+
     DisplayManager();
     // Whether the quad with these window-pixel corners can be left out. A drawn glyph's pixels are
     // marked inked; a drawn background is cut down to the inked part it covers.
@@ -114,9 +127,15 @@ private:
     bool m_clearPending = false;   // clear() was called and the window not yet cleared
     bool m_frameFromBlack = false; // the frame began with clear(): the ink map tells what it holds
     bool m_flushedInFrame = false; // part of the frame already reached the window
-    // A bit per pixel, row by row: which pixels a glyph drawn since clear() may have touched.
-    std::vector<uint64_t> m_ink;
-    int32_t m_inkWordsPerRow = 0;
+    // The pixels that glyphs drawn since clear() may have touched, filed by the square blocks of
+    // the window they meet, so a background asks only the few glyphs near it.
+    std::vector<std::vector<PixelSpan>> m_inkBlocks;
+    std::vector<int32_t> m_inkedBlocks; // blocks holding spans, to empty them at the next clear()
+    int32_t m_inkBlockColumns = 0;
+    int32_t m_inkBlockRows = 0;
+    bool m_allInked = false;                      // a glyph landed nobody knows where
+    std::array<const sf::Glyph*, 256> m_glyphs{}; // by character; null for blanks; the font's own
+    std::array<bool, 256> m_glyphKnown{};
     std::vector<sf::Vertex> m_shown; // the whole batch of the frame on screen, when it was one
     bool m_shownValid = false;
     const void* m_shownTexture = nullptr; // the font page it was drawn with, and its size
