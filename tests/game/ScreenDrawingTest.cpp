@@ -18,9 +18,13 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -67,6 +71,7 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
+        startOwnServer();
         const std::string problem = zvtest::displayProblem();
         ASSERT_TRUE(problem.empty()) << problem;
         ASSERT_EQ(display().start(), 0) << "the window or zv-font.ttf in the working directory is missing";
@@ -80,6 +85,41 @@ protected:
         display().stop();
         WorldTest::TearDown();
     }
+
+    // Tests that watch what the X server shows use a server of their own, where no other test's
+    // window comes and goes over theirs. It is chosen by the server (-displayfd), so tests
+    // running at the same time never race for a display number. The server ends with the test's
+    // process: the window library keeps its connection until exit.
+    virtual void startOwnServer() {}
+
+    void startXvfb()
+    {
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        m_server = fork();
+        ASSERT_GE(m_server, 0);
+        if (m_server == 0)
+        {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(pipeEnds[0]);
+            const std::string fd = std::to_string(pipeEnds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        std::string number;
+        char c = 0;
+        while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+        {
+            number += c;
+        }
+        close(pipeEnds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start (is it installed?)";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+
+    pid_t m_server = 0;
 
     // One pass's picture as the main loop draws it, read back before it is shown.
     static sf::Image render(bool skipping)
@@ -198,7 +238,13 @@ void coverAndUncover(Display* x)
     XSync(x, False);
 }
 
-TEST_F(ScreenDrawingTest, AnUnchangedFrameIsKeptUntilTheWindowIsExposed)
+class FrameKeepingTest : public ScreenDrawingTest
+{
+protected:
+    void startOwnServer() override { startXvfb(); }
+};
+
+TEST_F(FrameKeepingTest, AnUnchangedFrameIsKeptUntilTheWindowIsExposed)
 {
     Display* x = zvtest::openXDisplay();
     ASSERT_NE(x, nullptr);
