@@ -4,7 +4,9 @@
 // seconds of the real main loop; it prints one line of figures (CPU of all threads per frame
 // from getrusage, frames per second, peak resident memory, time to the first frame shown).
 // bench/cpu-share runs the floor and the scenes side by side and prints the ratios.
-//   zv_cpu_share floor|title|win|level N [seconds]
+//   zv_cpu_share floor|title|win|level N [seconds [every-frame]]
+// every-frame adds a counter in the top-left cell, changing each frame, so that no frame is the
+// one on screen and every one is drawn, as while the agent walks.
 #include "Clock.h"
 #include "DisplayManager.h"
 #include "EventStep.h"
@@ -15,6 +17,7 @@
 #include "Object.h"
 #include "Platform.h"
 #include "TitleScreen.h"
+#include "ViewObject.h"
 #include "WinScreen.h"
 #include "WorldManager.h"
 
@@ -110,6 +113,28 @@ private:
     int32_t m_steps = 0;
 };
 
+// A digit in the view's top-left cell that changes every frame.
+class Ticker : public zv::ViewObject
+{
+public:
+    Ticker()
+    {
+        setSolidity(zv::Solidity::Ghost);
+        setAltitude(zv::MAX_ALTITUDE);
+    }
+
+    int draw() override
+    {
+        const char digit = static_cast<char>('0' + m_frames++ % 10);
+        zv::DisplayManager::instance().drawCharacter(zv::WorldManager::instance().getView().getCorner(), digit,
+                                                     zv::Colour::White);
+        return 0;
+    }
+
+private:
+    int64_t m_frames = 0;
+};
+
 struct Figures
 {
     double seconds = 0.0;
@@ -117,16 +142,22 @@ struct Figures
     int64_t drawn = -1; // frames drawn and shown; the rest were kept on screen unchanged
     double cpuMs = 0.0;
     double firstFrameMs = 0.0;
+    double startedAtMs = 0.0; // wall clock at the start of the measured run, ms since the epoch
 };
+
+double wallClockMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 void report(const std::string& scene, const Figures& figures)
 {
     std::printf("scene=%s frames=%lld fps=%.1f cpu_ms_per_frame=%.3f cpu_pct=%.1f peak_rss_mb=%.1f "
-                "first_frame_ms=%.1f drawn=%lld\n",
+                "first_frame_ms=%.1f drawn=%lld started_at_ms=%.0f\n",
                 scene.c_str(), static_cast<long long>(figures.frames), figures.frames / figures.seconds,
                 figures.cpuMs / static_cast<double>(figures.frames), 100.0 * figures.cpuMs / (figures.seconds * 1000.0),
                 peakRssMb(), figures.firstFrameMs,
-                static_cast<long long>(figures.drawn < 0 ? figures.frames : figures.drawn));
+                static_cast<long long>(figures.drawn < 0 ? figures.frames : figures.drawn), figures.startedAtMs);
     std::fflush(stdout);
 }
 
@@ -139,6 +170,7 @@ int runFloor(double seconds)
     window.setVerticalSyncEnabled(true);
     zv::Platform& platform = zv::Platform::current();
     Figures figures;
+    figures.startedAtMs = wallClockMs();
     const auto start = SteadyClock::now();
     double cpuStart = 0.0;
     zv::Clock clock;
@@ -178,7 +210,7 @@ void stepQuietly(int32_t steps)
     }
 }
 
-int runScene(const std::string& scene, int32_t level, double seconds)
+int runScene(const std::string& scene, int32_t level, double seconds, bool everyFrame)
 {
     setenv("ALSOFT_DRIVERS", "null", 0);
     zv::LogManager::instance().setPath("/tmp/zv-cpu-share-" + std::to_string(getpid()) + ".log");
@@ -207,6 +239,10 @@ int runScene(const std::string& scene, int32_t level, double seconds)
         gameLevel->startLevel(level);
         stepQuietly(101);
     }
+    if (everyFrame)
+    {
+        new Ticker();
+    }
     // One pass first, so start-up is not counted in the steady figures.
     new Stopwatch(1);
     game.run();
@@ -215,6 +251,7 @@ int runScene(const std::string& scene, int32_t level, double seconds)
     const int64_t framesStart = platform.getFrames();
     const int64_t drawnStart = zv::DisplayManager::instance().getFramesShown();
     const auto start = SteadyClock::now();
+    const double startedAtMs = wallClockMs();
     new Stopwatch(static_cast<int32_t>(seconds * 1000.0) / zv::FRAME_TIME_MS);
     game.run();
     Figures figures;
@@ -222,8 +259,9 @@ int runScene(const std::string& scene, int32_t level, double seconds)
     figures.cpuMs = cpuMs() - cpuStart;
     figures.frames = platform.getFrames() - framesStart;
     figures.firstFrameMs = firstFrameMs;
+    figures.startedAtMs = startedAtMs;
     figures.drawn = zv::DisplayManager::instance().getFramesShown() - drawnStart;
-    report(scene == "level" ? "level" + std::to_string(level) : scene, figures);
+    report((scene == "level" ? "level" + std::to_string(level) : scene) + (everyFrame ? "+" : ""), figures);
     game.stop();
     zv::Platform::install(nullptr);
     std::remove(zv::LogManager::instance().getPath().c_str());
@@ -248,6 +286,7 @@ int main(int argc, char** argv)
         ++next;
     }
     const double seconds = argc > next ? std::strtod(argv[next], nullptr) : 20.0;
+    const bool everyFrame = argc > next + 1 && std::string(argv[next + 1]) == "every-frame";
     if (scene != "floor" && scene != "title" && scene != "win" && scene != "level")
     {
         std::fprintf(stderr, "usage: zv_cpu_share floor|title|win|level N [seconds]\n");
@@ -263,5 +302,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zv_cpu_share: cannot enter the run folder %s\n", ZV_RUN_DIR);
         return 1;
     }
-    return runScene(scene, level, seconds);
+    return runScene(scene, level, seconds, everyFrame);
 }
