@@ -2,9 +2,11 @@
 #include "DisplayManager.h"
 
 #include "Platform.h"
+#include "RunFolder.h"
 #include "WorldManager.h"
 
 #include <SFML/Graphics/Glyph.hpp>
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -18,12 +20,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace zv
 {
 
 namespace
 {
+
+// Shows the image in the taskbar and window switcher. A missing icon is no error: the window
+// simply has none (asked first, since the image loader would complain on standard error, and
+// would wait for ever on a FIFO).
+void setIconFrom(sf::RenderWindow& window, const std::string& path)
+{
+    ReadOnlyFile file;
+    sf::Image icon;
+    if (file.open(path) == FileOpenResult::Opened && icon.loadFromFile(path))
+    {
+        window.setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
+    }
+}
 
 const sf::Color BACKGROUND_COLOUR = sf::Color::Black;
 // The font page keeps a 2 x 2 white square at its top-left corner: sampling its middle gives the
@@ -211,8 +227,10 @@ int DisplayManager::start()
         m_window = std::make_unique<sf::RenderWindow>(
             sf::VideoMode(static_cast<unsigned int>(m_windowWidth), static_cast<unsigned int>(m_windowHeight), 32),
             WINDOW_TITLE, sf::Style::Titlebar, sf::ContextSettings());
+        Platform::current().releaseDisplay();
         m_window->setMouseCursorVisible(false);
         m_window->setVerticalSyncEnabled(true);
+        setIconFrom(*m_window, RunFolder::current().readPath(ICON_FILE));
         // Unchanged frames are kept on screen only while the window's redraw requests are heard.
         m_watchingExposure = Platform::current().watchExposure(m_window->getSystemHandle());
         m_inkBlockColumns = static_cast<int32_t>((m_window->getSize().x >> INK_BLOCK_SHIFT) + 1);
@@ -221,8 +239,11 @@ int DisplayManager::start()
         m_inkedBlocks.clear();
     }
     // A window left open by a start() that found no font is kept; only the font is tried again.
+    // Only a regular file is handed to the font library, which would wait for ever on a FIFO.
     m_glyphKnown.fill(false);
-    if (!m_font.loadFromFile(FONT_FILE))
+    const std::string fontPath = RunFolder::current().readPath(FONT_FILE);
+    ReadOnlyFile fontFile;
+    if (fontFile.open(fontPath) == FileOpenResult::NotRegular || !m_font.loadFromFile(fontPath))
     {
         return -1;
     }

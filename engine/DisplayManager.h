@@ -27,6 +27,8 @@ inline constexpr int32_t WINDOW_HEIGHT_PX = 768;
 inline constexpr int32_t WINDOW_COLUMNS = 80;
 inline constexpr int32_t WINDOW_ROWS = 24;
 inline constexpr char FONT_FILE[] = "zv-font.ttf";
+// The window's icon for the taskbar and window switcher; without it the window has none.
+inline constexpr char ICON_FILE[] = "zv-icon.png";
 inline constexpr char WINDOW_TITLE[] = "Zorvane";
 
 // Owns the window and draws the 80 x 24 grid of coloured characters, scrolled by the view.

@@ -85,11 +85,24 @@ void GameManager::run()
     int32_t stepBalance = 0; // ms of game time owed (negative) or run ahead (positive)
     Clock clock;
     DisplayManager& display = DisplayManager::instance();
+    // Only while the loop runs is there anyone to read a caught signal.
+    Platform::catchQuitSignals();
     do
     {
         clock.reset();
         InputManager::instance().pollInput();
-        while (stepBalance <= 0)
+        const int32_t caught = Platform::current().takeQuitSignal();
+        if (caught != 0)
+        {
+            requestQuit(caught);
+        }
+        if (m_resumed)
+        {
+            // The time paused is owed to no one: the next step comes now, and only one.
+            stepBalance = 0;
+            m_resumed = false;
+        }
+        while (!m_paused && stepBalance <= 0)
         {
             stepBalance += m_frameTime;
             step();
@@ -99,8 +112,48 @@ void GameManager::run()
         display.present();
         const int32_t elapsed = elapsedSince(clock);
         Platform::current().sleepMilliseconds(m_frameTime - elapsed > 0 ? m_frameTime - elapsed : 0);
-        stepBalance = settle(stepBalance, elapsedSince(clock));
+        stepBalance = m_paused ? 0 : settle(stepBalance, elapsedSince(clock));
     } while (!m_gameOver);
+    Platform::releaseQuitSignals();
+}
+
+void GameManager::requestQuit(int32_t signalNumber)
+{
+    if (!m_quitRequested)
+    {
+        m_quitRequested = true;
+        m_quitSignal = signalNumber;
+    }
+    ResourceManager::instance().stopAudio();
+    m_gameOver = true;
+}
+
+int GameManager::getExitStatus() const
+{
+    return m_quitSignal != 0 ? SIGNAL_EXIT_BASE + m_quitSignal : 0;
+}
+
+void GameManager::setPaused(bool paused)
+{
+    if (paused == m_paused)
+    {
+        return;
+    }
+    m_paused = paused;
+    if (paused)
+    {
+        m_pauseClock.reset();
+        ResourceManager::instance().pauseAudio();
+        return;
+    }
+    m_pausedBefore += elapsedSince(m_pauseClock);
+    m_resumed = true;
+    ResourceManager::instance().resumeAudio();
+}
+
+int64_t GameManager::getPausedTime() const
+{
+    return m_pausedBefore + (m_paused ? elapsedSince(m_pauseClock) : 0);
 }
 
 void GameManager::step()

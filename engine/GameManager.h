@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Clock.h"
 #include "Manager.h"
 
 #include <cstdint>
@@ -12,6 +13,8 @@ inline constexpr int32_t FRAME_TIME_MS = 20;
 // A stall can leave at most this much step debt: the next pass then runs 26 steps, not more.
 inline constexpr int32_t MIN_STEP_BALANCE_MS = -500;
 inline constexpr int32_t MAX_ALTITUDE = 4;
+// A program ended by a signal exits with this plus the signal's number, as a shell reports it.
+inline constexpr int SIGNAL_EXIT_BASE = 128;
 
 // Starts and stops the other managers and runs the fixed-step main loop.
 class GameManager : public Manager
@@ -24,7 +27,9 @@ public:
     int start() override;
     // Stops every manager in the reverse order, started or not.
     void stop() override;
-    // Runs passes of input, steps, drawing and sleep until game over is seen after a pass.
+    // Runs passes of input, steps, drawing and sleep until game over is seen after a pass. A
+    // quit signal (SIGTERM, SIGINT, SIGHUP) caught meanwhile ends it as requestQuit() does;
+    // outside run() the signals do what they did before.
     void run();
 
     bool isGameOver() const { return m_gameOver; }
@@ -34,6 +39,26 @@ public:
     // Draws every object in view, altitude 0 to 4, each in list order, as one pass of run() does.
     void drawPass();
 
+    // Ends the game from outside it, a window's close request (signalNumber 0) or a quit signal:
+    // every sound and the music stop and the loop ends after the current pass. The first
+    // request's reason is kept.
+    void requestQuit(int32_t signalNumber = 0);
+    bool isQuitRequested() const { return m_quitRequested; }
+    // The quit signal that ended the game, or 0.
+    int32_t getQuitSignal() const { return m_quitSignal; }
+    // What the program should exit with after run(): 0, or SIGNAL_EXIT_BASE + the quit signal.
+    int getExitStatus() const;
+
+    // While paused the loop still polls input, draws and sleeps, but sends no step events and
+    // runs no world update: nothing moves, nothing animates, the step count stands still. The
+    // sounds and music playing when the pause begins are paused with it and resumed after it
+    // (ResourceManager::pauseAudio / resumeAudio). Resuming runs one step in the next pass, not
+    // a catch-up burst for the time paused. Setting the state it already has changes nothing.
+    void setPaused(bool paused);
+    bool isPaused() const { return m_paused; }
+    // Milliseconds spent paused so far, the current pause included; PlayClock leaves them out.
+    int64_t getPausedTime() const;
+
 private:
     GameManager();
     void step();
@@ -41,6 +66,12 @@ private:
     bool m_gameOver = false;
     int32_t m_frameTime = FRAME_TIME_MS; // ms per step
     int32_t m_stepCount = 0;             // steps since run() began
+    bool m_quitRequested = false;
+    int32_t m_quitSignal = 0;
+    bool m_paused = false;
+    bool m_resumed = false;     // a pause ended since the last settle: the balance starts afresh
+    int64_t m_pausedBefore = 0; // ms, pauses that have ended
+    Clock m_pauseClock;         // marks the start of the current pause
 };
 
 } // namespace zv

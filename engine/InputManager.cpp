@@ -4,13 +4,27 @@
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
 #include "EventMouse.h"
+#include "GameManager.h"
 #include "WorldManager.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Event.hpp>
+#include <SFML/Window/Keyboard.hpp>
 
 namespace zv
 {
+
+static_assert(sf::Keyboard::KeyCount <= MAX_KEY_CODES, "a key code would not fit the held-key table");
+
+namespace
+{
+
+bool isTracked(int32_t key)
+{
+    return key >= 0 && key < MAX_KEY_CODES;
+}
+
+} // namespace
 
 InputManager::InputManager() : Manager("InputManager") {}
 
@@ -30,6 +44,9 @@ int InputManager::start()
         return -1;
     }
     display.getWindow()->setKeyRepeatEnabled(false);
+    m_held.fill(false);
+    m_releasedForFocus.fill(false);
+    m_focused = true;
     setStarted(true);
     return 0;
 }
@@ -58,10 +75,20 @@ void InputManager::pollInput()
         switch (event.type)
         {
         case sf::Event::KeyPressed:
-            world.broadcast(EventKeyboard(KeyboardAction::Pressed, static_cast<int32_t>(event.key.code)));
+            onKey(static_cast<int32_t>(event.key.code), true);
             break;
         case sf::Event::KeyReleased:
-            world.broadcast(EventKeyboard(KeyboardAction::Released, static_cast<int32_t>(event.key.code)));
+            onKey(static_cast<int32_t>(event.key.code), false);
+            break;
+        case sf::Event::LostFocus:
+            m_focused = false;
+            releaseHeldKeys();
+            break;
+        case sf::Event::GainedFocus:
+            m_focused = true;
+            break;
+        case sf::Event::Closed:
+            GameManager::instance().requestQuit();
             break;
         case sf::Event::MouseButtonPressed:
             world.broadcast(
@@ -75,6 +102,42 @@ void InputManager::pollInput()
             break;
         default:
             break;
+        }
+    }
+}
+
+bool InputManager::isKeyHeld(int32_t key) const
+{
+    return isTracked(key) && m_held[static_cast<size_t>(key)];
+}
+
+void InputManager::onKey(int32_t key, bool pressed)
+{
+    if (isTracked(key))
+    {
+        const size_t slot = static_cast<size_t>(key);
+        if (!pressed && m_releasedForFocus[slot])
+        {
+            m_releasedForFocus[slot] = false;
+            return;
+        }
+        m_held[slot] = pressed;
+        m_releasedForFocus[slot] = false;
+    }
+    WorldManager::instance().broadcast(
+        EventKeyboard(pressed ? KeyboardAction::Pressed : KeyboardAction::Released, key));
+}
+
+void InputManager::releaseHeldKeys()
+{
+    for (int32_t key = 0; key < MAX_KEY_CODES; ++key)
+    {
+        const size_t slot = static_cast<size_t>(key);
+        if (m_held[slot])
+        {
+            m_held[slot] = false;
+            m_releasedForFocus[slot] = true;
+            WorldManager::instance().broadcast(EventKeyboard(KeyboardAction::Released, key));
         }
     }
 }

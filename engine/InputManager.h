@@ -3,8 +3,14 @@
 
 #include "Manager.h"
 
+#include <array>
+#include <cstdint>
+
 namespace zv
 {
+
+// Room for every key code the window library has (checked where the codes are read).
+inline constexpr int32_t MAX_KEY_CODES = 128;
 
 // Turns the window's pending key and mouse events into engine events for every object.
 class InputManager : public Manager
@@ -18,11 +24,29 @@ public:
     void stop() override;
 
     // Broadcasts one event per key press or release, mouse button press and mouse move, in the
-    // window's order; every other window event is dropped. Returns at once without a window.
+    // window's order. When the window loses the focus, every key still held is released (a
+    // release event each, in key-code order), since its real release would go to another
+    // window; the late release that may follow is dropped, and a key held while the focus
+    // came back acts only once pressed again. A close request ends the game
+    // (GameManager::requestQuit). Every other window event is dropped. Returns at once without
+    // a window.
     void pollInput();
+
+    // Whether a press of the key has been passed on and its release not yet.
+    bool isKeyHeld(int32_t key) const;
+    // Whether the window has the keyboard focus, as its last focus event said (true until one
+    // says otherwise: a new window takes the focus). A game may pause while it is false.
+    bool hasFocus() const { return m_focused; }
 
 private:
     InputManager();
+    void onKey(int32_t key, bool pressed);
+    void releaseHeldKeys();
+
+    std::array<bool, MAX_KEY_CODES> m_held{};
+    // Released when the focus went, and not pressed since: its real release is a stale one.
+    std::array<bool, MAX_KEY_CODES> m_releasedForFocus{};
+    bool m_focused = true;
 };
 
 } // namespace zv

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "LogManager.h"
 
+#include "RunFolder.h"
+
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 
 namespace zv
 {
@@ -28,7 +32,8 @@ int LogManager::start()
     {
         std::fclose(m_file);
     }
-    m_file = std::fopen(m_path.c_str(), "w");
+    m_writeFailed = false;
+    m_file = std::fopen(RunFolder::current().writePath(m_path).c_str(), "w");
     if (m_file == nullptr)
     {
         setStarted(false);
@@ -58,6 +63,18 @@ int LogManager::write(const char* format, ...)
     va_start(arguments, format);
     const int written = std::vfprintf(m_file, format, arguments);
     va_end(arguments);
+    if (written < 0 || std::fflush(m_file) != 0)
+    {
+        if (!m_writeFailed)
+        {
+            m_writeFailed = true;
+            std::fprintf(stderr, "%s: cannot write the log (%s); going on without it\n",
+                         RunFolder::current().writePath(m_path).c_str(), std::strerror(errno));
+        }
+        // Later lines are still tried: the disk may have room again.
+        std::clearerr(m_file);
+        return -1;
+    }
     return written;
 }
 

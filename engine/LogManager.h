@@ -20,19 +20,25 @@ public:
     int start() override;
     void stop() override;
 
-    // printf-style text written as it stands: no time stamp, no line end. Returns the
-    // formatter's count; with no open file the text is dropped and -1 returned.
+    // printf-style text written as it stands: no time stamp, no line end, and through to the
+    // file at once, so a crash or a kill loses none of it. Returns the formatter's count; with
+    // no open file the text is dropped and -1 returned. When the file cannot take it (a full
+    // disk) the first failure is said on standard error, the write returns -1 and the game
+    // goes on.
     int write(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Where the log goes; tests point it elsewhere before start().
     void setPath(const std::string& path) { m_path = path; }
     const std::string& getPath() const { return m_path; }
+    // Whether a write has failed since start().
+    bool hasWriteFailed() const { return m_writeFailed; }
 
 private:
     LogManager();
 
     std::string m_path = "zorvane.log";
     std::FILE* m_file = nullptr;
+    bool m_writeFailed = false;
 };
 
 } // namespace zv

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace zv
 {
@@ -25,7 +26,9 @@ public:
     virtual UtcTime getUtcTime() = 0;
     virtual void sleepMilliseconds(int32_t milliseconds) = 0;
     // Whether a window can be opened at all. The window library ends the program when it finds
-    // no display, so the display asks first and fails its start instead.
+    // no display, so the display asks first and fails its start instead. The connection made to
+    // ask stays open until releaseDisplay(): an X server that resets when its last client leaves
+    // would otherwise reset between the question and the window's own connection.
     virtual bool hasDisplay();
     // Starts noting when the window system asks the window with that native handle to be redrawn
     // (part of it was exposed, so what it showed is gone); false when that cannot be watched.
@@ -34,11 +37,66 @@ public:
     // Whether a redraw was asked for since the last call; true while nothing is watched.
     virtual bool takeExposure();
     virtual void stopWatchingExposure();
+    // Closes the connection hasDisplay() kept, once the window holds its own; safe without one.
+    virtual void releaseDisplay();
+
+    // Points standard error at the null device until the matching unmute, for libraries that
+    // write their complaints straight there. Nested mutes are counted.
+    static void muteStandardError();
+    static void unmuteStandardError();
+
+    // The quit signal (SIGTERM, SIGINT or SIGHUP) caught since the last call, or 0; the first
+    // one counts when several came. Tests may script one.
+    virtual int32_t takeQuitSignal();
+
+    // Makes SIGTERM, SIGINT and SIGHUP end the game instead of killing it: the handler only notes
+    // the signal for takeQuitSignal(). A signal the program was started with ignored (nohup)
+    // stays ignored, and a second one of a kind ends the program at once. Calling it again
+    // while catching changes nothing.
+    static void catchQuitSignals();
+    // Gives the three signals back what they did before catchQuitSignals(), so a program that
+    // no longer runs the loop is not kept alive by a flag nobody reads.
+    static void releaseQuitSignals();
 
     // The platform in use: the system's unless a test installed another.
     static Platform& current();
     // Installs a platform (borrowed: the caller keeps it alive); nullptr restores the system's.
     static void install(Platform* platform);
+};
+
+// Why a file could not be opened for reading.
+enum class FileOpenResult
+{
+    Opened = 0,
+    Missing = -1,    // no such file, or a folder on its way is missing
+    NotRegular = -2, // a folder, a FIFO, a device, a socket
+    Unreadable = -3, // no permission, or the system refused
+};
+
+// A regular file opened for reading, closed when it goes. Anything else is refused without a
+// byte read: opening never waits for a writer (a FIFO) and never hands out endless input (a
+// device such as /dev/zero, also behind a link).
+class ReadOnlyFile
+{
+public:
+    ReadOnlyFile() = default;
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    FileOpenResult open(const std::string& path);
+    // Bytes read into buffer, up to size: 0 at the end of the file, -1 when reading failed.
+    int64_t read(char* buffer, int64_t size);
+    // The same from a given byte of the file, without moving the reading position.
+    int64_t readAt(char* buffer, int64_t size, int64_t offset);
+    void close();
+    bool isOpen() const { return m_descriptor >= 0; }
+    // The file's size in bytes when it was opened.
+    int64_t getSize() const { return m_size; }
+
+private:
+    int m_descriptor = -1;
+    int64_t m_size = 0; // bytes
 };
 
 } // namespace zv

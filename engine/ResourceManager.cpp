@@ -1,15 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "ResourceManager.h"
 
+#include "AudioFileCheck.h"
 #include "Frame.h"
 #include "LogManager.h"
+#include "Platform.h"
+#include "RunFolder.h"
 #include "Sprite.h"
+#include "TextLineReader.h"
 
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Sleep.hpp>
+
+#include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <vector>
 
 namespace zv
 {
@@ -17,23 +26,40 @@ namespace zv
 namespace
 {
 
-// Whether nothing more can be read. A path that opens but cannot be read (a directory) counts
-// as ended, so it is reported like a file that ends early.
-bool atEnd(const std::ifstream& file)
+// Reads one line: a line feed ends it, and a carriage return before it is dropped; the last line
+// of a sprite file loses a carriage return even without a line feed after it. Returns whether
+// the end of the file was reached while reading (or reading stopped).
+bool readLine(TextLineReader& file, std::string& line)
 {
-    return file.eof() || file.bad();
-}
-
-// Reads one line as text: a line feed ends it, a carriage return before it is dropped.
-// Returns whether the end of the file was reached while reading.
-bool readLine(std::ifstream& file, std::string& line)
-{
-    std::getline(file, line);
-    if (!line.empty() && line.back() == '\r')
+    file.readLine(line);
+    if (file.isAtEnd() && !line.empty() && line.back() == '\r')
     {
         line.pop_back();
     }
-    return atEnd(file);
+    return file.isAtEnd();
+}
+
+// The log line and result for a file the reader refused or stopped reading; SPRITE_LOADED when
+// the reader found nothing wrong with the file itself.
+int refusal(const TextLineReader& file, const std::string& path)
+{
+    LogManager& log = LogManager::instance();
+    switch (file.getStatus())
+    {
+    case TextFileStatus::Ok:
+        return SPRITE_LOADED;
+    case TextFileStatus::NotRegular:
+        log.write("Error while reading sprite file: %s\nNot a regular file\n", path.c_str());
+        return SPRITE_NOT_A_FILE;
+    case TextFileStatus::TooLarge:
+        log.write("Error while reading sprite file: %s\nLarger than %lli bytes\n", path.c_str(),
+                  static_cast<long long>(MAX_SPRITE_FILE_BYTES));
+        return SPRITE_FILE_TOO_LARGE;
+    case TextFileStatus::Missing:
+    case TextFileStatus::Unreadable:
+        break;
+    }
+    return SPRITE_FILE_UNREADABLE;
 }
 
 // The line as the standard string-to-int conversion reads it (leading white space, a sign,
@@ -75,7 +101,145 @@ const char* headerNumberProblem(int32_t index, bool parsed, int32_t value)
     return nullptr;
 }
 
+// The probe that finds out whether sound works: silence, longer than the wait for it.
+constexpr ALsizei PROBE_RATE = 8000;        // Hz
+constexpr ALsizei PROBE_SAMPLES = 16000;    // 2 s
+constexpr int32_t PROBE_WAIT_MS = 1000;     // at most, when the device never gets going
+constexpr int32_t PROBE_WATCH_MS = 150;     // at least: a failing output runs far ahead within it
+constexpr int32_t PROBE_MIX_AHEAD_MS = 250; // how far ahead of the clock a real device may mix
+
+bool isConnected(ALCdevice* device)
+{
+    ALCint connected = ALC_TRUE;
+    if (alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE)
+    {
+        alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+    }
+    return connected == ALC_TRUE;
+}
+
+// Whether the device plays the playing source as a real one does: for a while it mixes the
+// source again and again (so what it mixed first went out), at the pace of the clock, and stays
+// connected. A device whose output fails either drops out at its first write or mixes far ahead
+// of the clock, failing on every write. The wait is on real time, not the game's clock, which
+// tests replace.
+bool playsInRealTime(ALCdevice* device, ALuint source)
+{
+    const sf::Clock clock;
+    ALint firstOffset = 0;
+    while (clock.getElapsedTime().asMilliseconds() < PROBE_WAIT_MS)
+    {
+        ALint state = 0;
+        ALint offset = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+        const int64_t playedMs = static_cast<int64_t>(offset) * 1000 / PROBE_RATE;
+        if (alGetError() != AL_NO_ERROR || state != AL_PLAYING || !isConnected(device) ||
+            playedMs > clock.getElapsedTime().asMilliseconds() + PROBE_MIX_AHEAD_MS)
+        {
+            return false;
+        }
+        if (offset > 0 && firstOffset == 0)
+        {
+            firstOffset = offset;
+        }
+        else if (firstOffset > 0 && offset > firstOffset && clock.getElapsedTime().asMilliseconds() >= PROBE_WATCH_MS)
+        {
+            return true;
+        }
+        sf::sleep(sf::milliseconds(1));
+    }
+    return false;
+}
+
+// Stops the mixing of a device on which sound does not work, so it does not go on failing.
+void pauseDevice(ALCdevice* device)
+{
+    if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device") != ALC_TRUE)
+    {
+        return;
+    }
+    using Pause = void (*)(ALCdevice*);
+    if (const auto pause = reinterpret_cast<Pause>(alcGetProcAddress(device, "alcDevicePauseSOFT")))
+    {
+        pause(device);
+    }
+}
+
+// Whether sound works, on the device and context the window library opened when the first
+// sound object was made: a source plays a stretch of silence on it in real time.
+bool soundWorks()
+{
+    ALCcontext* context = alcGetCurrentContext();
+    ALCdevice* device = context != nullptr ? alcGetContextsDevice(context) : nullptr;
+    if (device == nullptr)
+    {
+        return false;
+    }
+    alGetError();
+    ALuint source = 0;
+    ALuint buffer = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR)
+    {
+        pauseDevice(device);
+        return false;
+    }
+    alGenBuffers(1, &buffer);
+    bool works = alGetError() == AL_NO_ERROR;
+    if (works)
+    {
+        const std::vector<ALshort> silence(static_cast<size_t>(PROBE_SAMPLES), 0);
+        alBufferData(buffer, AL_FORMAT_MONO16, silence.data(), static_cast<ALsizei>(silence.size() * sizeof(ALshort)),
+                     PROBE_RATE);
+        alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+        alSourcePlay(source);
+        works = alGetError() == AL_NO_ERROR && playsInRealTime(device, source);
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        alDeleteBuffers(1, &buffer);
+    }
+    alDeleteSources(1, &source);
+    alGetError();
+    if (!works)
+    {
+        pauseDevice(device);
+    }
+    return works;
+}
+
 } // namespace
+
+AudioQuiet::AudioQuiet(bool held)
+{
+    if (held)
+    {
+        hold();
+    }
+}
+
+AudioQuiet::~AudioQuiet()
+{
+    release();
+}
+
+void AudioQuiet::hold()
+{
+    if (!m_held)
+    {
+        Platform::muteStandardError();
+        m_held = true;
+    }
+}
+
+void AudioQuiet::release()
+{
+    if (m_held)
+    {
+        Platform::unmuteStandardError();
+        m_held = false;
+    }
+}
 
 SoundClip::~SoundClip()
 {
@@ -95,8 +259,13 @@ Colour colourFromName(const std::string& name)
     return Colour::Undefined;
 }
 
-// The clips are made first; the first sound made opens the audio device, if there is one.
-ResourceManager::ResourceManager() : Manager("ResourceManager"), m_audioAvailable(alcGetCurrentContext() != nullptr) {}
+// The first sound object made opens the audio device, if there is one, and the clips are made
+// before this body runs: all that, and the probe, with the audio libraries quiet.
+ResourceManager::ResourceManager() : Manager("ResourceManager")
+{
+    m_audioAvailable = soundWorks();
+    m_audioQuiet.release();
+}
 
 int ResourceManager::checkAudioDevice()
 {
@@ -113,8 +282,15 @@ int ResourceManager::checkAudioDevice()
 }
 
 // Members go in reverse order: the music tracks (stopping any that still play), then the clips
-// from the last to the first, then whatever sprites stop() did not already release.
-ResourceManager::~ResourceManager() = default;
+// from the last to the first, then whatever sprites stop() did not already release; where sound
+// does not work, each clip's release fails, quietly.
+ResourceManager::~ResourceManager()
+{
+    if (!m_audioAvailable)
+    {
+        m_audioQuiet.hold();
+    }
+}
 
 ResourceManager& ResourceManager::instance()
 {
@@ -132,8 +308,10 @@ void ResourceManager::stop()
     setStarted(false);
 }
 
-int ResourceManager::loadSprite(const std::string& path, const std::string& label)
+int ResourceManager::loadSprite(const std::string& spritePath, const std::string& label)
 {
+    // The file the run folder finds, also named so in the messages.
+    const std::string path = RunFolder::current().readPath(spritePath);
     LogManager& log = LogManager::instance();
     if (m_spriteCount == MAX_SPRITES)
     {
@@ -145,10 +323,15 @@ int ResourceManager::loadSprite(const std::string& path, const std::string& labe
         log.write("Sprite %s is already loaded", label.c_str());
         return SPRITE_ALREADY_LOADED;
     }
-    std::ifstream file(path);
-    if (!file.is_open())
+    TextLineReader file(path, MAX_SPRITE_FILE_BYTES);
+    // A file that cannot be opened at all is not logged; one refused unread is.
+    if (file.getStatus() == TextFileStatus::Missing || file.getStatus() == TextFileStatus::Unreadable)
     {
         return SPRITE_FILE_UNREADABLE;
+    }
+    if (file.getStatus() != TextFileStatus::Ok)
+    {
+        return refusal(file, path);
     }
 
     std::string header[5];
@@ -156,6 +339,10 @@ int ResourceManager::loadSprite(const std::string& path, const std::string& labe
     for (std::string& line : header)
     {
         ended = readLine(file, line) || ended;
+    }
+    if (file.getStatus() == TextFileStatus::TooLarge)
+    {
+        return refusal(file, path);
     }
     // An incomplete header is reported before its numbers are judged: an empty file is incomplete.
     if (ended)
@@ -170,7 +357,7 @@ int ResourceManager::loadSprite(const std::string& path, const std::string& labe
         if (const char* expected = headerNumberProblem(i, parsed, numbers[i]))
         {
             log.write("Error while reading sprite file: %s\nHeader line %i: \"%s\"\nExpected %s\n", path.c_str(), i + 1,
-                      header[i].c_str(), expected);
+                      TextLineReader::quoted(header[i]).c_str(), expected);
             return SPRITE_BAD_NUMBER;
         }
     }
@@ -191,8 +378,12 @@ int ResourceManager::loadSprite(const std::string& path, const std::string& labe
         for (int32_t r = 0; r < height; ++r)
         {
             const int64_t lineNumber = static_cast<int64_t>(height) * f + r;
-            if (atEnd(file))
+            if (file.isAtEnd())
             {
+                if (file.getStatus() == TextFileStatus::TooLarge)
+                {
+                    return refusal(file, path);
+                }
                 log.write(
                     "Error while reading sprite file: %s\nExpected %lli total lines in body, found %lli instead\n",
                     path.c_str(), static_cast<long long>(static_cast<int64_t>(height) * frames),
@@ -200,12 +391,17 @@ int ResourceManager::loadSprite(const std::string& path, const std::string& labe
                 return SPRITE_BODY_SHORT;
             }
             readLine(file, line);
+            if (file.getStatus() == TextFileStatus::TooLarge)
+            {
+                return refusal(file, path);
+            }
             if (static_cast<int64_t>(line.size()) != width)
             {
                 log.write(
                     "Error while reading sprite file: %s\nBody line %lli: \"%s\"\nExpected %i total characters in "
                     "line, found %zu instead\n",
-                    path.c_str(), static_cast<long long>(lineNumber), line.c_str(), width, line.size());
+                    path.c_str(), static_cast<long long>(lineNumber), TextLineReader::quoted(line).c_str(), width,
+                    line.size());
                 return SPRITE_LINE_LENGTH;
             }
             characters += line;
@@ -243,8 +439,16 @@ int ResourceManager::loadSound(const std::string& path, const std::string& label
     {
         return AUDIO_NO_DEVICE;
     }
+    const std::string file = RunFolder::current().readPath(path);
+    std::string reason;
+    const AudioVerdict verdict = AudioFileCheck::check(file, AudioUse::Decoded, reason);
+    if (verdict == AudioVerdict::Refused)
+    {
+        LogManager::instance().write("Unable to load sound from file %s: %s\n", file.c_str(), reason.c_str());
+        return AUDIO_FILE_UNREADABLE;
+    }
     SoundClip& clip = m_soundClips[static_cast<size_t>(m_soundCount)];
-    if (!clip.buffer.loadFromFile(path))
+    if (verdict == AudioVerdict::Unknown || !clip.buffer.loadFromFile(file))
     {
         LogManager::instance().write("Unable to load sound from file");
         return AUDIO_FILE_UNREADABLE;
@@ -279,8 +483,16 @@ int ResourceManager::loadMusic(const std::string& path, const std::string& label
     {
         return AUDIO_NO_DEVICE;
     }
+    const std::string file = RunFolder::current().readPath(path);
+    std::string reason;
+    const AudioVerdict verdict = AudioFileCheck::check(file, AudioUse::Streamed, reason);
+    if (verdict == AudioVerdict::Refused)
+    {
+        LogManager::instance().write("Unable to load music from file %s: %s\n", file.c_str(), reason.c_str());
+        return AUDIO_FILE_UNREADABLE;
+    }
     auto track = std::make_unique<MusicTrack>();
-    if (!track->music.openFromFile(path))
+    if (verdict == AudioVerdict::Unknown || !track->music.openFromFile(file))
     {
         LogManager::instance().write("Unable to load music from file");
         return AUDIO_FILE_UNREADABLE;
@@ -302,6 +514,65 @@ sf::Music* ResourceManager::findMusic(const std::string& label)
         }
     }
     return nullptr;
+}
+
+void ResourceManager::pauseAudio()
+{
+    for (int32_t i = 0; i < m_soundCount; ++i)
+    {
+        sf::Sound& sound = m_soundClips[static_cast<size_t>(i)].sound;
+        if (sound.getStatus() == sf::SoundSource::Playing)
+        {
+            sound.pause();
+            m_soundPaused[static_cast<size_t>(i)] = true;
+        }
+    }
+    for (int32_t i = 0; i < m_musicCount; ++i)
+    {
+        sf::Music& music = m_musicTracks[static_cast<size_t>(i)]->music;
+        if (music.getStatus() == sf::SoundSource::Playing)
+        {
+            music.pause();
+            m_musicPaused[static_cast<size_t>(i)] = true;
+        }
+    }
+}
+
+void ResourceManager::resumeAudio()
+{
+    for (int32_t i = 0; i < m_soundCount; ++i)
+    {
+        sf::Sound& sound = m_soundClips[static_cast<size_t>(i)].sound;
+        // One the game stopped or restarted meanwhile is its own again.
+        if (m_soundPaused[static_cast<size_t>(i)] && sound.getStatus() == sf::SoundSource::Paused)
+        {
+            sound.play();
+        }
+        m_soundPaused[static_cast<size_t>(i)] = false;
+    }
+    for (int32_t i = 0; i < m_musicCount; ++i)
+    {
+        sf::Music& music = m_musicTracks[static_cast<size_t>(i)]->music;
+        if (m_musicPaused[static_cast<size_t>(i)] && music.getStatus() == sf::SoundSource::Paused)
+        {
+            music.play();
+        }
+        m_musicPaused[static_cast<size_t>(i)] = false;
+    }
+}
+
+void ResourceManager::stopAudio()
+{
+    for (int32_t i = 0; i < m_soundCount; ++i)
+    {
+        m_soundClips[static_cast<size_t>(i)].sound.stop();
+        m_soundPaused[static_cast<size_t>(i)] = false;
+    }
+    for (int32_t i = 0; i < m_musicCount; ++i)
+    {
+        m_musicTracks[static_cast<size_t>(i)]->music.stop();
+        m_musicPaused[static_cast<size_t>(i)] = false;
+    }
 }
 
 } // namespace zv

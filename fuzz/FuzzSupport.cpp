@@ -4,6 +4,7 @@
 #include "Box.h"
 #include "EventStep.h"
 #include "Frame.h"
+#include "LevelFile.h"
 #include "LogManager.h"
 #include "Object.h"
 #include "ObjectList.h"
@@ -68,6 +69,8 @@ void beginInput()
     static const std::string logPath = scratchPath("zorvane.log");
     log.setPath(logPath);
     require(log.start() == 0, "the log file in the temporary folder cannot be created");
+    // Each input starts as a fresh run: the level readers say each thing once per run.
+    LevelFile::forgetLogged();
 
     zv::WorldManager& world = zv::WorldManager::instance();
     world.stop();

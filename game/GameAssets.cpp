@@ -2,7 +2,18 @@
 #include "GameAssets.h"
 
 #include "GameAudio.h"
+#include "Goal.h"
+#include "Guard.h"
+#include "Level.h"
+#include "Player.h"
 #include "ResourceManager.h"
+#include "RunFolder.h"
+#include "TitleScreen.h"
+#include "VisionSource.h"
+#include "WinScreen.h"
+
+#include <cstdio>
+#include <string>
 
 namespace
 {
@@ -22,13 +33,13 @@ struct Asset
 };
 
 const Asset GAME_ASSETS[] = {
-    {AssetKind::Sprite, "player", "sprites/player-spr.txt"},
-    {AssetKind::Sprite, "goal", "sprites/goal-spr.txt"},
-    {AssetKind::Sprite, "titleSplash", "sprites/title-splash-spr.txt"},
-    {AssetKind::Sprite, "winSplash", "sprites/winner-splash-spr.txt"},
-    {AssetKind::Sprite, "guard", "sprites/guard-sprite.txt"},
-    {AssetKind::Sprite, "vision", "sprites/vision.txt"},
-    {AssetKind::Sprite, "walk", "sprites/player-walk-spr.txt"},
+    {AssetKind::Sprite, PLAYER_SPRITE, "sprites/player-spr.txt"},
+    {AssetKind::Sprite, GOAL_SPRITE, "sprites/goal-spr.txt"},
+    {AssetKind::Sprite, TITLE_SPLASH_SPRITE, "sprites/title-splash-spr.txt"},
+    {AssetKind::Sprite, WIN_SPLASH_SPRITE, "sprites/winner-splash-spr.txt"},
+    {AssetKind::Sprite, GUARD_SPRITE, "sprites/guard-sprite.txt"},
+    {AssetKind::Sprite, VISION_SPRITE, "sprites/vision.txt"},
+    {AssetKind::Sprite, WALK_SPRITE, "sprites/player-walk-spr.txt"},
     {AssetKind::Music, INGAME_MUSIC, "music/ingame.wav"},
     {AssetKind::Music, TITLE_MUSIC, "music/title.wav"},
     {AssetKind::Sound, STEP_SOUND, "sounds/step.wav"},
@@ -56,4 +67,16 @@ void loadGameAssets()
             break;
         }
     }
+}
+
+int chooseDataFolder()
+{
+    std::string error;
+    if (zv::RunFolder::current().choose("zorvane", zv::installedDataFolder(ZV_DATA_FROM_BINARY), LEVEL_LIST_PATH,
+                                        error) != 0)
+    {
+        std::fprintf(stderr, "zorvane: %s\n", error.c_str());
+        return -1;
+    }
+    return 0;
 }

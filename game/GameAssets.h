@@ -4,3 +4,9 @@
 // Loads the game's sprites, music and sound effects under the labels the game asks for.
 // A missing or malformed file costs only its own entry; the loaders log what failed.
 void loadGameAssets();
+
+// Picks where the game reads its data and writes its files: the current folder when it holds
+// the game's data or the game was never installed, else the installed data under the player's
+// state folder. Returns 0, or -1 after saying on standard error why there is no folder for the
+// player's files.
+int chooseDataFolder();

@@ -5,6 +5,27 @@
 #include "EventWin.h"
 #include "WorldManager.h"
 
+namespace
+{
+
+// Goals are drawn over the tiles and under the player and the guards.
+constexpr int32_t GOAL_ALTITUDE = 1;
+// The goal is reached through a strip above its picture, not through the picture itself.
+const zv::Box GOAL_CONTACT_BOX(zv::Vector(-3.0f, -2.0f), 6.0f, 1.0f);
+
+} // namespace
+
+zv::Object* Goal::spawn(Level& /*level*/)
+{
+    Goal* goal = new Goal();
+    goal->setSprite(GOAL_SPRITE);
+    goal->setTypeName(GOAL_TYPE);
+    goal->setAltitude(GOAL_ALTITUDE);
+    goal->setBox(GOAL_CONTACT_BOX);
+    goal->setSolidity(zv::Solidity::Touching);
+    return goal;
+}
+
 int Goal::handleEvent(const zv::Event& event)
 {
     if (m_reached || event.getTypeName() != zv::COLLISION_EVENT)

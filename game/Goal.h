@@ -3,6 +3,8 @@
 
 #include "Object.h"
 
+class Level;
+
 inline constexpr char GOAL_TYPE[] = "goal";
 inline constexpr char GOAL_SPRITE[] = "goal";
 
@@ -11,6 +13,9 @@ class Goal : public zv::Object
 {
 public:
     Goal() = default;
+    // The entity reader's way to make one, for a "goal" block: its sprite, type name, altitude,
+    // contact box and solidity set in that order.
+    static zv::Object* spawn(Level& level);
 
     // On the first collision into it: marks itself reached, broadcasts the win and asks for its
     // own removal. Once reached it answers nothing more.

@@ -25,12 +25,30 @@ constexpr float ARRIVAL_DISTANCE = 0.099f;
 // Share of the remaining turn made each step.
 constexpr double TURN_RATE = 0.1;
 
+// Vision sources are drawn over the tiles and under the player and the guards.
+constexpr int32_t VISION_ALTITUDE = 1;
+
 bool isPlayer(const zv::Object* object)
 {
     return object != nullptr && object->getTypeName() == PLAYER_TYPE;
 }
 
 } // namespace
+
+zv::Object* Guard::spawn(Level& level)
+{
+    VisionSource* source = new VisionSource(&level);
+    source->setRange(VISION_RANGE);
+    source->setSolidity(zv::Solidity::Ghost);
+    source->setAltitude(VISION_ALTITUDE);
+    return new Guard(source);
+}
+
+int Guard::addSpawnedWaypoint(zv::Object& guard, const zv::Vector& point)
+{
+    // The spawn table gives this function only objects that spawn made.
+    return static_cast<Guard&>(guard).addWaypoint(point);
+}
 
 Guard::Guard(VisionSource* source) : m_visionSource(source)
 {
@@ -49,10 +67,11 @@ Guard::~Guard()
 {
     if (m_visionSource != nullptr)
     {
+        // Inert from now on, and deleted by the world like every object: at the end of this
+        // step, or by the shut-down that is deleting this guard.
         m_visionSource->setLevel(nullptr);
         m_visionSource->setOwner(nullptr);
-        zv::WorldManager::instance().removeObject(m_visionSource);
-        delete m_visionSource;
+        zv::WorldManager::instance().scheduleRemoval(m_visionSource);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+class Level;
 class VisionSource;
 
 inline constexpr char GUARD_TYPE[] = "guard";
@@ -20,9 +21,15 @@ inline constexpr int32_t CATCH_STEPS = 10;
 class Guard : public zv::Object
 {
 public:
-    // The guard answers for source from now on: it moves and turns it, and deletes it when it goes.
+    // The guard answers for source from now on: it moves and turns it, and has the world remove
+    // it when the guard goes.
     explicit Guard(VisionSource* source);
-    // Detaches the vision source, takes it out of the world and deletes it.
+    // The entity reader's way to make one, for a "guard" block: its vision source first (range
+    // 5, a ghost at altitude 1, linked to the level), then the guard for it.
+    static zv::Object* spawn(Level& level);
+    // A "path" point for a guard that spawn made: addWaypoint's result.
+    static int addSpawnedWaypoint(zv::Object& guard, const zv::Vector& point);
+    // Makes the vision source inert and schedules its removal with the world, which deletes it.
     ~Guard() override;
 
     int handleEvent(const zv::Event& event) override;
@@ -56,5 +63,5 @@ private:
     float m_targetFacing = 0.0f;            // radians
     float m_facing = 0.0f;                  // radians; 0 faces right
     int32_t m_caughtCountdown = -1;         // steps; -1 while nothing is caught
-    VisionSource* m_visionSource = nullptr; // owned: deleted with the guard
+    VisionSource* m_visionSource = nullptr; // owned by the world; removed with the guard
 };

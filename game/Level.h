@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Clock.h"
+#include "LevelGrid.h"
 #include "Object.h"
+#include "PlayClock.h"
+#include "RemovalQueue.h"
 
 #include <cstdint>
 #include <string>
@@ -10,6 +12,7 @@
 
 class Tile;
 class TransitionScreen;
+struct EntityFileReport;
 
 inline constexpr char LEVEL_TYPE[] = "level";
 inline constexpr char LEVEL_LIST_PATH[] = "levels/names.txt";
@@ -18,39 +21,9 @@ inline constexpr char LAYOUT_SUFFIX[] = "-layout.txt";
 inline constexpr char ENTITIES_SUFFIX[] = "-entities.txt";
 // Steps between a win or a capture and what follows it; the action comes on the step after.
 inline constexpr int32_t LEVEL_END_PAUSE_STEPS = 10;
-// World slots a layout leaves free for the level's actors and the screens: tiles beyond that are
-// left out, so an oversized layout still gets its player and guards.
-inline constexpr int32_t LEVEL_SPARE_OBJECTS = 1000;
-// Grid cells a layout may span (width x height); rows below that are left out, so a sparse file
-// (one long line, many empty ones) cannot claim gigabytes of empty cells.
-inline constexpr int64_t LEVEL_MAX_GRID_CELLS = int64_t{1} << 22;
-
-// What one reading of an entity file did, for tools that check level files: every line it
-// ignored and why, and the lines that made and placed each actor. The game asks for none.
-struct EntityFileReport
-{
-    struct IgnoredLine
-    {
-        int32_t line = 0; // from 1
-        std::string text;
-        std::string reason;
-    };
-    struct Actor
-    {
-        zv::Object* object = nullptr;   // owned by the world
-        int32_t blockLine = 0;          // the line that opened its block
-        int32_t positionLine = 0;       // the "pos" line that placed it last; 0 when none did
-        std::vector<int32_t> pathLines; // one per waypoint of a guard, in path order
-    };
-
-    bool readable = true; // false when the file could not be opened or read
-    std::vector<IgnoredLine> ignored;
-    std::vector<Actor> actors; // in creation order, as in the level's entities
-    int32_t openBlockLine = 0; // the opening line of a block still open at the end; 0 when none
-};
-
-// Carries one game from the title screen to the win screen: the level list, the current level's
-// tile grid and actors, the course from level to level and the play-time clock.
+// Carries one game from the title screen to the win screen: the level list, the course from level
+// to level, the play-time clock and the current level's records (its grid, read by LevelGrid, and
+// its actors, made by the EntityReader).
 class Level : public zv::Object
 {
 public:
@@ -67,9 +40,9 @@ public:
     void nextLevel();
 
     void readLevelList(const std::string& path);
-    void resizeGrid(int32_t width, int32_t height);
+    void resizeGrid(int32_t width, int32_t height) { m_grid.resize(width, height); }
     // Builds the tile grid from a layout file and sets the world boundary, never smaller than the window.
-    void readLayout(const std::string& path);
+    void readLayout(const std::string& path) { m_grid.readLayout(path); }
     // Clears the current level, then reads prefix + "-layout.txt" and prefix + "-entities.txt".
     void loadLevel(const std::string& filePrefix);
     // Hands the level's actors and tiles to the world for removal.
@@ -79,23 +52,26 @@ public:
     void loadEntities(const std::string& path, EntityFileReport* report = nullptr);
 
     // The tile in that cell; nullptr for an empty cell or one outside the grid.
-    Tile* tileAt(int32_t column, int32_t row) const;
+    Tile* tileAt(int32_t column, int32_t row) const { return m_grid.tileAt(column, row); }
     zv::Object* getPlayer() const { return m_player; }
-    int32_t getGridWidth() const { return m_gridWidth; }
-    int32_t getGridHeight() const { return m_gridHeight; }
+    int32_t getGridWidth() const { return m_grid.getWidth(); }
+    int32_t getGridHeight() const { return m_grid.getHeight(); }
 
     const std::string& getListPath() const { return m_listPath; }
-    const zv::Clock& getClock() const { return m_clock; }
+    const zv::PlayClock& getClock() const { return m_clock; }
     const std::vector<std::string>& getLevelNames() const { return m_levelNames; }
     const std::vector<zv::Object*>& getEntities() const { return m_entities; }
-    const std::vector<Tile*>& getGrid() const { return m_grid; }
+    const std::vector<Tile*>& getGrid() const { return m_grid.getTiles(); }
     int32_t getCurrentLevel() const { return m_currentLevel; }
     int32_t getLevelCount() const { return m_levelCount; }
     int32_t getCountdown() const { return m_countdown; }
     bool isCaught() const { return m_caught; }
     // The transition screen this level made and that has not yet loaded it, or nullptr.
     TransitionScreen* getTransition() const { return m_transition; }
-    // Called by the transition screen once it has loaded the level or is going away.
+    // Called by every transition screen made for this level, however it was made: the level
+    // detaches each one still linked when it goes, so none reaches it afterwards.
+    void linkTransition(TransitionScreen* screen);
+    // Called by a transition screen once it has loaded the level or is going away.
     void forgetTransition(const TransitionScreen* screen);
     // Whether the level has scheduled its own removal (Q, or the last level won): it then acts
     // on no further event, so nothing it would create outlives it.
@@ -103,9 +79,10 @@ public:
 
     // "levels/level" + n: the start of level n's file names.
     static std::string filePrefix(int32_t n);
-    // A text file's lines: a line feed (with a carriage return before it) ends a line, and the
+    // A level list's lines: a line feed (with a carriage return before it) ends a line, and the
     // end of the file ends the last one, so a final line feed yields a last, empty line. A file
-    // that cannot be opened or read counts as empty (one empty line) and is logged.
+    // that cannot be read (missing, not a regular file, over MAX_LEVEL_LIST_BYTES) counts as
+    // empty (one empty line) and is logged.
     static std::vector<std::string> readLines(const std::string& path);
 
 private:
@@ -118,24 +95,19 @@ private:
     // Takes the pending transition screen out of the world and cuts its link to this level.
     void dropTransition();
 
-    // Schedules the removal; one the world's full removal list refuses is kept and asked again.
-    void removeFromWorld(zv::Object* object);
-    void retryRemovals();
-
     std::string m_listPath = LEVEL_LIST_PATH;
-    zv::Clock m_clock;
+    zv::PlayClock m_clock; // play time: pauses are left out
     std::vector<std::string> m_levelNames;
     std::vector<zv::Object*> m_entities; // owned by the world
     zv::Object* m_player = nullptr;      // owned by the world
-    int32_t m_gridWidth = 0;             // cells
-    int32_t m_gridHeight = 0;            // cells
     int32_t m_currentLevel = 0;
     int32_t m_levelCount = 0;
     int32_t m_countdown = -1; // steps; -1 while idle
     bool m_caught = false;
-    std::vector<Tile*> m_grid;                // row-major; owned by the world
-    TransitionScreen* m_transition = nullptr; // owned by the world
+    // Removals the world's full list refused are asked again on every event.
+    RemovalQueue m_removals;
+    LevelGrid m_grid{m_removals};
+    TransitionScreen* m_transition = nullptr;       // owned by the world
+    std::vector<TransitionScreen*> m_linkedScreens; // owned by the world; m_transition among them
     bool m_leaving = false;
-
-    std::vector<zv::Object*> m_unscheduled; // removals the world refused; owned by the world
 };

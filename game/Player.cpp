@@ -3,11 +3,15 @@
 
 #include "EventKeyboard.h"
 #include "EventStep.h"
+#include "GameActions.h"
 #include "GameAudio.h"
 #include "ObjectList.h"
 #include "WorldManager.h"
 
-#include <SFML/Window/Keyboard.hpp>
+zv::Object* Player::spawn(Level& /*level*/)
+{
+    return new Player();
+}
 
 namespace
 {
@@ -80,24 +84,41 @@ bool Player::isKeyHeld(int32_t key) const
     return found != m_keysHeld.end() && found->second;
 }
 
+bool Player::isActionHeld(GameAction action) const
+{
+    const zv::ActionBinding* binding = gameActions().find(static_cast<zv::ActionId>(action));
+    if (binding == nullptr)
+    {
+        return false;
+    }
+    for (const int32_t key : binding->keys)
+    {
+        if (key != zv::NO_KEY && isKeyHeld(key))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Player::steer()
 {
-    // Opposite keys cancel: A sets -1 and D adds 1; W sets -1 and S adds 1.
+    // Opposite moves cancel: left sets -1 and right adds 1; up sets -1 and down adds 1.
     int32_t x = 0;
-    if (isKeyHeld(sf::Keyboard::A))
+    if (isActionHeld(GameAction::MoveLeft))
     {
         x = -1;
     }
-    if (isKeyHeld(sf::Keyboard::D))
+    if (isActionHeld(GameAction::MoveRight))
     {
         x += 1;
     }
     int32_t y = 0;
-    if (isKeyHeld(sf::Keyboard::W))
+    if (isActionHeld(GameAction::MoveUp))
     {
         y = -1;
     }
-    if (isKeyHeld(sf::Keyboard::S))
+    if (isActionHeld(GameAction::MoveDown))
     {
         y += 1;
     }

@@ -1,21 +1,27 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "GameActions.h"
 #include "Object.h"
 
 #include <cstdint>
 #include <unordered_map>
 
+class Level;
+
 inline constexpr char PLAYER_TYPE[] = "player";
 inline constexpr char PLAYER_SPRITE[] = "player";
 inline constexpr char WALK_SPRITE[] = "walk";
 
-// The agent the user steers with A, D, W and S: 0.2 cell a step across, 0.1 up or down, never
+// The agent the user steers with the move actions (W A S D and the arrows by default): 0.2 cell
+// a step across, 0.1 up or down, never
 // into a blocking object; it shows "walk" and loops the step sound while it moves.
 class Player : public zv::Object
 {
 public:
     Player();
+    // The entity reader's way to make one: a "player" block.
+    static zv::Object* spawn(Level& level);
     // Silences the step sound.
     ~Player() override;
 
@@ -27,6 +33,8 @@ public:
 
     // A key never seen counts as not held.
     bool isKeyHeld(int32_t key) const;
+    // Whether any key bound to the action in the game's map is held.
+    bool isActionHeld(GameAction action) const;
     const std::unordered_map<int32_t, bool>& getKeysHeld() const { return m_keysHeld; }
     bool isWalking() const { return m_walking; }
 

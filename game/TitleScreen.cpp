@@ -4,17 +4,16 @@
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
 #include "EventStep.h"
+#include "GameActions.h"
 #include "GameAudio.h"
 #include "GameManager.h"
 #include "Level.h"
 #include "WorldManager.h"
 
-#include <SFML/Window/Keyboard.hpp>
-
 TitleScreen::TitleScreen()
 {
     setTypeName(TITLE_SCREEN_TYPE);
-    setSprite("titleSplash");
+    setSprite(TITLE_SPLASH_SPRITE);
     const zv::DisplayManager& display = zv::DisplayManager::instance();
     setPosition(
         zv::Vector(static_cast<float>(display.getColumns()) * 0.5f, static_cast<float>(display.getRows()) * 0.5f));
@@ -38,14 +37,14 @@ int TitleScreen::handleEvent(const zv::Event& event)
     {
         return 1;
     }
-    const int32_t key = keyboard->getKey();
-    if (key != sf::Keyboard::Space && key != sf::Keyboard::Q)
+    const bool quit = isActionPress(event, GameAction::Back);
+    if (!quit && !isActionPress(event, GameAction::Start))
     {
         return 1;
     }
     m_acted = true;
     stopMusic(TITLE_MUSIC);
-    if (key == sf::Keyboard::Q)
+    if (quit)
     {
         // The screen stays until the engine stops.
         zv::GameManager::instance().setGameOver(true);

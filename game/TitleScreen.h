@@ -4,6 +4,7 @@
 #include "Object.h"
 
 inline constexpr char TITLE_SCREEN_TYPE[] = "TitleScreen";
+inline constexpr char TITLE_SPLASH_SPRITE[] = "titleSplash";
 
 // The title picture with its music: Space starts a game at level 0, Q quits the program.
 class TitleScreen : public zv::Object

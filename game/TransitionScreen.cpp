@@ -10,6 +10,10 @@
 TransitionScreen::TransitionScreen(const std::string& levelName, Level* level, const std::string& filePrefix)
     : m_level(level), m_levelName(levelName), m_filePrefix(filePrefix)
 {
+    if (m_level != nullptr)
+    {
+        m_level->linkTransition(this);
+    }
     setTypeName(TRANSITION_SCREEN_TYPE);
     const zv::DisplayManager& display = zv::DisplayManager::instance();
     setPosition(

@@ -20,7 +20,8 @@ inline constexpr float TRANSITION_ROW_DIVISOR = 2.3f;
 class TransitionScreen : public zv::Object
 {
 public:
-    // level is borrowed: the Level detaches the screen before it goes, see detach().
+    // level is borrowed: the screen links itself to it, and the Level detaches every screen
+    // still linked before it goes, see detach().
     TransitionScreen(const std::string& levelName, Level* level, const std::string& filePrefix);
     ~TransitionScreen() override;
 

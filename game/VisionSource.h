@@ -20,6 +20,8 @@ inline constexpr float FULL_TURN = 6.283f;
 inline constexpr float VISION_CONE_WIDTH = static_cast<float>(3.1415 / 3.0); // radians
 inline constexpr int32_t VISION_RANGE = 5;                                   // rows
 inline constexpr char VISION_MARK = '*';
+// Loaded with the game's assets; the cone is drawn cell by cell, not from it.
+inline constexpr char VISION_SPRITE[] = "vision";
 
 // A cell of the grid: a column and a row, absolute or counted from a vision source's origin.
 struct GridCell

@@ -3,11 +3,10 @@
 
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
+#include "GameActions.h"
 #include "GameAudio.h"
 #include "TitleScreen.h"
 #include "WorldManager.h"
-
-#include <SFML/Window/Keyboard.hpp>
 
 #include <string>
 
@@ -26,7 +25,7 @@ WinScreen::WinScreen(int32_t seconds)
                                    {WIN_LINE_RETURN, zv::Colour::Yellow}}}
 {
     setTypeName(WIN_SCREEN_TYPE);
-    setSprite("winSplash");
+    setSprite(WIN_SPLASH_SPRITE);
     const zv::DisplayManager& display = zv::DisplayManager::instance();
     setPosition(
         zv::Vector(static_cast<float>(display.getColumns()) * 0.5f, static_cast<float>(display.getRows()) * 0.5f));
@@ -66,8 +65,7 @@ int WinScreen::handleEvent(const zv::Event& event)
         return 0;
     }
     const auto* keyboard = dynamic_cast<const zv::EventKeyboard*>(&event);
-    if (m_acted || keyboard == nullptr || keyboard->getAction() != zv::KeyboardAction::Pressed ||
-        keyboard->getKey() != sf::Keyboard::Space)
+    if (m_acted || keyboard == nullptr || !isActionPress(event, GameAction::Start))
     {
         return 1;
     }

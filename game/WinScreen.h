@@ -11,6 +11,7 @@
 #include <string>
 
 inline constexpr char WIN_SCREEN_TYPE[] = "WinScreen";
+inline constexpr char WIN_SPLASH_SPRITE[] = "winSplash";
 inline constexpr char WIN_LINE_CONGRATULATION[] = "Well done! Agent Tamsel has successfully acquired the briefcase.";
 inline constexpr char WIN_LINE_DECIPHER[] = "Inside the briefcase was the message above. Can you decipher it?";
 inline constexpr char WIN_LINE_SECONDS[] = "Seconds played: ";

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "CommandLine.h"
 #include "DisplayManager.h"
 #include "GameAssets.h"
 #include "GameManager.h"
 #include "LogManager.h"
+#include "RunFolder.h"
 #include "TitleScreen.h"
 
 #include <cstdio>
@@ -15,8 +17,10 @@ void reportStartFailure()
 {
     if (!zv::LogManager::instance().isStarted())
     {
-        std::fprintf(stderr, "zorvane: cannot create the log file %s in the working directory\n",
-                     zv::LogManager::instance().getPath().c_str());
+        const zv::RunFolder& folder = zv::RunFolder::current();
+        std::fprintf(stderr, "zorvane: cannot create the log file %s%s\n",
+                     folder.writePath(zv::LogManager::instance().getPath()).c_str(),
+                     folder.isCurrentFolder() ? " in the working directory" : "");
     }
     else if (zv::DisplayManager::instance().getWindow() == nullptr)
     {
@@ -24,14 +28,25 @@ void reportStartFailure()
     }
     else
     {
-        std::fprintf(stderr, "zorvane: cannot load the font %s from the working directory\n", zv::FONT_FILE);
+        const zv::RunFolder& folder = zv::RunFolder::current();
+        std::fprintf(stderr, "zorvane: cannot load the font %s%s\n", folder.readPath(zv::FONT_FILE).c_str(),
+                     folder.isCurrentFolder() ? " from the working directory" : "");
     }
 }
 
 } // namespace
 
-int main()
+int main(int argc, char* argv[])
 {
+    const int commandLine = readGameCommandLine(argc, argv);
+    if (commandLine != COMMAND_LINE_ACCEPTED)
+    {
+        return commandLine;
+    }
+    if (chooseDataFolder() != 0)
+    {
+        return 1;
+    }
     zv::GameManager& game = zv::GameManager::instance();
     if (game.start() != 0)
     {
@@ -42,6 +57,8 @@ int main()
     loadGameAssets();
     new TitleScreen(); // owned by the world, which deletes it
     game.run();
+    // 0 after Q or a close request, 128 + the signal's number after a quit signal.
+    const int status = game.getExitStatus();
     game.stop();
-    return 0;
+    return status;
 }

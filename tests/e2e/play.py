@@ -11,6 +11,7 @@ is like level 0 with a floor row of every digit, from which the win screen's sec
 """
 
 import os
+import signal
 import sys
 import time
 
@@ -336,5 +337,160 @@ def quit_during_transition(game):
     log("ok: Q on the title quits with status 0")
 
 
+def wav_claiming(channels, rate):
+    """A 1 KB WAV file whose header claims these channels and samples per second."""
+    header = (b"RIFF" + (1016).to_bytes(4, "little") + b"WAVEfmt " + (16).to_bytes(4, "little")
+              + (1).to_bytes(2, "little") + channels.to_bytes(2, "little") + rate.to_bytes(4, "little")
+              + (0).to_bytes(4, "little") + (0).to_bytes(2, "little") + (16).to_bytes(2, "little")
+              + b"data" + (980).to_bytes(4, "little"))
+    return header + bytes(1024 - len(header))
+
+
+def plant_odd_files(work):
+    """FIFOs for the level music, the goal's sprite and level 1's entity file (each froze the
+    game for good), a link to /dev/zero for level 1's layout (it filled memory) and a door sound
+    claiming 65535 channels at 4 GHz (it made room for 6 GB)."""
+    for name in ("music/ingame.wav", "sprites/goal-spr.txt", "levels/level1-entities.txt"):
+        os.remove(os.path.join(work, name))
+        os.mkfifo(os.path.join(work, name))
+    os.remove(os.path.join(work, "levels/level1-layout.txt"))
+    os.symlink("/dev/zero", os.path.join(work, "levels/level1-layout.txt"))
+    with open(os.path.join(work, "sounds/door.wav"), "wb") as f:
+        f.write(wav_claiming(65535, 4000000000))
+
+
+def odd_files(game):
+    """Files that are not what they seem are refused with a log line each, and the game plays
+    on: level 0 without the goal's picture, level 1 empty, Q back to the title and Q."""
+    game.wait_for("the title picture in yellow", title_shown, 30)
+    game.press("space")
+    game.wait_for("level 0's name in cyan", name_shown(NAMES[0]), 10)
+    game.wait_for("level 0: walls and the agent, the goal unseen",
+                  lambda s: frame_shown(s) and agent_at(s, 10, 12) and s.count(YELLOW, 0, 0, COLUMNS - 1, ROWS - 1) == 0,
+                  10)
+    hold_until(game, "d", "the unseen goal reached: level 1's name", name_shown(NAMES[1]), 15)
+    game.wait_for("level 1: nothing at all", lambda s: only(s, []) and s.count(WHITE, 0, 0, COLUMNS - 1, ROWS - 1) == 0,
+                  10)
+    time.sleep(0.5)
+    game.press("q")
+    game.wait_for("the title again after Q in the empty level", title_shown, 10)
+    game.press("q")
+    status = game.wait_exit()
+    expect(status == 0, "exit status %d after Q on the title" % status)
+    logged = game.read_log()
+    for line in ("Unable to load music from file music/ingame.wav: not a regular file\n",
+                 "Unable to load sound from file sounds/door.wav: its header claims 65535 channels (1 to 8 are played)\n",
+                 "Error while reading sprite file: sprites/goal-spr.txt\nNot a regular file\n",
+                 "Unable to open level file: levels/level1-layout.txt (not a regular file)\n",
+                 "Unable to open level file: levels/level1-entities.txt (not a regular file)\n"):
+        expect(logged.count(line) == 1, "zorvane.log does not say once: %r" % line)
+    log("ok: each odd file refused once, in the log, and the game played on and quit with status 0")
+
+
+odd_files.prepare = plant_odd_files
+
+
+SOUND_MISSING = "Unable to load sound from file"
+
+
+def without_two_sounds(folder):
+    # Two sounds that cannot load: two lines the game writes to its log at start.
+    for name in ("caught", "door"):
+        os.remove(os.path.join(folder, "sounds", name + ".wav"))
+
+
+def playing_level0(game):
+    game.wait_for("the title picture in yellow", title_shown, 30)
+    game.press("space")
+    game.wait_for("level 0: walls, agent and goal", level0_shown, 15)
+
+
+def close_request(game):
+    """A window manager's close request in a level ends the game at once with status 0."""
+    playing_level0(game)
+    game.close_window()
+    status = game.wait_exit(10, "a close request", 0)
+    expect(status == 0, "exit status %d after a close request" % status)
+    log("ok: a close request in a level quits with status 0")
+
+
+def quit_signal(number, status):
+    """The signal, sent with the agent walking in a level, ends the game with 128 + its number;
+    the log's lines are in the file before it comes, as a kill would find them."""
+
+    def scenario(game):
+        playing_level0(game)
+        game.key_down("d")
+        expect(game.read_log().count(SOUND_MISSING) == 2,
+               "the log's lines are not in the file while the game runs: " + repr(game.read_log()))
+        log("ok: the log's lines are in the file while the game runs")
+        game.process.send_signal(number)
+        got = game.wait_exit(10, "signal %d" % number, status)
+        game.key_up("d")
+        expect(got == status, "exit status %d after signal %d, not %d" % (got, number, status))
+        expect(game.read_log().count(SOUND_MISSING) == 2, "the log changed on the way out")
+        log("ok: signal %d quits with status %d" % (number, status))
+
+    scenario.prepare = without_two_sounds
+    return scenario
+
+
+def log_on_full_disk(game):
+    """With zorvane.log on a full disk the game says so once on standard error and plays on."""
+    playing_level0(game)
+    game.press("q")
+    game.wait_for("the title again after Q in a level", title_shown, 10)
+    game.press("q")
+    status = game.wait_exit()
+    expect(status == 0, "exit status %d after Q on the title" % status)
+    said = [line for line in game.read_stderr().splitlines() if "zorvane.log" in line]
+    expect(said == ["zorvane.log: cannot write the log (No space left on device); going on without it"],
+           "standard error about the log: %r" % said)
+    log("ok: one line on standard error about the log, and the game played on")
+
+
+def log_to_full_disk(folder):
+    without_two_sounds(folder)
+    os.symlink("/dev/full", os.path.join(folder, "zorvane.log"))
+
+
+log_on_full_disk.prepare = log_to_full_disk
+
+
+NO_SOUND_LINE = "No audio device: the game plays without sound\n"
+MAX_STDERR_LINES = 5
+
+
+def no_sound(game):
+    """On a machine where sound does not work (ZV_E2E_ALSOFT_CONF says how it fails), the whole
+    road of a game: every level, the transition and win screens, the title again and Q. The
+    game plays on silently, says so in one log line and keeps standard error to a few lines."""
+    expect(os.environ.get("ZV_E2E_ALSOFT_CONF"), "ZV_E2E_ALSOFT_CONF names no audio configuration")
+    game.wait_for("the title picture in yellow", title_shown, 30)
+    game.press("space")
+    game.wait_for("level 0's name in cyan", name_shown(NAMES[0]), 10)
+    game.wait_for("level 0: walls, agent and goal", level0_shown, 10)
+    hold_until(game, "d", "the goal reached: level 1's name", name_shown(NAMES[1]), 15)
+    game.wait_for("level 1 with its guard", level1_shown, 10)
+    hold_until(game, "d", "level 1 won: level 2's name", name_shown(NAMES[2]), 15)
+    game.wait_for("level 2, the last", level2_shown, 10)
+    hold_until(game, "d", "the win screen: picture and four lines", win_shown, 15)
+    game.press("space")
+    game.wait_for("the title again after Space on the win screen", title_shown, 10)
+    game.press("q")
+    status = game.wait_exit()
+    expect(status == 0, "exit status %d after Q on the title" % status)
+    log("ok: the whole road of a game without sound, and Q quits with status 0")
+    expect(game.read_log() == NO_SOUND_LINE, "zorvane.log is %r, not the one line %r" % (game.read_log(), NO_SOUND_LINE))
+    lines = game.read_stderr().splitlines()
+    expect(len(lines) <= MAX_STDERR_LINES,
+           "%d lines on standard error, more than %d: %s" % (len(lines), MAX_STDERR_LINES, "\n".join(lines[:20])))
+    log("ok: one line about sound in the log, %d lines on standard error" % len(lines))
+
+
 if __name__ == "__main__":
-    run({"campaign": campaign, "quit-from-level": quit_from_level, "quit-during-transition": quit_during_transition})
+    run({"campaign": campaign, "quit-from-level": quit_from_level, "quit-during-transition": quit_during_transition,
+         "close-request": close_request, "sigterm": quit_signal(signal.SIGTERM, 143),
+         "sigint": quit_signal(signal.SIGINT, 130), "sighup": quit_signal(signal.SIGHUP, 129),
+         "log-on-full-disk": log_on_full_disk, "odd-files": odd_files,
+         "no-sound": no_sound})

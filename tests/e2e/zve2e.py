@@ -57,6 +57,50 @@ def _die_with_parent():
         pass
 
 
+def _game_preexec():
+    _die_with_parent()
+    # The game leaves alone a quit signal it was started with ignored (as nohup does), and a test
+    # runner in the background may hand down ignored ones: the game gets the defaults.
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(number, signal.SIG_DFL)
+
+
+class _XClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def send_close_request(display, window):
+    """Asks the window to close as a window manager does on Alt+F4: a WM_PROTOCOLS client message
+    carrying WM_DELETE_WINDOW."""
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("cannot connect to the X server " + display)
+    event = _XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+    event.xclient.data[1] = 0  # CurrentTime
+    x.XSendEvent(connection, window, 0, 0, ctypes.byref(event))
+    x.XSync(connection, 0)
+    x.XCloseDisplay(connection)
+
+
 def tool_environment(display):
     # The tools get neither the sanitizer runtime's settings nor a preloaded GL driver, which
     # are meant for the game alone.
@@ -314,7 +358,8 @@ class Mix:
 class Game:
     """The real binary in a temporary copy of a run folder, on an X server of its own."""
 
-    def __init__(self, run_dir, levels_dir):
+    def __init__(self, run_dir, levels_dir, prepare=None):
+        self.prepare = prepare  # called with the run folder once it is filled, before the game starts
         self.run_dir = run_dir
         self.levels_dir = levels_dir
         self.work = tempfile.mkdtemp(prefix="zv-e2e.")
@@ -325,6 +370,10 @@ class Game:
         self.last_shot = None
         self.capture = Capture(os.path.join(self.work, "capture.wav"))
         self.exit_status = None
+        # How the game is started; a scenario may start another copy of it, elsewhere.
+        self.command = ["./zorvane"]
+        self.cwd = self.work
+        self.environment = {}
 
     # Set-up and clean-up.
 
@@ -372,6 +421,8 @@ class Game:
             f.write("[general]\ndrivers = wave\nchannels = mono\nsample-type = int16\nfrequency = %d\n"
                     "dither = false\noutput-limiter = false\n[wave]\nfile = %s\n"
                     % (AUDIO_RATE, self.capture.path))
+        if self.prepare is not None:
+            self.prepare(self.work)
 
     def _start_display(self):
         for tool in ("Xvfb", "xdotool", "import"):
@@ -403,11 +454,16 @@ class Game:
     def _start_game(self):
         env = dict(os.environ)
         env["DISPLAY"] = self.display
-        env["ALSOFT_CONF"] = os.path.join(self.work, "alsoft.conf")
+        # A scenario on a machine where sound does not work names that machine's audio
+        # configuration; the others capture the sound.
+        env["ALSOFT_CONF"] = os.environ.get("ZV_E2E_ALSOFT_CONF") or os.path.join(self.work, "alsoft.conf")
+        env.update(self.environment)
+        for name in [name for name, value in env.items() if value is None]:
+            del env[name]
         # Its messages go to a file: a pipe nobody reads would stall it once full.
         with open(self.stderr_path(), "wb") as stderr:
-            self.process = subprocess.Popen(["./zorvane"], cwd=self.work, env=env, stdout=subprocess.DEVNULL,
-                                            stderr=stderr, preexec_fn=_die_with_parent)
+            self.process = subprocess.Popen(self.command, cwd=self.cwd, env=env, stdout=subprocess.DEVNULL,
+                                            stderr=stderr, preexec_fn=_game_preexec)
         deadline = time.monotonic() + 30
         while self.window is None and time.monotonic() < deadline:
             self.check_running("before its window appeared")
@@ -485,12 +541,15 @@ class Game:
             self.capture.note()
         return down, self.key_up(key)
 
-    def wait_exit(self, seconds=20):
+    def close_window(self):
+        send_close_request(self.display, int(self.window))
+
+    def wait_exit(self, seconds=20, after="Q on the title", expected=0):
         try:
             self.exit_status = self.process.wait(timeout=seconds)
         except subprocess.TimeoutExpired:
-            raise Failure("the game still runs %d s after Q on the title" % seconds)
-        if self.exit_status != 0:
+            raise Failure("the game still runs %d s after %s" % (seconds, after))
+        if self.exit_status != expected:
             log("the game's messages: " + self.read_stderr()[-4000:])
         return self.exit_status
 
@@ -529,8 +588,9 @@ def run(scenarios):
     signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
     signal.alarm(200)
     try:
-        with Game(sys.argv[2], sys.argv[3]) as game:
-            scenarios[sys.argv[1]](game)
+        scenario = scenarios[sys.argv[1]]
+        with Game(sys.argv[2], sys.argv[3], getattr(scenario, "prepare", None)) as game:
+            scenario(game)
     except Failure as failure:
         print("FAIL: %s" % failure, file=sys.stderr, flush=True)
         sys.exit(1)

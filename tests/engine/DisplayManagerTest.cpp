@@ -468,6 +468,67 @@ TEST_F(DisplayLifecycleTest, MissingFontFailsButKeepsTheWindowUntilTheFontIsTher
     EXPECT_EQ(display().getWindow(), window);
 }
 
+// The icon the window hands the window manager for its taskbar and switcher: width, height, then
+// ARGB pixels; empty when the window has none.
+std::vector<unsigned long> windowIcon(sf::RenderWindow& window)
+{
+    std::vector<unsigned long> icon;
+    Display* x = zvtest::openXDisplay();
+    if (x == nullptr)
+    {
+        ADD_FAILURE() << "no X connection of the test's own";
+        return icon;
+    }
+    const Atom property = XInternAtom(x, "_NET_WM_ICON", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, window.getSystemHandle(), property, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr)
+    {
+        const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+        icon.assign(values, values + count);
+        XFree(data);
+    }
+    XCloseDisplay(x);
+    return icon;
+}
+
+TEST_F(DisplayLifecycleTest, WindowShowsTheIconOfTheDataAndDoesWithoutOne)
+{
+    sf::Image expected;
+    ASSERT_TRUE(expected.loadFromFile(zv::ICON_FILE));
+    ASSERT_EQ(display().start(), 0);
+    const std::vector<unsigned long> icon = windowIcon(*display().getWindow());
+    ASSERT_GE(icon.size(), 2u);
+    ASSERT_EQ(icon[0], expected.getSize().x);
+    ASSERT_EQ(icon[1], expected.getSize().y);
+    ASSERT_EQ(icon.size(), 2u + icon[0] * icon[1]);
+    int32_t wrong = 0;
+    for (unsigned int y = 0; y < expected.getSize().y; ++y)
+    {
+        for (unsigned int x = 0; x < expected.getSize().x; ++x)
+        {
+            const sf::Color c = expected.getPixel(x, y);
+            const unsigned long argb = (static_cast<unsigned long>(c.a) << 24) | (c.r << 16) | (c.g << 8) | c.b;
+            // Format-32 properties come back in longs; only their low 32 bits count.
+            wrong += (icon[2 + y * icon[0] + x] & 0xFFFFFFFFul) != argb ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    display().stop();
+
+    // Neither icon nor font here: the window still opens, without an icon.
+    enterFolderWithoutFont();
+    EXPECT_EQ(display().start(), -1);
+    ASSERT_NE(display().getWindow(), nullptr);
+    EXPECT_TRUE(windowIcon(*display().getWindow()).empty());
+    leaveFolderWithoutFont();
+}
+
 TEST_F(DisplayLifecycleTest, StopWithoutStartLeavesNoWindow)
 {
     display().stop();

@@ -2,13 +2,18 @@
 #include "GameManager.h"
 
 #include "EventStep.h"
+#include "Platform.h"
+#include "PlayClock.h"
+#include "ResourceManager.h"
 #include "TestSupport.h"
 #include "ViewObject.h"
 #include "WorldManager.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <signal.h>
 #include <vector>
 
 namespace
@@ -140,6 +145,127 @@ TEST_F(GameLoopTest, GameOverDuringAStepStillFinishesThePass)
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back().what, "draw") << "the pass that saw game over still drew";
 }
+
+// An object whose drawing runs a hook: the one thing that happens in every pass, paused or not.
+struct PassHook : zv::Object
+{
+    std::function<void()> onPass;
+    int draw() override
+    {
+        onPass();
+        return 0;
+    }
+};
+
+// Passes 0 to 2 run, pass 2 pauses; passes 3 to 7 are paused, each stalled for a second; pass 7
+// resumes. Nothing may step, move or animate while paused, and the resume must not catch up
+// the five seconds with a burst of 26 steps.
+TEST_F(GameLoopTest, APauseStopsTheWorldAndResumesWithoutABurst)
+{
+    ASSERT_TRUE(zvtest::loadActorSprites());
+    zv::GameManager& game = zv::GameManager::instance();
+    auto* walker = new RecordingObject(zv::Vector(10.0f, 10.0f));
+    walker->setSprite("walk");
+    walker->setVelocity(zv::Vector(0.1f, 0.0f));
+    auto* hook = new PassHook;
+    hook->setPosition(zv::Vector(5.0f, 5.0f));
+    int32_t pass = 0;
+    zv::Vector pausedAt;
+    int32_t pausedFrame = -1;
+    int32_t pausedCounter = -1;
+    hook->onPass = [&]
+    {
+        if (pass == 2)
+        {
+            game.setPaused(true);
+            pausedAt = walker->getPosition();
+            pausedFrame = walker->getFrameIndex();
+            pausedCounter = walker->getFrameCounter();
+        }
+        else if (pass >= 3 && pass <= 7)
+        {
+            EXPECT_TRUE(game.isPaused());
+            EXPECT_EQ(walker->getPosition(), pausedAt) << "pass " << pass;
+            EXPECT_EQ(walker->getFrameIndex(), pausedFrame) << "pass " << pass;
+            EXPECT_EQ(walker->getFrameCounter(), pausedCounter) << "pass " << pass;
+            m_platform.advance(1000);
+            if (pass == 7)
+            {
+                game.setPaused(false);
+            }
+        }
+        ++pass;
+    };
+    const std::vector<int32_t> perPass = runLoop([](int32_t) { return 0; }, 4);
+    EXPECT_EQ(perPass, (std::vector<int32_t>{1, 1, 1, 0, 0, 0, 0, 0, 1, 1}));
+    EXPECT_EQ(m_stepCounts, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(walker->eventCount(zv::STEP_EVENT), 5);
+    EXPECT_FALSE(game.isPaused());
+}
+
+TEST_F(GameLoopTest, APlayClockLeavesOutTheTimePaused)
+{
+    zv::GameManager& game = zv::GameManager::instance();
+    const zv::PlayClock played;
+    m_platform.advance(1500);
+    game.setPaused(true);
+    m_platform.advance(60000);
+    EXPECT_EQ(played.elapsed(), 1500) << "during the pause";
+    const zv::PlayClock madeInThePause;
+    m_platform.advance(400);
+    game.setPaused(true); // already paused: changes nothing
+    game.setPaused(false);
+    m_platform.advance(250);
+    EXPECT_EQ(played.elapsed(), 1750);
+    EXPECT_EQ(madeInThePause.elapsed(), 250);
+    EXPECT_EQ(game.getPausedTime(), 60400);
+    game.setPaused(true);
+    m_platform.advance(100);
+    EXPECT_EQ(game.getPausedTime(), 60500);
+    game.setPaused(false);
+}
+
+// A quit signal ends the loop after the pass it is seen in, as Q on the title does, and sets
+// the exit status a shell expects of a program ended by that signal. The first request's reason
+// is kept for good, so each signal runs in a test (a process) of its own.
+struct QuitSignal
+{
+    const char* name;
+    int number;
+    int status;
+};
+
+class QuitSignalTest : public zvtest::WorldTest, public ::testing::WithParamInterface<QuitSignal>
+{
+};
+
+TEST_P(QuitSignalTest, EndsTheLoopAfterThePassWithItsExitStatus)
+{
+    zvtest::FakePlatform platform;
+    // Caught as run() catches it; raised before the first pass, it is seen in that pass.
+    zv::Platform::catchQuitSignals();
+    std::raise(GetParam().number);
+    auto* watcher = new RecordingObject(zv::Vector(10.0f, 10.0f));
+    zv::GameManager& game = zv::GameManager::instance();
+    game.run();
+    EXPECT_EQ(watcher->eventCount(zv::STEP_EVENT), 1) << "one pass, then the loop ends";
+    EXPECT_EQ(platform.getSleeps().size(), 1u);
+    EXPECT_TRUE(game.isQuitRequested());
+    EXPECT_EQ(game.getQuitSignal(), GetParam().number);
+    EXPECT_EQ(game.getExitStatus(), GetParam().status);
+    // A later close request does not change why the game ended.
+    game.requestQuit();
+    EXPECT_EQ(game.getExitStatus(), GetParam().status);
+    // Out of the loop nobody would read a caught signal: it does what it did before again.
+    struct sigaction after = {};
+    ASSERT_EQ(sigaction(GetParam().number, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, SIG_DFL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest,
+                         ::testing::Values(QuitSignal{"Term", SIGTERM, 143}, QuitSignal{"Int", SIGINT, 130},
+                                           QuitSignal{"Hup", SIGHUP, 129}),
+                         [](const ::testing::TestParamInfo<QuitSignal>& param) { return param.param.name; });
 
 class DrawPassTest : public GameLoopTest
 {

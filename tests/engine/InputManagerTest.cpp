@@ -6,10 +6,12 @@
 #include "EventMouse.h"
 #include "EventStep.h"
 #include "GameManager.h"
+#include "ResourceManager.h"
 #include "TestSupport.h"
 #include "WindowTestSupport.h"
 #include "WorldManager.h"
 
+#include <SFML/Audio/Music.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
@@ -21,6 +23,7 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -253,7 +256,29 @@ TEST_F(InputTest, PointerEventsReportWindowPixels)
 
 TEST_F(InputTest, OtherWindowEventsAreDropped)
 {
-    // A close request and focus changes: neither reaches an object.
+    // Focus going and coming back with no key held, and a button release: nothing reaches an
+    // object.
+    XSetInputFocus(m_x, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSetInputFocus(m_x, m_handle, RevertToPointerRoot, CurrentTime);
+    sendPointer(ButtonRelease, 30, 40, Button1);
+    deliver();
+    InputManager::instance().pollInput();
+    EXPECT_TRUE(seen().empty()) << seen().front();
+    EXPECT_TRUE(window().isOpen());
+}
+
+// A window manager's close request (Alt+F4, a taskbar's Close) as it sends one: the game ends
+// as Q on the title ends it, after the pass, with the music stopped and status 0.
+TEST_F(InputTest, ACloseRequestEndsTheGameAfterThePass)
+{
+    zvtest::FakePlatform platform;
+    const std::string tune = zvtest::temporaryPath("close-tune.wav");
+    zvtest::writeToneWav(tune, 440.0, 44100);
+    ASSERT_EQ(zv::ResourceManager::instance().loadMusic(tune, "tune"), 0);
+    sf::Music* music = zv::ResourceManager::instance().findMusic("tune");
+    music->setLoop(true);
+    music->play();
+
     XEvent close;
     std::memset(&close, 0, sizeof close);
     close.xclient.type = ClientMessage;
@@ -263,12 +288,84 @@ TEST_F(InputTest, OtherWindowEventsAreDropped)
     close.xclient.data.l[0] = static_cast<long>(XInternAtom(m_x, "WM_DELETE_WINDOW", False));
     close.xclient.data.l[1] = CurrentTime;
     XSendEvent(m_x, m_handle, False, NoEventMask, &close);
-    XSetInputFocus(m_x, PointerRoot, RevertToPointerRoot, CurrentTime);
-    XSetInputFocus(m_x, m_handle, RevertToPointerRoot, CurrentTime);
     deliver();
-    InputManager::instance().pollInput();
-    EXPECT_TRUE(seen().empty()) << seen().front();
-    EXPECT_TRUE(window().isOpen());
+    zv::GameManager& game = zv::GameManager::instance();
+    game.run();
+    std::remove(tune.c_str());
+    EXPECT_EQ(platform.getSleeps().size(), 1u) << "one pass, then the loop ends";
+    EXPECT_EQ(std::count(seen().begin(), seen().end(), std::string(zv::STEP_EVENT)), 1);
+    EXPECT_TRUE(game.isQuitRequested());
+    EXPECT_EQ(game.getExitStatus(), 0);
+    EXPECT_EQ(music->getStatus(), sf::Music::Stopped);
+}
+
+// Another client takes the focus while keys are held: the window never sees their releases,
+// so the input manager releases them itself. The late release and the focus coming back start
+// nothing; a new press does. A window another test opens meanwhile takes the focus too, so a
+// run it disturbed is tried again.
+TEST_F(InputTest, LosingTheFocusReleasesEveryHeldKey)
+{
+    const ::Window other = XCreateSimpleWindow(m_x, DefaultRootWindow(m_x), 0, 0, 100, 100, 0, 0, 0);
+    XSelectInput(m_x, other, StructureNotifyMask);
+    XMapWindow(m_x, other);
+    XEvent mapped;
+    do
+    {
+        XWindowEvent(m_x, other, StructureNotifyMask, &mapped);
+    } while (mapped.type != MapNotify);
+
+    const auto poll = [this]
+    {
+        deliver();
+        seen().clear();
+        InputManager::instance().pollInput();
+        return seen();
+    };
+    const std::vector<std::string> heldReleased = {keyLine("released", sf::Keyboard::D),
+                                                   keyLine("released", sf::Keyboard::W)};
+    const std::vector<std::string> pressedAgain = {keyLine("pressed", sf::Keyboard::D)};
+    std::vector<std::string> onFocusLost;
+    std::vector<std::string> onReturn;
+    std::vector<std::string> onPress;
+    bool stillHeld = true;
+    bool focusedWhileAway = true;
+    bool focusedOnReturn = false;
+    for (int32_t attempt = 0; attempt < 5; ++attempt)
+    {
+        XSetInputFocus(m_x, m_handle, RevertToPointerRoot, CurrentTime);
+        release(XK_d);
+        poll();
+        press(XK_w);
+        press(XK_d);
+        press(XK_q);
+        release(XK_q);
+        poll();
+
+        XSetInputFocus(m_x, other, RevertToPointerRoot, CurrentTime);
+        onFocusLost = poll();
+        stillHeld = InputManager::instance().isKeyHeld(sf::Keyboard::W);
+        focusedWhileAway = InputManager::instance().hasFocus();
+
+        release(XK_w); // let go while the other window had the focus, reported late
+        XSetInputFocus(m_x, m_handle, RevertToPointerRoot, CurrentTime);
+        onReturn = poll();
+        focusedOnReturn = InputManager::instance().hasFocus();
+
+        press(XK_d);
+        onPress = poll();
+        if (onFocusLost == heldReleased && onReturn.empty() && onPress == pressedAgain)
+        {
+            break;
+        }
+    }
+    EXPECT_EQ(onFocusLost, heldReleased);
+    EXPECT_FALSE(stillHeld);
+    EXPECT_FALSE(focusedWhileAway);
+    EXPECT_TRUE(focusedOnReturn);
+    EXPECT_TRUE(onReturn.empty()) << onReturn.front();
+    EXPECT_EQ(onPress, pressedAgain);
+    EXPECT_TRUE(InputManager::instance().isKeyHeld(sf::Keyboard::D));
+    XDestroyWindow(m_x, other);
 }
 
 TEST(InputManagerWithoutWindow, PollReturnsAtOnceAndStartFails)

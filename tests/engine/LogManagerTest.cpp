@@ -63,4 +63,29 @@ TEST_F(LogManagerTest, AFileThatCannotBeCreatedFailsTheStart)
     EXPECT_LT(log().write("dropped"), 0);
 }
 
+// Each write reaches the file at once: a kill right after it loses nothing.
+TEST_F(LogManagerTest, EachWriteIsInTheFileBeforeTheNext)
+{
+    ASSERT_EQ(log().start(), 0);
+    log().write("Unable to load sound from file");
+    EXPECT_EQ(zvtest::readFile(m_path), "Unable to load sound from file");
+    log().write(" and %s\n", "more");
+    EXPECT_EQ(zvtest::readFile(m_path), "Unable to load sound from file and more\n");
+}
+
+// A full disk: the game is told once on standard error and goes on writing nothing.
+TEST_F(LogManagerTest, AFullDiskIsSaidOnceOnStandardError)
+{
+    log().setPath("/dev/full");
+    ASSERT_EQ(log().start(), 0);
+    ::testing::internal::CaptureStderr();
+    const int first = log().write("Unable to load sound from file");
+    const int second = log().write("Unable to load music from file\n");
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first, -1);
+    EXPECT_EQ(second, -1);
+    EXPECT_TRUE(log().hasWriteFailed());
+    EXPECT_EQ(errors, "/dev/full: cannot write the log (No space left on device); going on without it\n");
+}
+
 } // namespace

@@ -233,7 +233,7 @@ TEST_F(ResourceTest, SpriteFilesLoadOrFailWithTheirCodeAndMessage)
         {"no-such-file.txt", -3, "", 0, 0, 0, Colour::Undefined, {}},
         {"header-no-lf.txt", -4, INCOMPLETE, 0, 0, 0, Colour::Undefined, {}},
         {"empty.txt", -4, INCOMPLETE, 0, 0, 0, Colour::Undefined, {}},
-        {".", -4, INCOMPLETE, 0, 0, 0, Colour::Undefined, {}}, // the folder itself
+        {".", -8, "Not a regular file\n", 0, 0, 0, Colour::Undefined, {}}, // the folder itself
         {"short-body-no-lf.txt",
          -5,
          "Expected 4 total lines in body, found 3 instead\n",
@@ -444,6 +444,58 @@ TEST_F(AudioTest, MusicFoundAfterStopStreamsItsSamples)
 
     music->play();
     expectTone(captureWhenPlayed([music] { return music->getStatus() != sf::Music::Stopped; }), 2205, 880.0);
+    EXPECT_EQ(takeLog(), "");
+}
+
+// A pause of the whole game: what plays is paused where it is and goes on from there; what was
+// stopped stays stopped, and what the game starts during the pause is its own.
+TEST_F(AudioTest, PauseAndResumeTakeOnlyWhatWasPlaying)
+{
+    ASSERT_EQ(resources.loadSound(m_long, "loop"), 0);
+    ASSERT_EQ(resources.loadSound(m_short, "idle"), 0);
+    ASSERT_EQ(resources.loadSound(m_short, "later"), 0);
+    ASSERT_EQ(resources.loadMusic(m_long, "theme"), 0);
+    sf::Sound* loop = resources.findSound("loop");
+    sf::Sound* idle = resources.findSound("idle");
+    sf::Sound* later = resources.findSound("later");
+    sf::Music* theme = resources.findMusic("theme");
+    loop->setLoop(true);
+    theme->setLoop(true);
+    loop->play();
+    theme->play();
+    const sf::Clock clock;
+    while (loop->getPlayingOffset() == sf::Time::Zero && clock.getElapsedTime() < sf::seconds(5.0f))
+    {
+        sf::sleep(sf::milliseconds(5));
+    }
+
+    resources.pauseAudio();
+    EXPECT_EQ(loop->getStatus(), sf::Sound::Paused);
+    EXPECT_EQ(theme->getStatus(), sf::Music::Paused);
+    EXPECT_EQ(idle->getStatus(), sf::Sound::Stopped);
+    const sf::Time pausedAt = loop->getPlayingOffset();
+    EXPECT_GT(pausedAt, sf::Time::Zero);
+    later->setLoop(true);
+    later->play();
+
+    resources.resumeAudio();
+    EXPECT_EQ(loop->getStatus(), sf::Sound::Playing);
+    EXPECT_GE(loop->getPlayingOffset(), pausedAt) << "resumed where it was, not from the start";
+    EXPECT_EQ(theme->getStatus(), sf::Music::Playing);
+    EXPECT_EQ(idle->getStatus(), sf::Sound::Stopped);
+    EXPECT_EQ(later->getStatus(), sf::Sound::Playing);
+
+    // A sound the game stops during a pause is not brought back by the resume.
+    resources.pauseAudio();
+    loop->stop();
+    resources.resumeAudio();
+    EXPECT_EQ(loop->getStatus(), sf::Sound::Stopped);
+
+    resources.stopAudio();
+    for (const sf::SoundSource::Status status : {later->getStatus(), theme->getStatus()})
+    {
+        EXPECT_EQ(status, sf::SoundSource::Stopped);
+    }
     EXPECT_EQ(takeLog(), "");
 }
 

@@ -189,6 +189,61 @@ TEST_F(LevelEntitiesTest, LastPlayerBlockWinsAndBothPlayersWalk)
     EXPECT_NEAR(players[1]->getPosition().x, 20.2f, 1e-5f);
 }
 
+// Only a line that is exactly "end" closes a block. Any other line starting with it is one the
+// block ignores, so the "pos" after it still places the block's player, and a block keyword
+// after it does not open a block.
+TEST_F(LevelEntitiesTest, OnlyALineThatIsExactlyEndClosesABlock)
+{
+    struct Case
+    {
+        const char* line;
+        bool closes;
+    };
+    const Case cases[] = {{"end", true}, {"endgame", false}, {"end ", false}, {" end", false}, {"END", false}};
+    int32_t fileNumber = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("\"") + c.line + "\"");
+        const std::string path = writeEntities("end-" + std::to_string(fileNumber++) + ".txt",
+                                               std::string("player\npos 1 1\n") + c.line + "\npos 9 9\ngoal\nend\n");
+        m_level->loadEntities(path);
+        ASSERT_NE(m_level->getPlayer(), nullptr);
+        EXPECT_EQ(m_level->getPlayer()->getPosition(), c.closes ? zv::Vector(1, 1) : zv::Vector(9, 9));
+        EXPECT_EQ(m_level->getEntities().size(), c.closes ? 2u : 1u);
+        m_level->clearLevel();
+        zv::WorldManager::instance().update();
+    }
+}
+
+// A block keyword the game does not know (a kind from a newer game, a typing error) opens no
+// block and is not logged: its "pos" line is a stray one outside any block.
+TEST_F(LevelEntitiesTest, UnknownBlockKeywordIsIgnoredWithoutALogLine)
+{
+    const std::string path = writeEntities("unknown-kind.txt", "camera\npos 3 4\nend\nplayer\npos 5 6\nend\n");
+    m_level->loadEntities(path);
+    ASSERT_EQ(m_level->getEntities().size(), 1u);
+    ASSERT_NE(m_level->getPlayer(), nullptr);
+    EXPECT_EQ(m_level->getPlayer()->getPosition(), zv::Vector(5, 6));
+    EXPECT_TRUE(logLinesNaming(path).empty());
+}
+
+// A level replayed after a capture reads its entity file again: each bad line is logged once a
+// run, and the long line it quotes nowhere fills the log.
+TEST_F(LevelEntitiesTest, ABadLineIsLoggedOncePerRunHoweverOftenItIsRead)
+{
+    const std::string path = writeEntities("replayed.txt", "player\npos x 4\nend\nguard\npath 1 1\nend\n");
+    for (int32_t attempt = 0; attempt < 3; ++attempt)
+    {
+        m_level->loadEntities(path);
+        m_level->clearLevel();
+        zv::WorldManager::instance().update();
+    }
+    const std::vector<std::string> logged = logLinesNaming(path);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[0].find("line 2 ignored"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[1].find("line 5 ignored: path point before any guard position"), std::string::npos) << logged[1];
+}
+
 // Guard "pos" lines go to the file's guards in order, whatever block they stand in.
 TEST_F(LevelEntitiesTest, GuardPositionsPairWithGuardsInFileOrder)
 {
@@ -232,7 +287,13 @@ TEST_F(LevelEntitiesTest, UnusableLinesAreIgnoredAndLogged)
         Check check;
     };
     const auto playerAt = [](float x, float y)
-    { return [=](const Level& level) { EXPECT_EQ(level.getPlayer()->getPosition(), zv::Vector(x, y)); }; };
+    {
+        return [=](const Level& level)
+        {
+            ASSERT_NE(level.getPlayer(), nullptr);
+            EXPECT_EQ(level.getPlayer()->getPosition(), zv::Vector(x, y));
+        };
+    };
     const auto guardsAre = [](std::vector<zv::Vector> positions, std::vector<std::vector<zv::Vector>> paths)
     {
         return [=](const Level& level)
@@ -364,7 +425,10 @@ TEST_F(LevelEntitiesWithoutAssetsTest, LoadsAndPlaysWithoutSpritesOrSounds)
     EXPECT_EQ(level->getPlayer()->getSprite(), nullptr);
     zv::WorldManager::instance().broadcast(zv::EventKeyboard(zv::KeyboardAction::Pressed, sf::Keyboard::S));
     step(20);
-    EXPECT_GT(level->getPlayer()->getPosition().y, 3.0f);
+    // A level that lost its player (a capture, say) must fail here, not end the test program.
+    const zv::Object* player = level->getPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_GT(player->getPosition().y, 3.0f);
 }
 
 } // namespace

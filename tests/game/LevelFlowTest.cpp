@@ -5,6 +5,7 @@
 #include "EventStep.h"
 #include "EventWin.h"
 #include "FlowTestSupport.h"
+#include "GameManager.h"
 #include "Level.h"
 #include "Tile.h"
 #include "TitleScreen.h"
@@ -192,6 +193,29 @@ TEST_F(LevelFlow, PlayTimeIsWholeSecondsSinceTheGameStarted)
         EXPECT_EQ(win->getSeconds(), c.seconds);
         zv::WorldManager::instance().stop();
     }
+}
+
+// The game manager's pauses are not play time: the win screen leaves them out.
+TEST_F(LevelFlow, PlayTimeLeavesOutThePauses)
+{
+    writeLevels({"Solo"});
+    m_platform.setNow(1000000);
+    startGame();
+    m_platform.advance(1500);
+    zv::GameManager& game = zv::GameManager::instance();
+    game.setPaused(true);
+    m_platform.advance(40000);
+    game.setPaused(false);
+    finishTransition();
+    winAndPause();
+    m_platform.advance(1000);
+    game.setPaused(true);
+    m_platform.advance(90000);
+    game.setPaused(false);
+    step();
+    const auto* win = dynamic_cast<WinScreen*>(only(WIN_SCREEN_TYPE));
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->getSeconds(), 2);
 }
 
 TEST_F(LevelFlow, QDuringThePauseReturnsToTheTitleAndNothingFollows)

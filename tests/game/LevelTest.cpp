@@ -80,7 +80,7 @@ TEST_F(LevelFiles, UnreadableListCountsAsEmptyAndIsLoggedOnce)
     EXPECT_EQ(folder->getLevelNames(), std::vector<std::string>{""});
     EXPECT_EQ(folder->getLevelCount(), 1);
     EXPECT_EQ(stopLog(), "Unable to open level file: levels/names.txt\n"
-                         "Unable to open level file: levels/names.txt\n");
+                         "Unable to open level file: levels/names.txt (not a regular file)\n");
 }
 
 TEST_F(LevelFiles, LayoutMakesOneTilePerCharacterInItsCell)

@@ -88,7 +88,11 @@ TEST_F(PlayerTest, HeldKeysGiveOneStepOfMovement)
         {"A and W walk diagonally", {KEY_A, KEY_W}, -0.2f, -0.1f},
         {"A and D cancel", {KEY_A, KEY_D}, 0.0f, 0.0f},
         {"W and S cancel, D still walks", {KEY_W, KEY_S, KEY_D}, 0.2f, 0.0f},
-        {"other keys are ignored", {sf::Keyboard::Q, sf::Keyboard::Space, sf::Keyboard::Up}, 0.0f, 0.0f},
+        {"other keys are ignored", {sf::Keyboard::Q, sf::Keyboard::Space, sf::Keyboard::P}, 0.0f, 0.0f},
+        {"the arrows walk as the letters", {sf::Keyboard::Right, sf::Keyboard::Down}, 0.2f, 0.1f},
+        {"left and up arrows", {sf::Keyboard::Left, sf::Keyboard::Up}, -0.2f, -0.1f},
+        {"an arrow with its letter moves once", {sf::Keyboard::Right, KEY_D}, 0.2f, 0.0f},
+        {"an arrow cancels the opposite letter", {sf::Keyboard::Left, KEY_D, sf::Keyboard::Up, KEY_S}, 0.0f, 0.0f},
     };
     zv::WorldManager& world = zv::WorldManager::instance();
     for (const Case& c : cases)
@@ -183,7 +187,7 @@ TEST_F(PlayerTest, BlockedAxisDropsOutSoTheAgentSlides)
 
 TEST_F(PlayerTest, WalkingShowsWalkSpriteAndLoopsTheStepSound)
 {
-    loadStepSound();
+    ASSERT_NO_FATAL_FAILURE(loadStepSound());
     sf::Sound* sound = zv::ResourceManager::instance().findSound(STEP_SOUND);
     ASSERT_NE(sound, nullptr);
     Player* player = makePlayer(zv::Vector(40.0f, 12.0f));
@@ -226,7 +230,7 @@ TEST_F(PlayerTest, WalkingShowsWalkSpriteAndLoopsTheStepSound)
 
 TEST_F(PlayerTest, KeyHeldAgainstAWallStandsStill)
 {
-    loadStepSound();
+    ASSERT_NO_FATAL_FAILURE(loadStepSound());
     sf::Sound* sound = zv::ResourceManager::instance().findSound(STEP_SOUND);
     ASSERT_NE(sound, nullptr);
     Tile* wall = new Tile('|');

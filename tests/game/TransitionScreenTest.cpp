@@ -81,6 +81,45 @@ TEST_F(TransitionScreenFlow, ADetachedScreenLoadsNothingAndStillGoes)
     EXPECT_EQ(countOf(TILE_TYPE), 0);
 }
 
+// A screen made by hand for a Level is linked to it as the Level's own are: whichever of the
+// two goes first, the other neither reads it afterwards nor loads into it.
+class TransitionScreenLink : public flowtest::RunFolderTest
+{
+};
+
+TEST_F(TransitionScreenLink, AHandMadeScreenOutlivesOrPrecedesItsLevelSafely)
+{
+    writeLevels({"Dock"});
+    zv::WorldManager& world = zv::WorldManager::instance();
+    for (const bool levelFirst : {true, false})
+    {
+        SCOPED_TRACE(levelFirst ? "level goes first" : "screen goes first");
+        Level* level = new Level();
+        auto* screen = new TransitionScreen("Dock", level, Level::filePrefix(0));
+        if (levelFirst)
+        {
+            world.scheduleRemoval(level);
+            world.update();
+            EXPECT_EQ(screen->getLevel(), nullptr);
+            step(TRANSITION_STEPS);
+            EXPECT_EQ(countOf(TRANSITION_SCREEN_TYPE), 0);
+            EXPECT_EQ(countOf(TILE_TYPE), 0);
+        }
+        else
+        {
+            world.scheduleRemoval(screen);
+            world.update();
+            world.scheduleRemoval(level);
+            world.update();
+        }
+    }
+    // A level's own screen at shut-down, in list order: the level goes first.
+    Level* level = new Level();
+    level->startLevel(0);
+    world.stop();
+    EXPECT_EQ(world.getObjects().getCount(), 0);
+}
+
 TEST_F(TransitionScreenFlow, NameIsCentredOnTheWindowBetweenRows10And11)
 {
     struct Case
@@ -101,7 +140,7 @@ TEST_F(TransitionScreenFlow, NameIsCentredOnTheWindowBetweenRows10And11)
 
 TEST_F(TransitionScreenFlow, ScrollsTheViewBackAndPlaysTheDoorOnce)
 {
-    loadAudio();
+    ASSERT_NO_FATAL_FAILURE(loadAudio());
     sf::Sound* door = zv::ResourceManager::instance().findSound("door");
     door->setLoop(true);
     zv::WorldManager& world = zv::WorldManager::instance();

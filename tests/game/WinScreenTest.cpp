@@ -98,7 +98,7 @@ TEST_F(WinScreenFlow, OtherKeysReleasesAndTheMouseChangeNothing)
 
 TEST_F(WinScreenFlow, TitleMusicPlaysAndStartsAgainForTheTitle)
 {
-    loadAudio();
+    ASSERT_NO_FATAL_FAILURE(loadAudio());
     sf::Music* title = zv::ResourceManager::instance().findMusic("title");
     zv::WorldManager& world = zv::WorldManager::instance();
     world.setBoundary(zv::Box(zv::Vector(0.0f, 0.0f), 200.0f, 100.0f));

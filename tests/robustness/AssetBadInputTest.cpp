@@ -134,6 +134,9 @@ struct AudioCase
     bool exists; // whether the file is there at all
 
     std::set<int> results;
+    // Why the sound is refused before the audio library sees it; empty when the library's own
+    // refusal ("Unable to load sound from file") is logged.
+    std::string soundRefusal;
 };
 
 std::string shippedSound()
@@ -150,15 +153,23 @@ std::vector<AudioCase> audioCases()
         garbage.push_back(static_cast<char>(i * 13 % 251));
     }
     return {
-        {"missing file", "", false, {zv::AUDIO_FILE_UNREADABLE}},
-        {"empty file", "", true, {zv::AUDIO_FILE_UNREADABLE}},
-        {"text file", "this is not a sound\n", true, {zv::AUDIO_FILE_UNREADABLE}},
-        {"binary garbage", garbage, true, {zv::AUDIO_FILE_UNREADABLE}},
-        {"header only", wav.substr(0, 44), true, {zv::AUDIO_LOADED, zv::AUDIO_FILE_UNREADABLE}},
+        {"missing file", "", false, {zv::AUDIO_FILE_UNREADABLE}, ""},
+        {"empty file", "", true, {zv::AUDIO_FILE_UNREADABLE}, ""},
+        {"text file", "this is not a sound\n", true, {zv::AUDIO_FILE_UNREADABLE}, ""},
+        {"binary garbage", garbage, true, {zv::AUDIO_FILE_UNREADABLE}, ""},
+        // A sound is decoded whole: samples its header claims past the file's end are refused
+        // before any room is made for them. Music streams what there is.
+        {"header only",
+         wav.substr(0, 44),
+         true,
+         {zv::AUDIO_LOADED, zv::AUDIO_FILE_UNREADABLE},
+         "its header claims 22050 bytes of samples, more than the file's 44 bytes"},
         {"cut in the middle of the samples",
          wav.substr(0, wav.size() / 2 + 1),
          true,
-         {zv::AUDIO_LOADED, zv::AUDIO_FILE_UNREADABLE}},
+         {zv::AUDIO_LOADED, zv::AUDIO_FILE_UNREADABLE},
+         "its header claims 22050 bytes of samples, more than the file's " + std::to_string(wav.size() / 2 + 1) +
+             " bytes"},
     };
 }
 
@@ -179,7 +190,10 @@ TEST_F(RobustnessTest, BrokenSoundAndMusicFilesAreRefusedAndLogged)
         const int32_t sounds = resources.getSoundCount();
         const int sound = resources.loadSound(path, "bad sound");
         EXPECT_EQ(row.results.count(sound), 1u) << "sound result " << sound;
-        EXPECT_EQ(takeLog(), sound == zv::AUDIO_LOADED ? "" : "Unable to load sound from file");
+        const std::string soundLog = row.soundRefusal.empty()
+                                         ? "Unable to load sound from file"
+                                         : "Unable to load sound from file " + path + ": " + row.soundRefusal + "\n";
+        EXPECT_EQ(takeLog(), sound == zv::AUDIO_LOADED ? "" : soundLog);
         EXPECT_EQ(resources.getSoundCount(), sounds + (sound == zv::AUDIO_LOADED ? 1 : 0));
         if (sf::Sound* played = resources.findSound("bad sound"))
         {
@@ -202,6 +216,116 @@ TEST_F(RobustnessTest, BrokenSoundAndMusicFilesAreRefusedAndLogged)
     EXPECT_EQ(resources.loadSound(good, "good"), zv::AUDIO_LOADED);
     EXPECT_NE(resources.findSound("good"), nullptr);
     std::remove(path.c_str());
+}
+
+std::string littleEndian(uint64_t value, int32_t bytes)
+{
+    std::string text;
+    for (int32_t i = 0; i < bytes; ++i)
+    {
+        text.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    }
+    return text;
+}
+
+// A 1 KB WAV file whose header claims what it is told.
+std::string wavClaiming(uint32_t channels, uint32_t rate)
+{
+    std::string wav = "RIFF" + littleEndian(1016, 4) + "WAVEfmt " + littleEndian(16, 4) + littleEndian(1, 2) +
+                      littleEndian(channels, 2) + littleEndian(rate, 4) +
+                      littleEndian(uint64_t{rate} * channels * 2, 4) + littleEndian(channels * 2, 2) +
+                      littleEndian(16, 2) + "data" + littleEndian(980, 4);
+    return wav + std::string(1024 - wav.size(), '\0');
+}
+
+// The first page of an OGG stream: a Vorbis identification header claiming these channels.
+std::string oggClaiming(uint32_t channels)
+{
+    std::string packet =
+        "\x01vorbis" + littleEndian(0, 4) + littleEndian(channels, 1) + littleEndian(44100, 4) + std::string(14, '\0');
+    return "OggS" + std::string(1, '\0') + std::string(1, '\x02') + std::string(16, '\0') + std::string(4, '\0') +
+           littleEndian(1, 1) + littleEndian(packet.size(), 1) + packet;
+}
+
+// A FLAC stream's STREAMINFO claiming this many samples of 44.1 kHz stereo.
+std::string flacClaiming(uint64_t frames)
+{
+    std::string info(34, '\0');
+    const uint64_t packed = (uint64_t{44100} << 44) | (uint64_t{1} << 41) | (uint64_t{15} << 36) | frames;
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        info[static_cast<size_t>(10 + i)] = static_cast<char>((packed >> (8 * (7 - i))) & 0xff);
+    }
+    return "fLaC" + std::string(1, '\x80') + littleEndian(0, 2) + std::string(1, '\x22') + info;
+}
+
+// Files that are not what they seem in place of a sound or a piece of music: refused before the
+// audio library sees them, which would wait for ever on a FIFO, read /dev/zero or a 1 GB file to
+// its end (15 s), and make room for the samples and channels a header claims (6 GB for a 1 KB
+// WAV claiming 65535 channels at 4 GHz).
+TEST_F(RobustnessTest, AudioFilesThatAreNotWhatTheySeemAreRefusedUnread)
+{
+    struct Case
+    {
+        std::string name;
+        zvtest::OddFile odd;      // when content is empty
+        std::string content;      // written as the file
+        std::string refusal;      // why both are refused; empty: the library's refusal is logged
+        std::string soundRefusal; // when only the sound is refused
+    };
+    const std::string notRegular = "not a regular file";
+    std::vector<Case> cases;
+    for (const zvtest::OddFileCase& odd : zvtest::oddFiles())
+    {
+        const bool large = odd.kind == zvtest::OddFile::HugeSparse || odd.kind == zvtest::OddFile::LineFeeds;
+        cases.push_back({odd.name, odd.kind, "", large ? "" : notRegular, ""});
+    }
+    cases.push_back({"WAV claiming 65535 channels at 4 GHz",
+                     {},
+                     wavClaiming(65535, 4000000000u),
+                     "its header claims 65535 channels (1 to 8 are played)",
+                     ""});
+    cases.push_back({"WAV claiming 4 GHz",
+                     {},
+                     wavClaiming(2, 4000000000u),
+                     "its header claims 4000000000 samples per second (1 to 384000 are played)",
+                     ""});
+    cases.push_back(
+        {"OGG claiming 200 channels", {}, oggClaiming(200), "its header claims 200 channels (1 to 8 are played)", ""});
+    cases.push_back({"FLAC claiming 2^35 samples",
+                     {},
+                     flacClaiming(uint64_t{1} << 35),
+                     "",
+                     "its header claims 68719476736 samples, more than the 57600000 a sound may hold"});
+
+    zv::ResourceManager& resources = zv::ResourceManager::instance();
+    const std::string path = zvtest::temporaryPath("odd-audio");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.content.empty())
+        {
+            ASSERT_TRUE(zvtest::makeOddFile(c.odd, path));
+        }
+        else
+        {
+            zvtest::writeFile(path, c.content);
+        }
+        const std::string soundWhy = c.refusal.empty() ? c.soundRefusal : c.refusal;
+        EXPECT_EQ(resources.loadSound(path, "odd"), zv::AUDIO_FILE_UNREADABLE);
+        EXPECT_EQ(takeLog(), soundWhy.empty() ? "Unable to load sound from file"
+                                              : "Unable to load sound from file " + path + ": " + soundWhy + "\n");
+        if (c.soundRefusal.empty())
+        {
+            EXPECT_EQ(resources.loadMusic(path, "odd"), zv::AUDIO_FILE_UNREADABLE);
+            EXPECT_EQ(takeLog(), c.refusal.empty()
+                                     ? "Unable to load music from file"
+                                     : "Unable to load music from file " + path + ": " + c.refusal + "\n");
+        }
+    }
+    std::filesystem::remove_all(path);
+    EXPECT_EQ(resources.getSoundCount(), 0);
+    EXPECT_EQ(resources.findMusic("odd"), nullptr);
 }
 
 TEST_F(RobustnessTest, The51stSoundAndMusicAreRefused)

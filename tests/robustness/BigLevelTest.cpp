@@ -68,8 +68,11 @@ TEST_F(RobustnessTest, OversizedLayoutLeavesTilesOutButPlaysAndClearsCompletely)
         // Row-major: the cells after the room ran out hold no tile.
         EXPECT_NE(level->tileAt((room - 1) % columns, (room - 1) / columns), nullptr);
         EXPECT_EQ(level->tileAt(room % columns, room / columns), nullptr);
-        EXPECT_EQ(takeLog(), "Level layout " + prefix + LAYOUT_SUFFIX + " has more tiles than the world can hold: " +
-                                 std::to_string(columns * rows - room) + " left out\n");
+        // Said once per run: the same level loaded again says nothing new.
+        EXPECT_EQ(takeLog(), attempt > 0 ? std::string()
+                                         : "Level layout " + prefix + LAYOUT_SUFFIX +
+                                               " has more tiles than the world can hold: " +
+                                               std::to_string(columns * rows - room) + " left out\n");
 
         // The level still plays: its actors are in the world, and so is one made afterwards,
         // which moves.

@@ -2,6 +2,7 @@
 // Bad level files of every kind through the real readers: the level list, layout files and
 // entity files. Each is read to its end, logged where it cannot be read, and the level plays on.
 #include "Level.h"
+#include "LevelFile.h"
 #include "RobustnessSupport.h"
 #include "Tile.h"
 #include "WorldManager.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,64 @@ TEST_F(RobustnessTest, MissingLevelFilesLeaveAnEmptyLevelThatPlays)
     EXPECT_NE(takeLog().find("Unable to open level file: " + prefix + LAYOUT_SUFFIX + "\n"), std::string::npos);
     zvtest::playSteps(100);
     EXPECT_EQ(leftoversAfterClear(*level), 0);
+}
+
+// A folder, a FIFO, a link to /dev/zero, a 1 GB file or 2 MB of line feeds in place of the list,
+// a layout or an entity file. The FIFO used to freeze the game for good and the others to fill
+// memory (an uncaught bad_alloc under a memory limit): each is now refused unread, logged once
+// naming the file, and read as a missing file is, so the level plays on.
+TEST_F(RobustnessTest, LevelFilesThatAreNotWhatTheySeemAreRefusedUnread)
+{
+    const std::string prefix = zvtest::temporaryPath("odd-level");
+    const std::string layout = prefix + LAYOUT_SUFFIX;
+    const std::string entities = prefix + ENTITIES_SUFFIX;
+    const std::string list = zvtest::temporaryPath("odd-names.txt");
+    for (const zvtest::OddFileCase& odd : zvtest::oddFiles())
+    {
+        SCOPED_TRACE(odd.name);
+        std::filesystem::remove_all(entities);
+        const bool large = odd.kind == zvtest::OddFile::HugeSparse || odd.kind == zvtest::OddFile::LineFeeds;
+        const auto refused = [&](const std::string& path, int64_t cap)
+        {
+            return "Unable to open level file: " + path +
+                   (large ? " (larger than " + std::to_string(cap) + " bytes)\n" : " (not a regular file)\n");
+        };
+        Level* level = freshLevel();
+        LevelFile::forgetLogged();
+        takeLog();
+
+        ASSERT_TRUE(zvtest::makeOddFile(odd.kind, list));
+        level->readLevelList(list);
+        EXPECT_EQ(level->getLevelNames(), std::vector<std::string>{""});
+        EXPECT_EQ(takeLog(), refused(list, MAX_LEVEL_LIST_BYTES));
+
+        // The layout odd, the entity file good: the actors stand in an empty grid.
+        ASSERT_TRUE(zvtest::makeOddFile(odd.kind, layout));
+        std::filesystem::remove_all(entities);
+        zvtest::writeFile(entities, "player\npos 5 5\nend\n");
+        level->loadLevel(prefix);
+        EXPECT_EQ(level->getGridWidth(), 0);
+        EXPECT_EQ(level->getGridHeight(), 1);
+        EXPECT_NE(level->getPlayer(), nullptr);
+        EXPECT_EQ(takeLog(), refused(layout, MAX_LAYOUT_BYTES));
+
+        // The entity file odd: no actors on a good layout. Loaded twice, as after a capture: the
+        // second time logs nothing new.
+        std::filesystem::remove_all(layout);
+        zvtest::writeFile(layout, "=====\n|   |\n=====");
+        ASSERT_TRUE(zvtest::makeOddFile(odd.kind, entities));
+        level->loadLevel(prefix);
+        level->loadLevel(prefix);
+        EXPECT_EQ(level->getGridWidth(), 5);
+        EXPECT_TRUE(level->getEntities().empty());
+        EXPECT_EQ(takeLog(), refused(entities, MAX_ENTITY_FILE_BYTES));
+        zvtest::playSteps(20);
+        EXPECT_EQ(leftoversAfterClear(*level), 0);
+    }
+    for (const std::string& path : {list, layout, entities})
+    {
+        std::filesystem::remove_all(path);
+    }
 }
 
 // Entity files the reader must survive: after loading, the level plays, and clearing it leaves

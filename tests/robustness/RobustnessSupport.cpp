@@ -6,8 +6,12 @@
 #include "TestSupport.h"
 #include "WorldManager.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace zvtest
 {
@@ -55,6 +59,40 @@ void removeFolder(const std::string& path)
     std::error_code error;
     std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
     std::filesystem::remove_all(path, error);
+}
+
+std::vector<OddFileCase> oddFiles()
+{
+    return {{OddFile::Folder, "a folder"},
+            {OddFile::Fifo, "a FIFO"},
+            {OddFile::LinkToZero, "a link to /dev/zero"},
+            {OddFile::HugeSparse, "a 1 GB file"},
+            {OddFile::LineFeeds, "2 MB of line feeds"}};
+}
+
+bool makeOddFile(OddFile kind, const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    switch (kind)
+    {
+    case OddFile::Folder:
+        return std::filesystem::create_directory(path, error);
+    case OddFile::Fifo:
+        return ::mkfifo(path.c_str(), 0600) == 0;
+    case OddFile::LinkToZero:
+        return ::symlink("/dev/zero", path.c_str()) == 0;
+    case OddFile::HugeSparse:
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.close();
+        return ::truncate(path.c_str(), off_t{1} << 30) == 0;
+    }
+    case OddFile::LineFeeds:
+        writeFile(path, std::string(size_t{2} << 20, '\n'));
+        return true;
+    }
+    return false;
 }
 
 } // namespace zvtest

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zvtest
 {
@@ -28,5 +29,24 @@ void playSteps(int32_t count);
 std::string makeFolder(const std::string& name);
 // Removes a folder made by makeFolder and everything in it.
 void removeFolder(const std::string& path);
+
+// Things that can stand where a file is expected and are not what they seem.
+enum class OddFile
+{
+    Folder,
+    Fifo,       // nobody writes to it: a reader that opens it plainly waits for ever
+    LinkToZero, // a link to /dev/zero: endless input
+    HugeSparse, // a regular file of 1 GB (sparse, so it costs no disk)
+    LineFeeds,  // a regular file of 2 MB of line feeds, past every reader's cap
+};
+struct OddFileCase
+{
+    OddFile kind;
+    const char* name;
+};
+// Every kind above, named for SCOPED_TRACE.
+std::vector<OddFileCase> oddFiles();
+// Puts one at path (removing what was there); false when the system refused.
+bool makeOddFile(OddFile kind, const std::string& path);
 
 } // namespace zvtest

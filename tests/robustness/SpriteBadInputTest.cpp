@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,7 +59,8 @@ const std::vector<SpriteCase>& spriteCases()
         {"body line longer than the width",
          "1\n3\n1\n1\nred\n" + std::string(5000, '#') + "\n",
          {zv::SPRITE_LINE_LENGTH},
-         "Expected 3 total characters in line, found 5000 instead\n"},
+         // Quoted by its first 80 characters only: a sprite's one huge line once filled the log.
+         "Body line 0: \"" + std::string(80, '#') + "...\"\nExpected 3 total characters in line, found 5000 instead\n"},
         {"CR LF line ends", "2\r\n3\r\n1\r\n4\r\ngreen\r\nabc\r\ndef\r\n", {zv::SPRITE_LOADED}, ""},
         {"last body line without a line feed", "1\n3\n1\n1\nred\nabc", {zv::SPRITE_LOADED}, ""},
         {"NUL bytes in a body line", std::string("1\n3\n1\n1\nred\na\0b\n", 17), {zv::SPRITE_LOADED}, ""},
@@ -181,16 +183,26 @@ TEST_F(RobustnessTest, MissingSpriteFileIsRefusedWithoutALogLine)
     EXPECT_EQ(takeLog(), "");
 }
 
+// A folder, a FIFO, a device or a file past the cap in place of a sprite file: refused unread,
+// at once (a FIFO used to hang the game), and logged naming the file.
 TEST_F(RobustnessTest, FolderInPlaceOfASpriteFileIsRefusedAndLogged)
 {
-    const std::string folder = zvtest::makeFolder("sprite-folder");
     zv::ResourceManager& resources = zv::ResourceManager::instance();
-    const int result = resources.loadSprite(folder, "folder");
-    // It opens but cannot be read: an incomplete header, or (read as empty lines) a bad number.
-    EXPECT_TRUE(result == zv::SPRITE_HEADER_INCOMPLETE || result == zv::SPRITE_BAD_NUMBER) << result;
-    EXPECT_EQ(resources.findSprite("folder"), nullptr);
-    EXPECT_EQ(takeLog().rfind("Error while reading sprite file: " + folder + "\n", 0), 0u);
-    zvtest::removeFolder(folder);
+    const std::string path = zvtest::temporaryPath("odd-sprite.txt");
+    for (const zvtest::OddFileCase& odd : zvtest::oddFiles())
+    {
+        SCOPED_TRACE(odd.name);
+        ASSERT_TRUE(zvtest::makeOddFile(odd.kind, path));
+        const bool large = odd.kind == zvtest::OddFile::HugeSparse || odd.kind == zvtest::OddFile::LineFeeds;
+        EXPECT_EQ(resources.loadSprite(path, "odd"), large ? zv::SPRITE_FILE_TOO_LARGE : zv::SPRITE_NOT_A_FILE);
+        EXPECT_EQ(resources.findSprite("odd"), nullptr);
+        EXPECT_EQ(takeLog(), "Error while reading sprite file: " + path + "\n" +
+                                 (large ? "Larger than 1048576 bytes\n" : "Not a regular file\n"));
+    }
+    std::remove(path.c_str());
+    // The next sprite loads as ever.
+    zvtest::writeFile(path, "1\n1\n1\n1\nred\nx\n");
+    EXPECT_EQ(resources.loadSprite(path, "odd"), zv::SPRITE_LOADED);
 }
 
 TEST_F(RobustnessTest, The501stSpriteIsRefused)

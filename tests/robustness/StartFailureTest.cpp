@@ -96,4 +96,22 @@ TEST(StartFailure, MissingFontStopsTheGameWithAMessage)
     zvtest::removeFolder(folder);
 }
 
+// A FIFO in place of the font: the font library would wait on it for ever; the game refuses it
+// as it does a missing font.
+TEST(StartFailure, FifoInPlaceOfTheFontStopsTheGameWithAMessage)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "this test opens the game window: run it under xvfb-run";
+    namespace fs = std::filesystem;
+    const std::string folder = zvtest::makeFolder("fifo-font");
+    std::error_code error;
+    fs::copy(ZV_RUN_DIR, folder, fs::copy_options::recursive | fs::copy_options::create_symlinks, error);
+    fs::remove(folder + "/zv-font.ttf");
+    ASSERT_EQ(::mkfifo((folder + "/zv-font.ttf").c_str(), 0600), 0);
+    const Outcome outcome = runGame(folder, false);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_THAT(outcome.errors,
+                ::testing::HasSubstr("zorvane: cannot load the font zv-font.ttf from the working directory\n"));
+    zvtest::removeFolder(folder);
+}
+
 } // namespace

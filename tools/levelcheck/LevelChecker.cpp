@@ -4,6 +4,7 @@
 #include "Goal.h"
 #include "Guard.h"
 #include "Level.h"
+#include "LevelFile.h"
 #include "LevelStage.h"
 #include "LogCapture.h"
 #include "ObjectList.h"
@@ -11,6 +12,8 @@
 #include "Player.h"
 #include "Playtester.h"
 #include "ResourceManager.h"
+#include "SpawnTable.h"
+#include "TextLineReader.h"
 #include "WorldManager.h"
 
 #include <algorithm>
@@ -78,7 +81,7 @@ std::vector<const EntityFileReport::Actor*> goalsOf(const LevelStage& stage)
     std::vector<const EntityFileReport::Actor*> goals;
     for (const EntityFileReport::Actor& actor : stage.getReport().actors)
     {
-        if (actor.object->getTypeName() == GOAL_TYPE)
+        if (actor.kind->goal)
         {
             goals.push_back(&actor);
         }
@@ -179,6 +182,8 @@ CampaignReport LevelChecker::check(const std::string& folderPath)
     const std::string listFile = folder + "/" + LIST_FILE;
     resetWorld();
     Level* lister = new Level();
+    // The game says a thing about a file once per run; the checker hears it on every check.
+    LevelFile::forgetLogged();
     m_log->begin();
     lister->readLevelList(listFile);
     const std::vector<std::string> logged = m_log->end();
@@ -298,43 +303,42 @@ void LevelChecker::checkEntities(const LevelStage& stage, const std::string& ent
         // Blank lines are how authors space out their blocks.
         if (ignored.text.find_first_not_of(" \t") != std::string::npos)
         {
-            problem(ignored.line, "ignored (" + ignored.reason + "): \"" + ignored.text + "\"");
+            problem(ignored.line,
+                    "ignored (" + ignored.reason + "): \"" + zv::TextLineReader::quoted(ignored.text) + "\"");
         }
     }
     if (report.openBlockLine > 0)
     {
         problem(report.openBlockLine, "this block is never closed with \"end\"");
     }
+    const std::vector<SpawnKind>& kinds = SpawnTable::kinds();
+    std::vector<int32_t> counts(kinds.size(), 0);
     for (const EntityFileReport::Actor& actor : report.actors)
     {
-        const std::string& type = actor.object->getTypeName();
-        if (type == PLAYER_TYPE)
+        const SpawnKind& kind = *actor.kind;
+        const int32_t count = ++counts[static_cast<size_t>(&kind - kinds.data())];
+        if (kind.exactlyOne && count > 1)
         {
-            ++summary.players;
-            if (summary.players > 1)
-            {
-                problem(actor.blockLine, "a second player: every player walks with the keys, and the guards watch "
-                                         "only the last one");
-            }
+            problem(actor.blockLine, std::string("a second ") + kind.keyword + ": " + kind.whenSecond);
         }
-        if (type == GOAL_TYPE)
+        summary.players += kind.steered ? 1 : 0;
+        if (kind.goal)
         {
             ++summary.goals;
             summary.goalPlaces.push_back(actor.object->getPosition());
         }
         if (actor.positionLine == 0)
         {
-            problem(actor.blockLine, "this " + type + " has no \"pos\" line, so it stands at " +
+            problem(actor.blockLine, std::string("this ") + kind.keyword + " has no \"pos\" line, so it stands at " +
                                          formatPoint(actor.object->getPosition()));
         }
     }
-    if (summary.players == 0)
+    for (size_t k = 0; k < kinds.size(); ++k)
     {
-        problem(0, "no \"player\" block: the level has nobody to steer");
-    }
-    if (summary.goals == 0)
-    {
-        problem(0, "no \"goal\" block: the level cannot be won");
+        if (counts[k] == 0 && kinds[k].whenMissing != nullptr)
+        {
+            problem(0, std::string("no \"") + kinds[k].keyword + "\" block: " + kinds[k].whenMissing);
+        }
     }
 
     const EntityFileReport::Actor* player = playerOf(stage);

@@ -5,8 +5,11 @@
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
 #include "EventStep.h"
+#include "Guard.h"
+#include "LevelFile.h"
 #include "LogCapture.h"
 #include "ObjectList.h"
+#include "SpawnTable.h"
 #include "Tile.h"
 #include "WorldManager.h"
 
@@ -43,6 +46,12 @@ void deleteObjectsOutsideTheWorld(const Level& level)
 
 } // namespace
 
+Guard* threatOf(const EntityFileReport::Actor& actor)
+{
+    // The spawn table makes every threat as a guard, so the kind tag tells the type.
+    return actor.kind != nullptr && actor.kind->threat ? static_cast<Guard*>(actor.object) : nullptr;
+}
+
 void resetWorld()
 {
     if (currentStage != nullptr)
@@ -71,6 +80,8 @@ LevelStage::LevelStage(const std::string& prefix, LogCapture& log)
     zv::Object* transition = new zv::Object();
     m_level = new Level();
     // Without a log file the layout's complaints go unheard; the checker proved it can make one.
+    // The game says a thing about a file once per run; the checker wants to hear it each time.
+    LevelFile::forgetLogged();
     log.begin();
     m_level->readLayout(prefix + LAYOUT_SUFFIX);
     m_layoutLog = log.end();

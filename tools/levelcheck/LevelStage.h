@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "EntityReader.h"
 #include "Level.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class Guard;
 class LogCapture;
 
 // One level loaded into an emptied world the way the game loads it, ready to be stepped: its
@@ -52,6 +54,8 @@ private:
     int32_t m_steps = 0; // game steps since the level was loaded
 };
 
+// The actor as the guard its kind made, for the kinds the playtester must keep clear of; else null.
+Guard* threatOf(const EntityFileReport::Actor& actor);
 // Empties the world, with the tiles of the current stage that did not fit in it, and gives it
 // the window's boundary and view, as the engine's start does.
 void resetWorld();

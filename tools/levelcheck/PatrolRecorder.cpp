@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "PatrolRecorder.h"
 
-#include "Goal.h"
 #include "Guard.h"
 #include "LevelStage.h"
 #include "ObjectList.h"
-#include "Player.h"
+#include "SpawnTable.h"
 #include "WorldManager.h"
 
 #include <algorithm>
@@ -98,11 +97,11 @@ void PatrolRecorder::record(std::vector<Problem>& problems)
 {
     Level& level = m_stage.getLevel();
     std::vector<Watch> watches;
-    std::vector<const Goal*> goals;
+    std::vector<const zv::Object*> goals;
     std::vector<int32_t> goalLines;
     for (const EntityFileReport::Actor& actor : m_stage.getReport().actors)
     {
-        if (auto* guard = dynamic_cast<Guard*>(actor.object))
+        if (Guard* guard = threatOf(actor))
         {
             Watch watch;
             watch.guard = guard;
@@ -117,12 +116,12 @@ void PatrolRecorder::record(std::vector<Problem>& problems)
             track.sights.emplace_back();
             m_tracks.push_back(track);
         }
-        else if (auto* goal = dynamic_cast<const Goal*>(actor.object))
+        else if (actor.kind->goal)
         {
-            goals.push_back(goal);
+            goals.push_back(actor.object);
             goalLines.push_back(actor.positionLine > 0 ? actor.positionLine : actor.blockLine);
         }
-        else if (actor.object->getTypeName() == PLAYER_TYPE)
+        else if (actor.kind->steered)
         {
             actor.object->setPosition(OUT_OF_THE_WAY);
         }

@@ -560,7 +560,7 @@ ReplayResult Playtester::replay(const std::string& prefix, LogCapture& log, cons
     std::vector<std::pair<const Guard*, int32_t>> guards;
     for (const EntityFileReport::Actor& actor : stage.getReport().actors)
     {
-        if (const auto* guard = dynamic_cast<const Guard*>(actor.object))
+        if (const Guard* guard = threatOf(actor))
         {
             guards.emplace_back(guard, actor.blockLine);
         }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "CommandLine.h"
 #include "LevelChecker.h"
 
+#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -9,19 +11,8 @@ namespace
 {
 
 constexpr int EXIT_PROBLEMS = 1;
-constexpr int EXIT_USAGE = 2;
-
-void printUsage(std::ostream& out)
-{
-    out << "usage: zorvane-levelcheck [options] LEVELS_FOLDER\n"
-           "Checks the level list, layouts and entity files in LEVELS_FOLDER with the game's own rules\n"
-           "and plays every level through. Exits with 1 when a level has a problem or no winning plan.\n"
-           "  --assets FOLDER  read the actors' sprites from FOLDER/sprites (default LEVELS_FOLDER/..)\n"
-           "  --level N        check level N only\n"
-           "  --margin STEPS   plans keep this many steps clear of every guard's sight and touch\n"
-           "                   (default 1; a larger margin asks for a more forgiving level)\n"
-           "  --no-playtest    skip the search for a winning plan\n";
-}
+constexpr int32_t MAX_LEVEL_NUMBER = 1000000;
+constexpr int32_t MAX_MARGIN_STEPS = 500;
 
 } // namespace
 
@@ -29,60 +20,37 @@ int main(int argc, char* argv[])
 {
     CheckOptions options;
     std::string folder;
-    for (int i = 1; i < argc; ++i)
+    CLI::App app("Checks the level list, layouts and entity files in LEVELS_FOLDER with the game's own rules\n"
+                 "and plays every level through. Exits with 1 when a level has a problem or no winning plan,\n"
+                 "with 2 when the command line is wrong. See zorvane-levelcheck(6).",
+                 "zorvane-levelcheck");
+    // Required, but checked after the parse, so that an unknown option is what gets named.
+    app.add_option("LEVELS_FOLDER", folder, "The folder holding names.txt and the level files (required)");
+    app.add_option("--assets", options.assetsFolder, "Read the actors' sprites from FOLDER/sprites")
+        ->type_name("FOLDER")
+        ->default_str("LEVELS_FOLDER/..");
+    app.add_option("--level", options.onlyLevel, "Check level N only")
+        ->type_name("N")
+        ->check(CLI::Range(0, MAX_LEVEL_NUMBER));
+    app.add_option("--margin", options.marginSteps,
+                   "Plans keep this many steps clear of every guard's sight and touch\n"
+                   "(a larger margin asks for a more forgiving level)")
+        ->type_name("STEPS")
+        ->capture_default_str()
+        ->check(CLI::Range(0, MAX_MARGIN_STEPS));
+    bool noPlaytest = false;
+    app.add_flag("--no-playtest", noPlaytest, "Skip the search for a winning plan");
+    const int commandLine = parseCommandLine(app, argc, argv);
+    if (commandLine != COMMAND_LINE_ACCEPTED)
     {
-        const std::string argument = argv[i];
-        if (argument == "--help" || argument == "-h")
-        {
-            printUsage(std::cout);
-            return EXIT_SUCCESS;
-        }
-        if (argument == "--assets" && i + 1 < argc)
-        {
-            options.assetsFolder = argv[++i];
-        }
-        else if (argument == "--level" && i + 1 < argc)
-        {
-            char* end = nullptr;
-            const long level = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || level < 0 || level > 1000000)
-            {
-                std::cerr << "zorvane-levelcheck: --level takes a level number, not \"" << argv[i] << "\"\n";
-                return EXIT_USAGE;
-            }
-            options.onlyLevel = static_cast<int32_t>(level);
-        }
-        else if (argument == "--margin" && i + 1 < argc)
-        {
-            char* end = nullptr;
-            const long steps = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || steps < 0 || steps > 500)
-            {
-                std::cerr << "zorvane-levelcheck: --margin takes a number of steps from 0 to 500, not \"" << argv[i]
-                          << "\"\n";
-                return EXIT_USAGE;
-            }
-            options.marginSteps = static_cast<int32_t>(steps);
-        }
-        else if (argument == "--no-playtest")
-        {
-            options.playtest = false;
-        }
-        else if (folder.empty() && !argument.empty() && argument[0] != '-')
-        {
-            folder = argument;
-        }
-        else
-        {
-            printUsage(std::cerr);
-            return EXIT_USAGE;
-        }
+        return commandLine;
     }
     if (folder.empty())
     {
-        printUsage(std::cerr);
-        return EXIT_USAGE;
+        std::cerr << "zorvane-levelcheck: LEVELS_FOLDER is required\n" << app.help();
+        return EXIT_BAD_USAGE;
     }
+    options.playtest = !noPlaytest;
     // The sound store makes its sound objects, and with them an audio device, as soon as it
     // exists; the checker plays nothing, so it asks for the silent one unless told otherwise.
     setenv("ALSOFT_DRIVERS", "null", 0);

@@ -4,14 +4,17 @@
 //
 // Usage: zorvane-synth ASSET_FOLDER   (writes music/*.wav and sounds/*.wav below it)
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace
@@ -782,10 +785,26 @@ bool writeWav(const std::filesystem::path& path, const Buffer& buffer)
         const long level = std::clamp(std::lround(value * 32767.0), -32768L, 32767L);
         putLe(bytes, static_cast<std::uint32_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(level))), 2);
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    // Written beside and renamed over, so a full disk or a cut-off run never leaves a short
+    // file under the real name: the old one stays until the new one is whole.
+    std::filesystem::path partial = path;
+    partial += ".part";
+    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     file.close();
-    return static_cast<bool>(file);
+    std::error_code error;
+    if (!file)
+    {
+        std::filesystem::remove(partial, error);
+        return false;
+    }
+    std::filesystem::rename(partial, path, error);
+    if (error)
+    {
+        std::filesystem::remove(partial, error);
+        return false;
+    }
+    return true;
 }
 
 // Title theme: E minor spy swing, 16 bars at 128 bpm.
@@ -1102,12 +1121,39 @@ bool makeCaught(Buffer& out)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    std::string assetFolder;
+    CLI::App app("Synthesises the game's music and sound effects into ASSET_FOLDER/music and\n"
+                 "ASSET_FOLDER/sounds as 16-bit mono WAV files; every run writes the same bytes.",
+                 "zorvane-synth");
+    // Required, but checked after the parse, so that an unknown option is what gets named.
+    app.add_option("ASSET_FOLDER", assetFolder, "The folder to write music/ and sounds/ below (required)");
+    app.set_version_flag("--version", std::string("zorvane-synth ") + ZV_VERSION, "Print the version and exit");
+    // The parser reports by exception; they end here. It answers before any file is touched.
+    try
     {
-        std::fprintf(stderr, "usage: zorvane-synth ASSET_FOLDER\n");
+        app.parse(argc, argv);
+    }
+    catch (const CLI::CallForHelp&)
+    {
+        std::cout << app.help();
+        return 0;
+    }
+    catch (const CLI::CallForVersion& version)
+    {
+        std::cout << version.what() << '\n';
+        return 0;
+    }
+    catch (const CLI::ParseError& error)
+    {
+        std::cerr << "zorvane-synth: " << error.what() << '\n' << app.help();
         return 2;
     }
-    const std::filesystem::path root = argv[1];
+    if (assetFolder.empty())
+    {
+        std::cerr << "zorvane-synth: ASSET_FOLDER is required\n" << app.help();
+        return 2;
+    }
+    const std::filesystem::path root = assetFolder;
     for (const char* folder : {"music", "sounds"})
     {
         std::error_code error;

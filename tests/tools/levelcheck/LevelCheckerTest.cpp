@@ -21,7 +21,9 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -58,7 +60,7 @@ TEST_F(LevelCheckerTest, ReportsEachProblemOfTheBrokenLevelsAtItsLine)
         const char* words;
     };
     const Expected expected[] = {
-        {-1, "names.txt", 13, "a line feed after the last name adds a level"},
+        {-1, "names.txt", 14, "a line feed after the last name adds a level"},
         {0, "level0-entities.txt", 3, "\"path\" lines belong in guard blocks"},
         {0, "level0-entities.txt", 5, "\"end\" outside a block"},
         {0, "level0-entities.txt", 6, "\"gaurd\""},
@@ -78,15 +80,16 @@ TEST_F(LevelCheckerTest, ReportsEachProblemOfTheBrokenLevelsAtItsLine)
         {10, "level10-entities.txt", 0, "cannot be read"},
         {11, "level11-entities.txt", 10, "is stopped at (17.4, 10.5) by the guard from line 12"},
         {11, "level11-entities.txt", 15, "is stopped at (20.6, 10.5) by the guard from line 7"},
-        {12, "level12-layout.txt", 0, "cannot be read"},
+        {12, "level12-entities.txt", 5, "a second player: every player walks with the keys"},
+        {13, "level13-layout.txt", 0, "cannot be read"},
     };
 
     LevelChecker checker(CheckOptions{ASSETS});
     const CampaignReport report = checker.check(FIXTURES + "broken");
     SCOPED_TRACE(printed(report));
-    ASSERT_EQ(report.levels.size(), 13u);
+    ASSERT_EQ(report.levels.size(), 14u);
     EXPECT_FALSE(report.isClean());
-    for (int32_t level = -1; level < 13; ++level)
+    for (int32_t level = -1; level < 14; ++level)
     {
         SCOPED_TRACE("level " + std::to_string(level));
         const std::vector<Problem>& problems =
@@ -313,6 +316,73 @@ TEST_F(LevelCheckerTest, ShippedCampaignIsWonFromTheTitleScreenWithTheCheckersPl
     EXPECT_FALSE(world.objectsOfType(WIN_SCREEN_TYPE).isEmpty());
 }
 
+// The tool's output and exit status for a run; timeout ends a run that hangs.
+std::pair<int, std::string> runChecker(const std::string& arguments)
+{
+    const std::string command = "timeout 60 " + std::string(ZV_LEVELCHECK_BINARY) + " " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        return {-1, ""};
+    }
+    std::string output;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    {
+        output.append(buffer, got);
+    }
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// Level files that are not what they seem: a FIFO (the checker used to wait on it for ever), a
+// link to /dev/zero, 2 MB of line feeds and a 1 GB file (it used to die reading them whole).
+// Each is refused unread and reported at its file; the tool ends with status 1.
+TEST(LevelCheckerBinary, FilesThatAreNotWhatTheySeemAreReportedNotRead)
+{
+    const std::string folder = zvtest::temporaryPath("odd-levels");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    const std::string good = FIXTURES + "good/";
+    zvtest::writeFile(folder + "/names.txt", "Fifo\nZero\nLine feeds\nHuge");
+    ASSERT_EQ(::mkfifo((folder + "/level0-layout.txt").c_str(), 0600), 0);
+    std::filesystem::copy_file(good + "level0-entities.txt", folder + "/level0-entities.txt");
+    std::filesystem::copy_file(good + "level0-layout.txt", folder + "/level1-layout.txt");
+    ASSERT_EQ(::symlink("/dev/zero", (folder + "/level1-entities.txt").c_str()), 0);
+    zvtest::writeFile(folder + "/level2-layout.txt", std::string(size_t{2} << 20, '\n'));
+    std::filesystem::copy_file(good + "level0-entities.txt", folder + "/level2-entities.txt");
+    std::filesystem::copy_file(good + "level0-layout.txt", folder + "/level3-layout.txt");
+    zvtest::writeFile(folder + "/level3-entities.txt", "");
+    ASSERT_EQ(::truncate((folder + "/level3-entities.txt").c_str(), off_t{1} << 30), 0);
+
+    const auto [status, output] = runChecker("--no-playtest --assets " + ASSETS + " " + folder);
+    EXPECT_EQ(status, 1) << output;
+    const std::string lines[] = {
+        folder + "/level0-layout.txt: cannot be read: Unable to open level file: " + folder +
+            "/level0-layout.txt (not a regular file)",
+        folder + "/level1-entities.txt: cannot be read",
+        folder + "/level2-layout.txt: cannot be read: Unable to open level file: " + folder +
+            "/level2-layout.txt (larger than 1048576 bytes)",
+        folder + "/level3-entities.txt: cannot be read",
+        "4 levels checked: ",
+    };
+    for (const std::string& line : lines)
+    {
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+    }
+
+    // The list itself as a FIFO.
+    std::filesystem::remove(folder + "/names.txt");
+    ASSERT_EQ(::mkfifo((folder + "/names.txt").c_str(), 0600), 0);
+    const auto [listStatus, listOutput] = runChecker("--assets " + ASSETS + " " + folder);
+    EXPECT_EQ(listStatus, 1) << listOutput;
+    EXPECT_NE(listOutput.find(folder + "/names.txt: cannot be read: Unable to open level file: " + folder +
+                              "/names.txt (not a regular file)"),
+              std::string::npos)
+        << listOutput;
+    std::filesystem::remove_all(folder);
+}
+
 // The tool itself: the exit status a script can test, and the problems as file:line lines.
 TEST(LevelCheckerBinary, ExitsNonZeroAndListsProblemsByFileAndLine)
 {
@@ -326,7 +396,7 @@ TEST(LevelCheckerBinary, ExitsNonZeroAndListsProblemsByFileAndLine)
         {"--assets " + ASSETS + " " + FIXTURES + "broken",
          1,
          {FIXTURES + "broken/level1-entities.txt:10: the guard from line 7 misses this waypoint",
-          FIXTURES + "broken/level8-entities.txt: no \"player\" block", "13 levels checked: "}},
+          FIXTURES + "broken/level8-entities.txt: no \"player\" block", "14 levels checked: "}},
         {"--assets " + ASSETS + " " + FIXTURES + "good",
          0,
          {"level 0 \"Triangle\": 40 x 14, player at (34, 10), 1 goal at (4, 5), 1 guard",

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "ActionMap.h"
+
+#include <cstdint>
+
+namespace zv
+{
+class Event;
+}
+
+// What a key can do in the game; the values are ids in the game's action map.
+enum class GameAction : zv::ActionId
+{
+    MoveUp = 0,
+    MoveLeft = 1,
+    MoveDown = 2,
+    MoveRight = 3,
+    Start = 4,    // start a game on the title; back to the title from the win screen
+    Back = 5,     // give up a game; quit on the title
+    Pause = 6,    // bound, read by nothing yet
+    Restart = 7,  // bound, read by nothing yet
+    Continue = 8, // bound, read by nothing yet
+    Mute = 9,     // bound, read by nothing yet
+};
+
+// The game's default keys, one row per action in GameAction order.
+const zv::ActionBinding* defaultGameActions();
+int32_t defaultGameActionCount();
+
+// The game's one action map, which the screens and the player read; it holds the defaults until
+// something replaces them.
+zv::ActionMap& gameActions();
+
+// Whether event is a press of a key bound to action in the game's map.
+bool isActionPress(const zv::Event& event, GameAction action);
+// Whether key is bound to action in the game's map.
+bool isActionKey(GameAction action, int32_t key);

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+#include "GameActions.h"
+
+#include "FlowTestSupport.h"
+#include "GameManager.h"
+#include "Level.h"
+#include "Player.h"
+#include "TitleScreen.h"
+#include "WinScreen.h"
+#include "WorldManager.h"
+
+#include <SFML/Window/Keyboard.hpp>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using flowtest::countOf;
+using flowtest::key;
+using flowtest::step;
+
+namespace
+{
+
+using Key = sf::Keyboard;
+
+std::vector<int32_t> keysOf(GameAction action)
+{
+    std::vector<int32_t> keys;
+    const zv::ActionBinding* row = gameActions().find(static_cast<zv::ActionId>(action));
+    if (row != nullptr)
+    {
+        for (const int32_t k : row->keys)
+        {
+            if (k != zv::NO_KEY)
+            {
+                keys.push_back(k);
+            }
+        }
+    }
+    return keys;
+}
+
+// The design's keys, plus the arrows beside W A S D; every action once, under a name of its own.
+TEST(GameActions, TheDefaultsAreTheDesignsKeysAndTheArrows)
+{
+    struct Case
+    {
+        GameAction action;
+        const char* name;
+        std::vector<int32_t> keys;
+    };
+    const Case cases[] = {
+        {GameAction::MoveUp, "up", {Key::W, Key::Up}},       {GameAction::MoveLeft, "left", {Key::A, Key::Left}},
+        {GameAction::MoveDown, "down", {Key::S, Key::Down}}, {GameAction::MoveRight, "right", {Key::D, Key::Right}},
+        {GameAction::Start, "start", {Key::Space}},          {GameAction::Back, "back", {Key::Q}},
+        {GameAction::Pause, "pause", {Key::P, Key::Escape}}, {GameAction::Restart, "restart", {Key::R}},
+        {GameAction::Continue, "continue", {Key::C}},        {GameAction::Mute, "mute", {Key::M}},
+    };
+    ASSERT_EQ(gameActions().getCount(), static_cast<int32_t>(std::size(cases)));
+    std::set<std::string> names;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const zv::ActionBinding* row = gameActions().findByName(c.name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->action, static_cast<zv::ActionId>(c.action));
+        EXPECT_EQ(keysOf(c.action), c.keys);
+        EXPECT_FALSE(row->fixed);
+        names.insert(row->name);
+    }
+    EXPECT_EQ(names.size(), std::size(cases));
+}
+
+// With every key the screens and the player use moved elsewhere, the old keys do nothing and the
+// new ones do what the old did: nothing compares key codes of its own.
+class GameActionsRebound : public flowtest::RunFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        flowtest::RunFolderTest::SetUp();
+        writeLevels({"Dock"});
+        rebind(GameAction::Start, Key::Enter);
+        rebind(GameAction::Back, Key::Escape);
+        rebind(GameAction::MoveRight, Key::L);
+    }
+
+    static void rebind(GameAction action, int32_t code)
+    {
+        ASSERT_EQ(gameActions().setKeys(static_cast<zv::ActionId>(action), &code, 1), 0);
+    }
+};
+
+TEST_F(GameActionsRebound, ScreensAndThePlayerFollowTheMap)
+{
+    zv::GameManager& game = zv::GameManager::instance();
+    new TitleScreen();
+    step();
+    key(Key::Space);
+    key(Key::Q);
+    step();
+    EXPECT_EQ(countOf(TITLE_SCREEN_TYPE), 1) << "Space and Q are no longer the title's keys";
+    EXPECT_FALSE(game.isGameOver());
+    key(Key::Enter);
+    step();
+    ASSERT_EQ(countOf(LEVEL_TYPE), 1);
+
+    key(Key::Q);
+    step();
+    EXPECT_EQ(countOf(LEVEL_TYPE), 1) << "Q no longer gives up";
+    key(Key::Escape);
+    step();
+    EXPECT_EQ(countOf(LEVEL_TYPE), 0);
+    ASSERT_EQ(countOf(TITLE_SCREEN_TYPE), 1);
+    step();
+    key(Key::Escape);
+    EXPECT_TRUE(game.isGameOver());
+
+    auto* win = new WinScreen(3);
+    key(Key::Space);
+    step();
+    EXPECT_FALSE(win->hasActed());
+    key(Key::Enter);
+    EXPECT_TRUE(win->hasActed());
+
+    auto* player = new Player();
+    player->setPosition(zv::Vector(10.0f, 5.0f)); // clear of the screens left in the world
+    key(Key::D);
+    step();
+    EXPECT_FLOAT_EQ(player->getPosition().x, 10.0f);
+    key(Key::L);
+    step();
+    EXPECT_FLOAT_EQ(player->getPosition().x, 10.2f);
+}
+
+} // namespace
