@@ -105,6 +105,11 @@ void onQuitSignal(int number)
     }
 }
 
+// A connection of the engine's own that hears only the watched window's expose events, beside the
+// window library's, which keeps them to itself.
+Display* exposureConnection = nullptr;
+::Window exposureWindow = 0;
+
 } // namespace
 
 bool Platform::hasDisplay()
@@ -202,6 +207,46 @@ void Platform::releaseQuitSignals()
     for (size_t i = 0; i < QUIT_SIGNAL_COUNT; ++i)
     {
         sigaction(QUIT_SIGNALS[i], &previousActions[i], nullptr);
+    }
+}
+
+bool Platform::watchExposure(unsigned long window)
+{
+    stopWatchingExposure();
+    exposureConnection = XOpenDisplay(nullptr);
+    if (exposureConnection == nullptr)
+    {
+        return false;
+    }
+    exposureWindow = window;
+    XSelectInput(exposureConnection, exposureWindow, ExposureMask);
+    XSync(exposureConnection, False);
+    return true;
+}
+
+bool Platform::takeExposure()
+{
+    if (exposureConnection == nullptr)
+    {
+        return true;
+    }
+    bool exposed = false;
+    XEvent event;
+    while (XPending(exposureConnection) > 0)
+    {
+        XNextEvent(exposureConnection, &event);
+        exposed = exposed || (event.type == Expose && event.xexpose.window == exposureWindow);
+    }
+    return exposed;
+}
+
+void Platform::stopWatchingExposure()
+{
+    if (exposureConnection != nullptr)
+    {
+        XCloseDisplay(exposureConnection);
+        exposureConnection = nullptr;
+        exposureWindow = 0;
     }
 }
 

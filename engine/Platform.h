@@ -30,6 +30,13 @@ public:
     // ask stays open until releaseDisplay(): an X server that resets when its last client leaves
     // would otherwise reset between the question and the window's own connection.
     virtual bool hasDisplay();
+    // Starts noting when the window system asks the window with that native handle to be redrawn
+    // (part of it was exposed, so what it showed is gone); false when that cannot be watched.
+    // Replaces an earlier watch.
+    virtual bool watchExposure(unsigned long window);
+    // Whether a redraw was asked for since the last call; true while nothing is watched.
+    virtual bool takeExposure();
+    virtual void stopWatchingExposure();
     // Closes the connection hasDisplay() kept, once the window holds its own; safe without one.
     virtual void releaseDisplay();
 
