@@ -202,6 +202,25 @@ TEST_F(ScreenDrawingTest, EveryLevelIsTheSameWithSkippingAsGuardsWalkAndTheViewS
     }
 }
 
+// A window scaled for a screen of many pixels per inch shows the picture through a view: the
+// pixels left out are worked out in the window's pixels, so they must still match.
+TEST_F(ScreenDrawingTest, AScaledWindowIsTheSameWithSkipping)
+{
+    ASSERT_EQ(display().setWindowScale(1.5f), 0);
+    ASSERT_EQ(display().getWindow()->getSize().x, 1536u);
+    auto* title = new TitleScreen();
+    zvtest::step(7);
+    expectSamePicture("title in a window of 1.5 times the size");
+    zv::WorldManager::instance().scheduleRemoval(title);
+    zvtest::step();
+
+    auto* level = new Level();
+    level->loadLevel(Level::filePrefix(7));
+    zvtest::step(23);
+    expectSamePicture("the last level in a window of 1.5 times the size");
+    display().setWindowScale(1.0f);
+}
+
 // What the X server shows of the window now.
 std::vector<uint32_t> onScreen(Display* x, sf::RenderWindow& window)
 {
