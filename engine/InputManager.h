@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Gamepad.h"
 #include "Manager.h"
 
 #include <array>
@@ -29,8 +30,12 @@ public:
     // window; the late release that may follow is dropped, and a key held while the focus
     // came back acts only once pressed again. A close request ends the game
     // (GameManager::requestQuit). Every other window event is dropped. Returns at once without
-    // a window.
+    // a window. Then the first joystick's changes, each a press or release of its pad key
+    // (padKey()), as if typed: these come with or without a window.
     void pollInput();
+    // Where joystick states are read: the window library's unless a test gives its own (borrowed,
+    // kept alive by the caller; nullptr goes back to the library's).
+    void setJoystickState(const JoystickState* state);
 
     // Whether a press of the key has been passed on and its release not yet.
     bool isKeyHeld(int32_t key) const;
@@ -42,11 +47,13 @@ private:
     InputManager();
     void onKey(int32_t key, bool pressed);
     void releaseHeldKeys();
+    void pollGamepad();
 
     std::array<bool, MAX_KEY_CODES> m_held{};
     // Released when the focus went, and not pressed since: its real release is a stale one.
     std::array<bool, MAX_KEY_CODES> m_releasedForFocus{};
     bool m_focused = true;
+    Gamepad m_gamepad;
 };
 
 } // namespace zv

@@ -9,6 +9,7 @@
 #include "Sprite.h"
 #include "TextLineReader.h"
 
+#include <SFML/Audio/Listener.hpp>
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
 
@@ -559,6 +560,13 @@ void ResourceManager::resumeAudio()
         }
         m_musicPaused[static_cast<size_t>(i)] = false;
     }
+}
+
+void ResourceManager::setMuted(bool muted)
+{
+    m_muted = muted;
+    // The listener's gain scales the whole mix, so nothing can slip past it.
+    sf::Listener::setGlobalVolume(muted ? 0.0f : 100.0f);
 }
 
 void ResourceManager::stopAudio()

@@ -130,6 +130,10 @@ public:
     void resumeAudio();
     // Stops every sound and piece of music, for the end of the game.
     void stopAudio();
+    // Silences everything, what plays now and what starts later, without stopping anything;
+    // unmuted, all is heard again where it has got to.
+    void setMuted(bool muted);
+    bool isMuted() const { return m_muted; }
 
 private:
     ResourceManager();
@@ -152,6 +156,7 @@ private:
     // Which clips and tracks pauseAudio() paused, for resumeAudio().
     std::array<bool, MAX_SOUNDS> m_soundPaused{};
     std::array<bool, MAX_MUSIC> m_musicPaused{};
+    bool m_muted = false;
 };
 
 } // namespace zv

@@ -57,6 +57,22 @@ def title_shown(screen):
             and only(screen, [YELLOW]))
 
 
+def title_offering(level):
+    """The title picture with the line under it that offers to continue at a won level's
+    successor, "C: continue at <name>", white on row 21."""
+    text = "C: continue at " + NAMES[level]
+
+    def check(screen):
+        start = line_start(text)
+        return (all(screen.count(YELLOW, c, 7) > 40 for c in range(6, 14))
+                and screen.count(YELLOW, 0, 0, COLUMNS - 1, 4) == 0
+                and screen.count(YELLOW, 0, 19, COLUMNS - 1, ROWS - 1) == 0
+                and lit_columns(screen, WHITE, 21) == {start + i for i, ch in enumerate(text) if ch != " "}
+                and screen.count(WHITE, 0, 0, COLUMNS - 1, 20) == 0 and only(screen, [YELLOW, WHITE]))
+
+    return check
+
+
 def name_shown(name):
     # The name sits at row 24 / 2.3, between text rows 10 and 11, centred on column 40.
     start = line_start(name)
@@ -373,7 +389,8 @@ def odd_files(game):
                   10)
     time.sleep(0.5)
     game.press("q")
-    game.wait_for("the title again after Q in the empty level", title_shown, 10)
+    # Level 0 was won, so the title now offers to continue at level 1.
+    game.wait_for("the title again after Q in the empty level", title_offering(1), 10)
     game.press("q")
     status = game.wait_exit()
     expect(status == 0, "exit status %d after Q on the title" % status)
