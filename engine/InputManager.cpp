@@ -4,6 +4,7 @@
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
 #include "EventMouse.h"
+#include "EventText.h"
 #include "GameManager.h"
 #include "WorldManager.h"
 
@@ -46,6 +47,7 @@ int InputManager::start()
     display.getWindow()->setKeyRepeatEnabled(false);
     m_held.fill(false);
     m_releasedForFocus.fill(false);
+    m_buttonsHeld.fill(false);
     m_focused = true;
     setStarted(true);
     return 0;
@@ -82,6 +84,7 @@ void InputManager::pollInput()
             break;
         case sf::Event::LostFocus:
             m_focused = false;
+            m_buttonsHeld.fill(false);
             releaseHeldKeys();
             break;
         case sf::Event::GainedFocus:
@@ -90,7 +93,14 @@ void InputManager::pollInput()
         case sf::Event::Closed:
             GameManager::instance().requestQuit();
             break;
+        case sf::Event::TextEntered:
+            world.broadcast(EventText(static_cast<uint32_t>(event.text.unicode)));
+            break;
+        case sf::Event::MouseButtonReleased:
+            setButtonHeld(static_cast<int32_t>(event.mouseButton.button), false);
+            break;
         case sf::Event::MouseButtonPressed:
+            setButtonHeld(static_cast<int32_t>(event.mouseButton.button), true);
             world.broadcast(
                 EventMouse(MouseAction::ButtonPressed, static_cast<int32_t>(event.mouseButton.button),
                            Vector(static_cast<float>(event.mouseButton.x), static_cast<float>(event.mouseButton.y))));
@@ -103,6 +113,19 @@ void InputManager::pollInput()
         default:
             break;
         }
+    }
+}
+
+bool InputManager::isButtonHeld(int32_t button) const
+{
+    return button >= 0 && button < MAX_MOUSE_BUTTONS && m_buttonsHeld[static_cast<size_t>(button)];
+}
+
+void InputManager::setButtonHeld(int32_t button, bool held)
+{
+    if (button >= 0 && button < MAX_MOUSE_BUTTONS)
+    {
+        m_buttonsHeld[static_cast<size_t>(button)] = held;
     }
 }
 

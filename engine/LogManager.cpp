@@ -28,12 +28,22 @@ LogManager& LogManager::instance()
 
 int LogManager::start()
 {
+    return open("w");
+}
+
+int LogManager::resume()
+{
+    return open("a");
+}
+
+int LogManager::open(const char* mode)
+{
     if (m_file != nullptr)
     {
         std::fclose(m_file);
     }
     m_writeFailed = false;
-    m_file = std::fopen(RunFolder::current().writePath(m_path).c_str(), "w");
+    m_file = std::fopen(RunFolder::current().writePath(m_path).c_str(), mode);
     if (m_file == nullptr)
     {
         setStarted(false);

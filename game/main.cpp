@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CommandLine.h"
 #include "DisplayManager.h"
+#include "Editor.h"
 #include "GameAssets.h"
 #include "GameManager.h"
 #include "LogManager.h"
@@ -38,7 +39,8 @@ void reportStartFailure()
 
 int main(int argc, char* argv[])
 {
-    const int commandLine = readGameCommandLine(argc, argv);
+    GameOptions options;
+    const int commandLine = readGameCommandLine(argc, argv, options);
     if (commandLine != COMMAND_LINE_ACCEPTED)
     {
         return commandLine;
@@ -46,6 +48,10 @@ int main(int argc, char* argv[])
     if (chooseDataFolder() != 0)
     {
         return 1;
+    }
+    if (options.edit)
+    {
+        return runEditor(options);
     }
     zv::GameManager& game = zv::GameManager::instance();
     if (game.start() != 0)
