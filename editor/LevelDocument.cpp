@@ -470,15 +470,17 @@ void LevelDocument::removeWaypoint(int32_t actor, int32_t waypoint)
 
 std::string LevelDocument::formatNumber(float value)
 {
+    // Plain decimals, as authors write them: 40, not 4e+01.
     char text[64];
-    for (int digits = 1; digits <= 9; ++digits)
+    for (int decimals = 0; decimals <= 9; ++decimals)
     {
-        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
         if (std::strtof(text, nullptr) == value)
         {
-            break;
+            return text;
         }
     }
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
     return text;
 }
 
