@@ -868,6 +868,7 @@ void EditorSession::play()
     tearDownWorld();
     removeScratchLevel(prefix);
     m_status = "Editing again: " + m_playMessage;
+    logLine("Editor: " + m_playMessage);
 }
 
 void EditorSession::drawText(int32_t column, int32_t row, const std::string& text, int colour) const
