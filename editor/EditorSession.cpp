@@ -79,25 +79,28 @@ const char* const HELP[] = {
     "F1             show or hide these keys",
 };
 
-// The editor in the world: it takes every event and draws the editor over the level.
+// The editor in the world, in two layers: under the actors (their static places, the paths, the
+// route and the marks, below the preview's walking guards) and over everything (the cursor, the
+// lists, the status line); the upper one takes the events.
 class EditorScreen : public zv::ViewObject
 {
 public:
-    explicit EditorScreen(EditorSession& session) : m_session(session)
+    EditorScreen(EditorSession& session, bool over) : m_session(session), m_over(over)
     {
         setTypeName(SCREEN_TYPE);
         setSolidity(zv::Solidity::Ghost);
-        setAltitude(zv::MAX_ALTITUDE);
+        setAltitude(over ? zv::MAX_ALTITUDE : 1);
     }
-    int handleEvent(const zv::Event& event) override { return m_session.handleEvent(event); }
+    int handleEvent(const zv::Event& event) override { return m_over ? m_session.handleEvent(event) : 0; }
     int draw() override
     {
-        m_session.draw();
+        m_session.draw(m_over);
         return 0;
     }
 
 private:
     EditorSession& m_session;
+    bool m_over = false;
 };
 
 zv::Vector middleOf(const EditorCell& cell)
@@ -237,7 +240,8 @@ void EditorSession::buildWorld()
 {
     tearDownWorld();
     m_previewLevel = new PreviewLevel();
-    m_screen = new EditorScreen(*this);
+    new EditorScreen(*this, false); // owned by the world
+    m_screen = new EditorScreen(*this, true);
     m_builtText = LevelText();
     m_builtText.layout.clear();
     m_guardsBuilt = false;
@@ -882,11 +886,15 @@ void EditorSession::drawText(int32_t column, int32_t row, const std::string& tex
     }
 }
 
-void EditorSession::draw()
+void EditorSession::draw(bool over)
 {
-    drawLevelMarks();
-    drawPaths();
-    drawActors();
+    if (!over)
+    {
+        drawLevelMarks();
+        drawPaths();
+        drawActors();
+        return;
+    }
     // The cursor: the cell's character, or an underscore on an empty one, in green.
     const int under = m_document.cellAt(m_cursor.column, m_cursor.row);
     const char shown = under > ' ' ? static_cast<char>(under) : '_';

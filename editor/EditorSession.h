@@ -47,7 +47,8 @@ public:
 
     // For the screen.
     int handleEvent(const zv::Event& event);
-    void draw();
+    // The layer under the actors, or the one over everything.
+    void draw(bool over);
 
     // For tests and the benchmark: the editor's state as the keys leave it.
     const LevelDocument& getDocument() const { return m_document; }
