@@ -46,6 +46,8 @@ constexpr int32_t REPEAT_DELAY_STEPS = 20;
 constexpr int32_t REPEAT_EVERY_STEPS = 3;
 constexpr size_t PANEL_ROWS = 8;
 constexpr char SCREEN_TYPE[] = "editor";
+// Beside a level's file, what a close request found unsaved.
+constexpr char UNSAVED_SUFFIX[] = ".unsaved";
 
 struct Move
 {
@@ -232,7 +234,28 @@ void EditorSession::run()
     }
     if (game.isQuitRequested() && !m_history.isSaved())
     {
-        logLine("Editor: the window was closed with unsaved changes to " + layoutName() + " and " + entitiesName());
+        keepUnsaved();
+    }
+}
+
+// A close request or a quit signal cannot wait for an answer: the unsaved text is kept beside the
+// level's files, which stay as they were saved.
+void EditorSession::keepUnsaved()
+{
+    const zv::RunFolder& folder = zv::RunFolder::current();
+    std::string error;
+    const std::string layout = folder.writePath(layoutName()) + UNSAVED_SUFFIX;
+    const std::string entities = folder.writePath(entitiesName()) + UNSAVED_SUFFIX;
+    std::error_code status;
+    std::filesystem::create_directories(std::filesystem::path(layout).parent_path(), status);
+    if (writeTextFile(layout, LevelDocument::joinLines(m_document.getText().layout), error) == 0 &&
+        writeTextFile(entities, LevelDocument::joinLines(m_document.getText().entities), error) == 0)
+    {
+        logLine("Editor: closed with unsaved changes, kept in " + layout + " and " + entities);
+    }
+    else
+    {
+        logLine("Editor: closed with unsaved changes, which could not be kept: " + error);
     }
 }
 

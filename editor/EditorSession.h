@@ -94,6 +94,7 @@ private:
     void keepCursorInView();
     EditorCell cellAtPixel(const zv::Vector& pixel) const;
 
+    void keepUnsaved();
     void tearDownWorld();
     void check();
     void play();

@@ -157,6 +157,17 @@ def campaign_unchanged(run_dir, levels_dir, levelcheck):
                        "level %d's save changed %s" % (number, name))
             leftovers = [n for n in os.listdir(os.path.join(game.work, "levels")) if n.endswith(".saving")]
             expect(not leftovers, "files left beside the level: %s" % leftovers)
+    # A close request cannot wait for Y or N: the unsaved text is kept beside the level's files,
+    # which stay as they were.
+    with Editor(run_dir, levels_dir, ["2"]) as game:
+        game.type("X")
+        time.sleep(0.5)
+        game.close_window()
+        expect(game.wait_exit(after="a close request") == 0, "the editor did not end cleanly")
+        expect(filecmp.cmp(os.path.join(levels_dir, "level2-layout.txt"), game.level_file("level2-layout.txt"),
+                           shallow=False), "the close request changed the layout")
+        kept = read(game.level_file("level2-layout.txt.unsaved"))
+        expect(kept == "X" + read(os.path.join(levels_dir, "level2-layout.txt"))[1:], "kept: %r" % kept[:100])
 
 
 def plant_odd_files(work):
