@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -61,6 +62,17 @@ std::string writeTemporary(const std::string& name, const std::string& content)
     return path;
 }
 
+void loadActorSprites()
+{
+    zv::ResourceManager& resources = zv::ResourceManager::instance();
+    if (resources.findSprite(GUARD_SPRITE) == nullptr)
+    {
+        resources.loadSprite(ZV_ASSETS_DIR "/sprites/player-spr.txt", PLAYER_SPRITE);
+        resources.loadSprite(ZV_ASSETS_DIR "/sprites/player-walk-spr.txt", WALK_SPRITE);
+        resources.loadSprite(ZV_ASSETS_DIR "/sprites/guard-sprite.txt", GUARD_SPRITE);
+    }
+}
+
 // A level loaded from the files above, its guards and their sources, stepped a while so that
 // every guard is under way.
 struct Scene
@@ -71,13 +83,7 @@ struct Scene
 
     Scene()
     {
-        zv::ResourceManager& resources = zv::ResourceManager::instance();
-        if (resources.findSprite(GUARD_SPRITE) == nullptr)
-        {
-            resources.loadSprite(ZV_ASSETS_DIR "/sprites/player-spr.txt", PLAYER_SPRITE);
-            resources.loadSprite(ZV_ASSETS_DIR "/sprites/player-walk-spr.txt", WALK_SPRITE);
-            resources.loadSprite(ZV_ASSETS_DIR "/sprites/guard-sprite.txt", GUARD_SPRITE);
-        }
+        loadActorSprites();
         zv::WorldManager& world = zv::WorldManager::instance();
         world.setView(zv::Box(zv::Vector(), 80.0f, 24.0f));
         level = new Level();
@@ -156,6 +162,86 @@ void guardsAndVisionShare(benchmark::State& state)
     state.counters["caught"] = static_cast<double>(scene.caught());
 }
 BENCHMARK(guardsAndVisionShare)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A walled level of columns x rows with guards on a grid, each pacing ten cells across, and the
+// player shut in a walled corner so that nobody is ever caught.
+struct SizedLevel
+{
+    Level* level = nullptr;
+
+    SizedLevel(int32_t columns, int32_t rows, int32_t guards)
+    {
+        std::vector<std::string> lines(static_cast<size_t>(rows), "|" + std::string(columns - 2, ' ') + "|");
+        lines.front() = lines.back() = std::string(static_cast<size_t>(columns), '=');
+        for (int32_t column = columns - 8; column < columns; ++column)
+        {
+            lines[static_cast<size_t>(rows - 6)][static_cast<size_t>(column)] = '=';
+        }
+        for (int32_t row = rows - 6; row < rows; ++row)
+        {
+            lines[static_cast<size_t>(row)][static_cast<size_t>(columns - 8)] = '|';
+        }
+        std::string text;
+        for (const std::string& line : lines)
+        {
+            text += line + "\n";
+        }
+        text.pop_back();
+        const int32_t perRow = std::max(1, (columns - 10) / 20);
+        const int32_t guardRows = (guards + perRow - 1) / perRow;
+        const float across = static_cast<float>(columns - 10) / static_cast<float>(perRow);
+        const float down = static_cast<float>(rows - 9) / static_cast<float>(guardRows);
+        std::string entities =
+            "player\npos " + std::to_string(columns - 4) + " " + std::to_string(rows - 3) + "\nend\n";
+        for (int32_t i = 0; i < guards; ++i)
+        {
+            const int32_t x = 3 + static_cast<int32_t>(across * static_cast<float>(i % perRow));
+            const int32_t y = 3 + static_cast<int32_t>(down * static_cast<float>(i / perRow));
+            const std::string from = std::to_string(x) + " " + std::to_string(y) + ".5";
+            const std::string to = std::to_string(x + 10) + " " + std::to_string(y) + ".5";
+            entities += "guard\npos " + from + "\npath " + from + "\npath " + to + "\nend\n";
+        }
+        zv::WorldManager& world = zv::WorldManager::instance();
+        world.setView(zv::Box(zv::Vector(), 80.0f, 24.0f));
+        level = new Level();
+        const std::string layoutPath = writeTemporary("sized-layout.txt", text);
+        const std::string entityPath = writeTemporary("sized-entities.txt", entities);
+        level->readLayout(layoutPath);
+        level->loadEntities(entityPath);
+        std::remove(layoutPath.c_str());
+        std::remove(entityPath.c_str());
+        for (int i = 0; i < 100; ++i)
+        {
+            world.broadcast(zv::EventStep(i));
+            world.update();
+        }
+    }
+
+    ~SizedLevel() { zv::WorldManager::instance().stop(); }
+};
+
+// One whole step of levels of growing size at about the same density of guards: the step should
+// grow with the area, not with the area times the guards.
+void levelStepBySize(benchmark::State& state)
+{
+    loadActorSprites();
+    const SizedLevel scene(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
+                           static_cast<int32_t>(state.range(2)));
+    zv::WorldManager& world = zv::WorldManager::instance();
+    int32_t count = 0;
+    for (auto _ : state)
+    {
+        world.broadcast(zv::EventStep(count++));
+        world.update();
+    }
+    state.counters["objects"] = static_cast<double>(world.getObjects().getCount());
+}
+BENCHMARK(levelStepBySize)
+    ->ArgNames({"columns", "rows", "guards"})
+    ->Args({80, 24, 2})
+    ->Args({160, 80, 40})
+    ->Args({180, 100, 60})
+    ->Unit(benchmark::kMicrosecond);
 
 // One vision source's shadow casting in the open, the bulk of a source's step.
 void computeShadow(benchmark::State& state)

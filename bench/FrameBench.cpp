@@ -3,7 +3,9 @@
 // drawn altitude by altitude, the batch flushed and the frame shown, once for each shipped level
 // as the game loads it. Run it on a display (xvfb-run -a, where software OpenGL is the slowest
 // case a player meets); the figures that matter are median_ms and frame_pct, the median pass
-// as a share of the 20 ms frame.
+// as a share of the 20 ms frame, and cpu_ms, the whole process's CPU per pass (every thread: the
+// software rasteriser draws on threads of its own, which the main thread's wall time hides).
+// Each level is drawn with the display skipping what cannot change a pixel, and without.
 #include "Box.h"
 #include "DisplayManager.h"
 #include "EventStep.h"
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -83,7 +86,7 @@ PassTimes drawPass(sf::RenderWindow& window, int32_t& drawn)
     PassTimes times;
     auto mark = std::chrono::steady_clock::now();
     const auto start = mark;
-    window.clear(sf::Color(0, 0, 0, 255));
+    zv::DisplayManager::instance().clear();
     drawn = drawObjects();
     times.objects = since(mark);
     zv::DisplayManager::instance().flush();
@@ -96,6 +99,15 @@ PassTimes drawPass(sf::RenderWindow& window, int32_t& drawn)
     return times;
 }
 
+// User and system time of every thread of the process so far.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -106,7 +118,7 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void frame(benchmark::State& state, int32_t n)
+void frame(benchmark::State& state, int32_t n, bool skipping)
 {
     sf::RenderWindow* window = zv::DisplayManager::instance().getWindow();
     if (window == nullptr)
@@ -125,9 +137,11 @@ void frame(benchmark::State& state, int32_t n)
         world.broadcast(zv::EventStep(i));
         world.update();
     }
+    zv::DisplayManager::instance().setSkipping(skipping);
     int32_t drawn = 0;
     drawPass(*window, drawn); // fills the glyph cache
     std::vector<double> total, objects, flush, show;
+    const double cpuStart = processCpuMs();
     for (auto _ : state)
     {
         const PassTimes times = drawPass(*window, drawn);
@@ -137,6 +151,7 @@ void frame(benchmark::State& state, int32_t n)
         flush.push_back(times.flush);
         show.push_back(times.show);
     }
+    state.counters["cpu_ms"] = (processCpuMs() - cpuStart) / static_cast<double>(state.iterations());
     state.counters["median_ms"] = median(total);
     state.counters["frame_pct"] = 100.0 * median(total) / zv::FRAME_TIME_MS;
     state.counters["objects_ms"] = median(objects);
@@ -172,10 +187,14 @@ int main(int argc, char** argv)
     const std::vector<std::string> names = Level::readLines(LEVEL_LIST_PATH);
     for (size_t n = 0; n < names.size(); ++n)
     {
-        const std::string name = "drawPass/level" + std::to_string(n) + ":" + names[n];
-        benchmark::RegisterBenchmark(name.c_str(), frame, static_cast<int32_t>(n))
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime();
+        for (const bool skipping : {true, false})
+        {
+            const std::string name =
+                "drawPass/level" + std::to_string(n) + ":" + names[n] + (skipping ? "/skipping" : "/everything");
+            benchmark::RegisterBenchmark(name.c_str(), frame, static_cast<int32_t>(n), skipping)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -10,6 +10,7 @@
 #include "LevelFile.h"
 #include "LevelFiles.h"
 #include "RunFolder.h"
+#include "SavedGame.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 
@@ -85,6 +86,12 @@ int runEditor(const GameOptions& options)
         window->setTitle(EDITOR_WINDOW_TITLE);
     }
     loadGameAssets();
+    // The player's keys, sound and screen settings, for the plays; progress and best times are
+    // not kept from levels played in the editor.
+    SavedGame& saved = SavedGame::instance();
+    saved.load();
+    saved.applySettings();
+    saved.unload();
     {
         EditorSession session(level);
         session.open();

@@ -8,10 +8,11 @@
 
 PreviewLevel::PreviewLevel() : Level(WithoutGame()) {}
 
-int PreviewLevel::handleEvent(const zv::Event& event)
+// Not even steps: a level pauses the game when the window loses the focus, which the editor,
+// whose author may look elsewhere, must not.
+int PreviewLevel::handleEvent(const zv::Event&)
 {
-    // A step of an idle level only asks again for removals the full world refused.
-    return event.getTypeName() == zv::STEP_EVENT ? Level::handleEvent(event) : 0;
+    return 0;
 }
 
 PlayLevel::PlayLevel(std::string prefix, const std::string& listPath, std::function<void(const std::string&)> ended)
@@ -32,7 +33,7 @@ int PlayLevel::handleEvent(const zv::Event& event)
         return 1;
     }
     // The step that would go on to the next level after a win: there is none to go to.
-    if (event.getTypeName() == zv::STEP_EVENT && getCountdown() == 0 && !isCaught())
+    if (event.getTypeName() == zv::STEP_EVENT && getCountdown() == 0 && !isCaught() && !isRestarting())
     {
         end("the level was won in " + std::to_string(getClock().elapsed() / 1000) + " s");
         return 1;

@@ -11,6 +11,7 @@
 #include "GameActions.h"
 #include "GameAudio.h"
 #include "GameManager.h"
+#include "GlobalKeys.h"
 #include "Goal.h"
 #include "Guard.h"
 #include "InputManager.h"
@@ -861,6 +862,8 @@ void EditorSession::check()
 {
     // The checker stages the level in an emptied world of its own.
     m_check = checkLevel(m_document, m_level.name);
+    // The checker's stand-in levels pause the game, as the game's do, when the window has no focus.
+    zv::GameManager::instance().setPaused(false);
     for (const std::string& line : m_check.lines)
     {
         logLine("Editor check: " + line);
@@ -882,6 +885,7 @@ void EditorSession::play()
     setMouseVisible(false);
     zv::GameManager& game = zv::GameManager::instance();
     const std::string list = (std::filesystem::path(prefix).parent_path() / "names.txt").string();
+    new GlobalKeys(); // mute and fullscreen, as everywhere in the game; owned by the world
     PlayLevel* level = new PlayLevel(prefix, list,
                                      [this](const std::string& message)
                                      {

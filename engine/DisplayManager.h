@@ -6,10 +6,13 @@
 #include "Vector.h"
 
 #include <SFML/Graphics/Font.hpp>
-#include <SFML/Graphics/VertexArray.hpp>
+#include <SFML/Graphics/Glyph.hpp>
+#include <SFML/Graphics/Vertex.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace sf
 {
@@ -55,11 +58,32 @@ public:
     // Closes and destroys the window; the font stays loaded.
     void stop() override;
 
+    // Starts a frame that begins black: the window is cleared at the next flush() or present().
+    // Until present(), only the display may draw into the window, so that it knows what each
+    // part of the picture holds.
+    void clear();
     // One character at a world cell over a black cell; -1 when there is no window. The character
     // is queued and reaches the window at flush(), looking exactly as if drawn on its own now.
+    // In a frame begun by clear(), what cannot change a pixel is left out: a cell's background
+    // where nothing drawn before it in the frame can show, and quads wholly outside the window.
     int drawCharacter(const Vector& position, char character, Colour colour);
     // Draws everything drawCharacter queued since the last flush, in call order, in one draw call.
     void flush();
+    // Draws what is queued and shows the frame. A frame begun by clear() and queued whole that
+    // would be pixel for pixel the frame on screen is not drawn again, unless the window system
+    // has asked for the window to be redrawn (an exposed window) or that cannot be watched.
+    void present();
+
+    // Whether drawing leaves out what cannot change a pixel (on by default); off, every quad is
+    // drawn and every frame shown, the reference the skipping must match pixel for pixel.
+    void setSkipping(bool skipping);
+    bool isSkipping() const { return m_skipping; }
+    // Frames present() has shown and left as they were, since start().
+    int64_t getFramesShown() const { return m_framesShown; }
+    int64_t getFramesKept() const { return m_framesKept; }
+    // Quads (backgrounds and glyphs) queued and left out since start().
+    int64_t getQuadsQueued() const { return m_quadsQueued; }
+    int64_t getQuadsLeftOut() const { return m_quadsLeftOut; }
 
     // Null while not started.
     sf::RenderWindow* getWindow() const { return m_window.get(); }
@@ -74,8 +98,48 @@ public:
     // 2 × the smaller cell side, truncated: 25 at the fixed sizes.
     unsigned int getCharacterSize() const;
 
+    // Makes the window this many times 1024 x 768, the picture scaled to fill it, for screens of
+    // many pixels per inch: at once for an open window (the same sf::RenderWindow, remade),
+    // else when start() makes it. -1, changing nothing, for a scale of 0 or less.
+    int setWindowScale(float scale);
+    float getWindowScale() const { return m_windowScale; }
+    // Fullscreen fills the desktop with the picture at its own proportions, centred between black
+    // bars; windowed goes back to the scaled window. Remakes the window when there is one (the
+    // same sf::RenderWindow, so pointers to it stay good) and returns 0; without one the choice
+    // is kept for start() and -1 returned.
+    int setFullscreen(bool fullscreen);
+    bool isFullscreen() const { return m_fullscreen; }
+    // A point of the window, in its pixels, as a point of the 1024 x 768 picture: the same
+    // numbers in the default window; scaled and shifted past the bars in a scaled or fullscreen
+    // one. Unchanged without a window.
+    Vector toPicture(int32_t x, int32_t y) const;
+
+    // The screen values the eight colours are drawn in; DEFAULT_PALETTE unless set.
+    void setPalette(const Palette& palette) { m_palette = palette; }
+    const Palette& getPalette() const { return m_palette; }
+    // The palette's value for a colour: White's for any value outside 0 to 6.
+    sf::Color getColourValue(Colour colour) const;
+
 private:
+    // Window pixels from first to last on both axes, inclusive.
+    struct PixelSpan
+    {
+        int32_t firstColumn = 0;
+        int32_t lastColumn = -1;
+        int32_t firstRow = 0;
+        int32_t lastRow = -1;
+
+        bool isEmpty() const { return lastColumn < firstColumn || lastRow < firstRow; }
+    };
+
     DisplayManager();
+    void openWindow();
+    // Shows the 1024 x 768 picture whole in the middle of a window of any size.
+    void fitView();
+    // Whether the quad with these window-pixel corners can be left out. A drawn glyph's pixels are
+    // marked inked; a drawn background is cut down to the inked part it covers.
+    bool leaveOut(float (&pixels)[4], bool glyph);
+    void resetInk();
 
     sf::Font m_font;
     std::unique_ptr<sf::RenderWindow> m_window;
@@ -85,10 +149,36 @@ private:
     int32_t m_rows = WINDOW_ROWS;              // cells
     ViewMapping m_mapping;                     // of the window's view, read at the batch's first character
     bool m_mappingValid = false;
-    sf::VertexArray m_batch; // queued quads, backgrounds and glyphs in call order
+    std::vector<sf::Vertex> m_batch; // queued quads, backgrounds and glyphs in call order
+    Palette m_palette = DEFAULT_PALETTE;
+    float m_windowScale = 1.0f; // window pixels per picture pixel, when windowed
+    bool m_fullscreen = false;
+    bool m_skipping = true;
+    bool m_clearPending = false;   // clear() was called and the window not yet cleared
+    bool m_frameFromBlack = false; // the frame began with clear(): the ink map tells what it holds
+    bool m_flushedInFrame = false; // part of the frame already reached the window
+    // The pixels that glyphs drawn since clear() may have touched, filed by the square blocks of
+    // the window they meet, so a background asks only the few glyphs near it.
+    std::vector<std::vector<PixelSpan>> m_inkBlocks;
+    std::vector<int32_t> m_inkedBlocks; // blocks holding spans, to empty them at the next clear()
+    int32_t m_inkBlockColumns = 0;
+    int32_t m_inkBlockRows = 0;
+    bool m_allInked = false;                      // a glyph landed nobody knows where
+    std::array<const sf::Glyph*, 256> m_glyphs{}; // by character; null for blanks; the font's own
+    std::array<bool, 256> m_glyphKnown{};
+    std::vector<sf::Vertex> m_shown; // the whole batch of the frame on screen, when it was one
+    bool m_shownValid = false;
+    const void* m_shownTexture = nullptr; // the font page it was drawn with, and its size
+    uint64_t m_shownTextureSize = 0;
+    bool m_watchingExposure = false;
+    int64_t m_framesShown = 0;
+    int64_t m_framesKept = 0;
+    int64_t m_quadsQueued = 0;
+    int64_t m_quadsLeftOut = 0;
 };
 
-// The SFML colour a character of that colour is drawn in: white for any value outside 0 to 6.
+// The SFML colour a character of that colour is drawn in with the default palette: white for any
+// value outside 0 to 6.
 sf::Color toSfColor(Colour colour);
 
 } // namespace zv

@@ -12,8 +12,6 @@
 #include "ViewObject.h"
 #include "WorldManager.h"
 
-#include <SFML/Graphics/RenderWindow.hpp>
-
 namespace zv
 {
 
@@ -109,17 +107,9 @@ void GameManager::run()
             stepBalance += m_frameTime;
             step();
         }
-        sf::RenderWindow* window = display.getWindow();
-        if (window != nullptr)
-        {
-            window->clear(sf::Color(0, 0, 0, 255));
-        }
+        display.clear();
         drawPass();
-        if (window != nullptr)
-        {
-            display.flush();
-            window->display();
-        }
+        display.present();
         const int32_t elapsed = elapsedSince(clock);
         Platform::current().sleepMilliseconds(m_frameTime - elapsed > 0 ? m_frameTime - elapsed : 0);
         stepBalance = m_paused ? 0 : settle(stepBalance, elapsedSince(clock));

@@ -36,6 +36,8 @@ public:
     void setGameOver(bool gameOver) { m_gameOver = gameOver; }
     int32_t getFrameTime() const { return m_frameTime; }
     int32_t getStepCount() const { return m_stepCount; }
+    // Draws every object in view, altitude 0 to 4, each in list order, as one pass of run() does.
+    void drawPass();
 
     // Ends the game from outside it, a window's close request (signalNumber 0) or a quit signal:
     // every sound and the music stop and the loop ends after the current pass. The first
@@ -60,8 +62,6 @@ public:
 private:
     GameManager();
     void step();
-    // Draws every object in view, altitude 0 to 4, each in list order.
-    void drawPass();
 
     bool m_gameOver = false;
     int32_t m_frameTime = FRAME_TIME_MS; // ms per step

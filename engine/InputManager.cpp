@@ -16,6 +16,8 @@ namespace zv
 {
 
 static_assert(sf::Keyboard::KeyCount <= MAX_KEY_CODES, "a key code would not fit the held-key table");
+static_assert(sf::Keyboard::KeyCount <= PAD_KEY_FIRST && PAD_KEY_FIRST + PAD_CONTROL_COUNT <= MAX_KEY_CODES,
+              "the pad's keys must lie past the keyboard's and within the held-key table");
 
 namespace
 {
@@ -63,14 +65,32 @@ void InputManager::stop()
     setStarted(false);
 }
 
+void InputManager::setJoystickState(const JoystickState* state)
+{
+    m_gamepad.setState(state != nullptr ? *state : JoystickState::system());
+}
+
+void InputManager::pollGamepad()
+{
+    Gamepad::Changes changes;
+    const int32_t count = m_gamepad.poll(changes);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const PadChange& change = changes[static_cast<size_t>(i)];
+        onKey(padKey(change.control), change.pressed);
+    }
+}
+
 void InputManager::pollInput()
 {
     sf::RenderWindow* window = DisplayManager::instance().getWindow();
     if (window == nullptr)
     {
+        pollGamepad();
         return;
     }
     WorldManager& world = WorldManager::instance();
+    const DisplayManager& display = DisplayManager::instance();
     sf::Event event;
     while (window->pollEvent(event))
     {
@@ -99,21 +119,22 @@ void InputManager::pollInput()
         case sf::Event::MouseButtonReleased:
             setButtonHeld(static_cast<int32_t>(event.mouseButton.button), false);
             break;
+        // Positions are the picture's pixels, whatever the window's scale or fullscreen.
         case sf::Event::MouseButtonPressed:
             setButtonHeld(static_cast<int32_t>(event.mouseButton.button), true);
-            world.broadcast(
-                EventMouse(MouseAction::ButtonPressed, static_cast<int32_t>(event.mouseButton.button),
-                           Vector(static_cast<float>(event.mouseButton.x), static_cast<float>(event.mouseButton.y))));
+            world.broadcast(EventMouse(MouseAction::ButtonPressed, static_cast<int32_t>(event.mouseButton.button),
+                                       display.toPicture(event.mouseButton.x, event.mouseButton.y)));
             break;
         case sf::Event::MouseMoved:
             world.broadcast(
-                EventMouse(MouseAction::Moved, -1,
-                           Vector(static_cast<float>(event.mouseMove.x), static_cast<float>(event.mouseMove.y))));
+                EventMouse(MouseAction::Moved, -1, display.toPicture(event.mouseMove.x, event.mouseMove.y)));
             break;
         default:
             break;
         }
     }
+    // The window library reads the joysticks as it takes the window's events.
+    pollGamepad();
 }
 
 bool InputManager::isButtonHeld(int32_t button) const

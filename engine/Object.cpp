@@ -25,6 +25,32 @@ Object::~Object()
     WorldManager::instance().removeObject(this);
 }
 
+void Object::changed()
+{
+    if (m_worldSlot >= 0)
+    {
+        WorldManager::instance().refile(this);
+    }
+}
+
+void Object::setPosition(const Vector& position)
+{
+    m_position = position;
+    changed();
+}
+
+void Object::setSolidity(Solidity solidity)
+{
+    m_solidity = solidity;
+    changed();
+}
+
+void Object::setBox(const Box& box)
+{
+    m_box = box;
+    changed();
+}
+
 int Object::draw()
 {
     if (m_sprite == nullptr || m_frameIndex < 0 || m_frameIndex >= m_sprite->getFrameCount())
@@ -59,21 +85,17 @@ int Object::setSprite(const std::string& label)
     m_frameCounter = 0;
     if (m_sprite == nullptr)
     {
-        m_box = Box(Vector(-0.5f, -0.5f), 1.0f, 1.0f);
+        setBox(Box(Vector(-0.5f, -0.5f), 1.0f, 1.0f));
         return -1;
     }
     const float width = static_cast<float>(m_sprite->getWidth());
     const float height = static_cast<float>(m_sprite->getHeight());
-    m_box = Box(Vector(-width / 2.0f, -height / 2.0f), width, height);
+    setBox(Box(Vector(-width / 2.0f, -height / 2.0f), width, height));
     return 0;
 }
 
-void Object::animate()
+void Object::advanceFrame()
 {
-    if (m_sprite == nullptr || m_frameCounter == -1)
-    {
-        return;
-    }
     const int32_t slowdown = m_sprite->getSlowdown();
     const int32_t frames = m_sprite->getFrameCount();
     // A sprite file may give 0 for either; the frame then simply stays.

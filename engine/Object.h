@@ -42,12 +42,12 @@ public:
 
     const Vector& getPosition() const { return m_position; }
     // Stores the place only: no collision, boundary or view handling (see WorldManager::moveObject).
-    void setPosition(const Vector& position) { m_position = position; }
+    void setPosition(const Vector& position);
 
     int32_t getAltitude() const { return m_altitude; }
     void setAltitude(int32_t altitude) { m_altitude = altitude; }
     Solidity getSolidity() const { return m_solidity; }
-    void setSolidity(Solidity solidity) { m_solidity = solidity; }
+    void setSolidity(Solidity solidity);
     bool isSolid() const { return m_solidity == Solidity::Blocking || m_solidity == Solidity::Touching; }
 
     const Vector& getDirection() const { return m_direction; }
@@ -68,15 +68,27 @@ public:
     int32_t getFrameCounter() const { return m_frameCounter; }
     void setFrameCounter(int32_t frameCounter) { m_frameCounter = frameCounter; }
     // One step of animation: advances the frame once every slowdown steps.
-    void animate();
+    void animate()
+    {
+        if (m_sprite != nullptr && m_frameCounter != -1)
+        {
+            advanceFrame();
+        }
+    }
 
     const Box& getBox() const { return m_box; }
-    void setBox(const Box& box) { m_box = box; }
+    void setBox(const Box& box);
     // The box with its corner moved by the position.
     Box getWorldBox() const { return m_box.movedBy(m_position); }
     Box getWorldBoxAt(const Vector& where) const { return m_box.movedBy(where); }
 
 private:
+    friend class WorldManager; // keeps the bookkeeping fields below
+
+    void advanceFrame();
+    // Tells the world that the world box or the solidity changed, while the object is in it.
+    void changed();
+
     int32_t m_altitude = 2;
     int32_t m_id = 0;
     std::string m_typeName;
@@ -88,6 +100,17 @@ private:
     int32_t m_frameIndex = 0;
     int32_t m_frameCounter = 0; // steps
     Box m_box{Vector(1.0f, 1.0f), 1.0f, 1.0f};
+
+    // The world's bookkeeping: the object's slot in the world's list (-1 when not in it), the
+    // buckets of the world's grid of solid objects it is filed under (first > last when none),
+    // whether it is filed with the objects the grid cannot hold, and the last search that met it.
+    int32_t m_worldSlot = -1;
+    int32_t m_bucketFirstX = 0;
+    int32_t m_bucketLastX = -1;
+    int32_t m_bucketFirstY = 0;
+    int32_t m_bucketLastY = -1;
+    bool m_unbucketed = false;
+    uint32_t m_searchMark = 0;
 };
 
 } // namespace zv

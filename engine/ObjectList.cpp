@@ -38,11 +38,16 @@ void ObjectList::remove(const Object* object)
     {
         if (m_items[static_cast<std::size_t>(i)] == object)
         {
-            m_items[static_cast<std::size_t>(i)] = m_items[static_cast<std::size_t>(m_count - 1)];
-            --m_count;
+            removeAt(i);
             return;
         }
     }
+}
+
+void ObjectList::removeAt(int32_t i)
+{
+    m_items[static_cast<std::size_t>(i)] = m_items[static_cast<std::size_t>(m_count - 1)];
+    --m_count;
 }
 
 bool ObjectList::contains(const Object* object) const

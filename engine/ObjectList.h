@@ -24,6 +24,8 @@ public:
     bool insert(Object* object);
     // Takes out the first slot holding object; the last pointer moves into its place.
     void remove(const Object* object);
+    // Takes out slot i (below getCount()) the same way: the last pointer moves into its place.
+    void removeAt(int32_t i);
     bool contains(const Object* object) const;
     void clear() { m_count = 0; }
 

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <signal.h>
@@ -51,8 +53,42 @@ public:
     }
 };
 
+// Everything of content written to the open file, or -1 with errno set.
+int writeAll(int file, const std::string& content)
+{
+    size_t done = 0;
+    while (done < content.size())
+    {
+        const ssize_t written = ::write(file, content.data() + done, content.size() - done);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            return -1;
+        }
+        done += static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+// The folder holding path, for the rename to reach the disk too.
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+    {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 SystemPlatform systemPlatform;
 Platform* installed = nullptr;
+Display* heldDisplay = nullptr;
+int muteDepth = 0;
+int savedStandardError = -1; // the real standard error while muted, or -1
 
 constexpr int QUIT_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr size_t QUIT_SIGNAL_COUNT = sizeof QUIT_SIGNALS / sizeof QUIT_SIGNALS[0];
@@ -69,17 +105,64 @@ void onQuitSignal(int number)
     }
 }
 
+// A connection of the engine's own that hears only the watched window's expose events, beside the
+// window library's, which keeps them to itself.
+Display* exposureConnection = nullptr;
+::Window exposureWindow = 0;
+
 } // namespace
 
 bool Platform::hasDisplay()
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
+    if (heldDisplay == nullptr)
     {
-        return false;
+        heldDisplay = XOpenDisplay(nullptr);
     }
-    XCloseDisplay(display);
-    return true;
+    return heldDisplay != nullptr;
+}
+
+void Platform::releaseDisplay()
+{
+    if (heldDisplay != nullptr)
+    {
+        XCloseDisplay(heldDisplay);
+        heldDisplay = nullptr;
+    }
+}
+
+void Platform::muteStandardError()
+{
+    if (muteDepth++ > 0)
+    {
+        return;
+    }
+    std::fflush(stderr);
+    const int nullDevice = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nullDevice < 0)
+    {
+        return;
+    }
+    savedStandardError = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (savedStandardError >= 0)
+    {
+        dup2(nullDevice, STDERR_FILENO);
+    }
+    close(nullDevice);
+}
+
+void Platform::unmuteStandardError()
+{
+    if (muteDepth == 0 || --muteDepth > 0)
+    {
+        return;
+    }
+    if (savedStandardError >= 0)
+    {
+        std::fflush(stderr);
+        dup2(savedStandardError, STDERR_FILENO);
+        close(savedStandardError);
+        savedStandardError = -1;
+    }
 }
 
 int32_t Platform::takeQuitSignal()
@@ -127,6 +210,46 @@ void Platform::releaseQuitSignals()
     }
 }
 
+bool Platform::watchExposure(unsigned long window)
+{
+    stopWatchingExposure();
+    exposureConnection = XOpenDisplay(nullptr);
+    if (exposureConnection == nullptr)
+    {
+        return false;
+    }
+    exposureWindow = window;
+    XSelectInput(exposureConnection, exposureWindow, ExposureMask);
+    XSync(exposureConnection, False);
+    return true;
+}
+
+bool Platform::takeExposure()
+{
+    if (exposureConnection == nullptr)
+    {
+        return true;
+    }
+    bool exposed = false;
+    XEvent event;
+    while (XPending(exposureConnection) > 0)
+    {
+        XNextEvent(exposureConnection, &event);
+        exposed = exposed || (event.type == Expose && event.xexpose.window == exposureWindow);
+    }
+    return exposed;
+}
+
+void Platform::stopWatchingExposure()
+{
+    if (exposureConnection != nullptr)
+    {
+        XCloseDisplay(exposureConnection);
+        exposureConnection = nullptr;
+        exposureWindow = 0;
+    }
+}
+
 Platform& Platform::current()
 {
     return installed != nullptr ? *installed : systemPlatform;
@@ -135,6 +258,47 @@ Platform& Platform::current()
 void Platform::install(Platform* platform)
 {
     installed = platform;
+}
+
+int Platform::replaceFile(const std::string& path, const std::string& content, std::string& error)
+{
+    // A rename would replace a file the player made read-only: honour the mark instead.
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+    {
+        error = std::strerror(errno);
+        return -1;
+    }
+    const std::string beside = path + ".new";
+    // A file left by an earlier crash goes; O_EXCL then refuses anything planted in its place.
+    ::unlink(beside.c_str());
+    const int file = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (file < 0)
+    {
+        error = std::strerror(errno);
+        return -1;
+    }
+    int failed = writeAll(file, content) != 0 || ::fsync(file) != 0 ? errno : 0;
+    if (::close(file) != 0 && failed == 0)
+    {
+        failed = errno;
+    }
+    if (failed == 0 && ::rename(beside.c_str(), path.c_str()) != 0)
+    {
+        failed = errno;
+    }
+    if (failed != 0)
+    {
+        ::unlink(beside.c_str());
+        error = std::strerror(failed);
+        return -1;
+    }
+    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return 0;
 }
 
 ReadOnlyFile::~ReadOnlyFile()

@@ -26,8 +26,25 @@ public:
     virtual UtcTime getUtcTime() = 0;
     virtual void sleepMilliseconds(int32_t milliseconds) = 0;
     // Whether a window can be opened at all. The window library ends the program when it finds
-    // no display, so the display asks first and fails its start instead.
+    // no display, so the display asks first and fails its start instead. The connection made to
+    // ask stays open until releaseDisplay(): an X server that resets when its last client leaves
+    // would otherwise reset between the question and the window's own connection.
     virtual bool hasDisplay();
+    // Starts noting when the window system asks the window with that native handle to be redrawn
+    // (part of it was exposed, so what it showed is gone); false when that cannot be watched.
+    // Replaces an earlier watch.
+    virtual bool watchExposure(unsigned long window);
+    // Whether a redraw was asked for since the last call; true while nothing is watched.
+    virtual bool takeExposure();
+    virtual void stopWatchingExposure();
+    // Closes the connection hasDisplay() kept, once the window holds its own; safe without one.
+    virtual void releaseDisplay();
+
+    // Points standard error at the null device until the matching unmute, for libraries that
+    // write their complaints straight there. Nested mutes are counted.
+    static void muteStandardError();
+    static void unmuteStandardError();
+
     // The quit signal (SIGTERM, SIGINT or SIGHUP) caught since the last call, or 0; the first
     // one counts when several came. Tests may script one.
     virtual int32_t takeQuitSignal();
@@ -45,6 +62,12 @@ public:
     static Platform& current();
     // Installs a platform (borrowed: the caller keeps it alive); nullptr restores the system's.
     static void install(Platform* platform);
+
+    // Writes content to a new file beside path (path + ".new"), flushes it to the disk and renames
+    // it over path, so path holds its old or its new content whatever happens meanwhile (a crash, a
+    // full disk). A path that exists but may not be written is refused, as is a folder that may
+    // not. 0 on success; -1 with the system's reason in error, path untouched and no ".new" left.
+    static int replaceFile(const std::string& path, const std::string& content, std::string& error);
 };
 
 // Why a file could not be opened for reading.

@@ -4,14 +4,22 @@
 #include "AudioFileCheck.h"
 #include "Frame.h"
 #include "LogManager.h"
+#include "Platform.h"
 #include "RunFolder.h"
 #include "Sprite.h"
 #include "TextLineReader.h"
 
+#include <SFML/Audio/Listener.hpp>
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Sleep.hpp>
+
+#include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 namespace zv
 {
@@ -94,7 +102,145 @@ const char* headerNumberProblem(int32_t index, bool parsed, int32_t value)
     return nullptr;
 }
 
+// The probe that finds out whether sound works: silence, longer than the wait for it.
+constexpr ALsizei PROBE_RATE = 8000;        // Hz
+constexpr ALsizei PROBE_SAMPLES = 16000;    // 2 s
+constexpr int32_t PROBE_WAIT_MS = 1000;     // at most, when the device never gets going
+constexpr int32_t PROBE_WATCH_MS = 150;     // at least: a failing output runs far ahead within it
+constexpr int32_t PROBE_MIX_AHEAD_MS = 250; // how far ahead of the clock a real device may mix
+
+bool isConnected(ALCdevice* device)
+{
+    ALCint connected = ALC_TRUE;
+    if (alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE)
+    {
+        alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+    }
+    return connected == ALC_TRUE;
+}
+
+// Whether the device plays the playing source as a real one does: for a while it mixes the
+// source again and again (so what it mixed first went out), at the pace of the clock, and stays
+// connected. A device whose output fails either drops out at its first write or mixes far ahead
+// of the clock, failing on every write. The wait is on real time, not the game's clock, which
+// tests replace.
+bool playsInRealTime(ALCdevice* device, ALuint source)
+{
+    const sf::Clock clock;
+    ALint firstOffset = 0;
+    while (clock.getElapsedTime().asMilliseconds() < PROBE_WAIT_MS)
+    {
+        ALint state = 0;
+        ALint offset = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+        const int64_t playedMs = static_cast<int64_t>(offset) * 1000 / PROBE_RATE;
+        if (alGetError() != AL_NO_ERROR || state != AL_PLAYING || !isConnected(device) ||
+            playedMs > clock.getElapsedTime().asMilliseconds() + PROBE_MIX_AHEAD_MS)
+        {
+            return false;
+        }
+        if (offset > 0 && firstOffset == 0)
+        {
+            firstOffset = offset;
+        }
+        else if (firstOffset > 0 && offset > firstOffset && clock.getElapsedTime().asMilliseconds() >= PROBE_WATCH_MS)
+        {
+            return true;
+        }
+        sf::sleep(sf::milliseconds(1));
+    }
+    return false;
+}
+
+// Stops the mixing of a device on which sound does not work, so it does not go on failing.
+void pauseDevice(ALCdevice* device)
+{
+    if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device") != ALC_TRUE)
+    {
+        return;
+    }
+    using Pause = void (*)(ALCdevice*);
+    if (const auto pause = reinterpret_cast<Pause>(alcGetProcAddress(device, "alcDevicePauseSOFT")))
+    {
+        pause(device);
+    }
+}
+
+// Whether sound works, on the device and context the window library opened when the first
+// sound object was made: a source plays a stretch of silence on it in real time.
+bool soundWorks()
+{
+    ALCcontext* context = alcGetCurrentContext();
+    ALCdevice* device = context != nullptr ? alcGetContextsDevice(context) : nullptr;
+    if (device == nullptr)
+    {
+        return false;
+    }
+    alGetError();
+    ALuint source = 0;
+    ALuint buffer = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR)
+    {
+        pauseDevice(device);
+        return false;
+    }
+    alGenBuffers(1, &buffer);
+    bool works = alGetError() == AL_NO_ERROR;
+    if (works)
+    {
+        const std::vector<ALshort> silence(static_cast<size_t>(PROBE_SAMPLES), 0);
+        alBufferData(buffer, AL_FORMAT_MONO16, silence.data(), static_cast<ALsizei>(silence.size() * sizeof(ALshort)),
+                     PROBE_RATE);
+        alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+        alSourcePlay(source);
+        works = alGetError() == AL_NO_ERROR && playsInRealTime(device, source);
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        alDeleteBuffers(1, &buffer);
+    }
+    alDeleteSources(1, &source);
+    alGetError();
+    if (!works)
+    {
+        pauseDevice(device);
+    }
+    return works;
+}
+
 } // namespace
+
+AudioQuiet::AudioQuiet(bool held)
+{
+    if (held)
+    {
+        hold();
+    }
+}
+
+AudioQuiet::~AudioQuiet()
+{
+    release();
+}
+
+void AudioQuiet::hold()
+{
+    if (!m_held)
+    {
+        Platform::muteStandardError();
+        m_held = true;
+    }
+}
+
+void AudioQuiet::release()
+{
+    if (m_held)
+    {
+        Platform::unmuteStandardError();
+        m_held = false;
+    }
+}
 
 SoundClip::~SoundClip()
 {
@@ -114,8 +260,13 @@ Colour colourFromName(const std::string& name)
     return Colour::Undefined;
 }
 
-// The clips are made first; the first sound made opens the audio device, if there is one.
-ResourceManager::ResourceManager() : Manager("ResourceManager"), m_audioAvailable(alcGetCurrentContext() != nullptr) {}
+// The first sound object made opens the audio device, if there is one, and the clips are made
+// before this body runs: all that, and the probe, with the audio libraries quiet.
+ResourceManager::ResourceManager() : Manager("ResourceManager")
+{
+    m_audioAvailable = soundWorks();
+    m_audioQuiet.release();
+}
 
 int ResourceManager::checkAudioDevice()
 {
@@ -132,8 +283,15 @@ int ResourceManager::checkAudioDevice()
 }
 
 // Members go in reverse order: the music tracks (stopping any that still play), then the clips
-// from the last to the first, then whatever sprites stop() did not already release.
-ResourceManager::~ResourceManager() = default;
+// from the last to the first, then whatever sprites stop() did not already release; where sound
+// does not work, each clip's release fails, quietly.
+ResourceManager::~ResourceManager()
+{
+    if (!m_audioAvailable)
+    {
+        m_audioQuiet.hold();
+    }
+}
 
 ResourceManager& ResourceManager::instance()
 {
@@ -402,6 +560,13 @@ void ResourceManager::resumeAudio()
         }
         m_musicPaused[static_cast<size_t>(i)] = false;
     }
+}
+
+void ResourceManager::setMuted(bool muted)
+{
+    m_muted = muted;
+    // The listener's gain scales the whole mix, so nothing can slip past it.
+    sf::Listener::setGlobalVolume(muted ? 0.0f : 100.0f);
 }
 
 void ResourceManager::stopAudio()

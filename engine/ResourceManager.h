@@ -47,7 +47,8 @@ inline constexpr int64_t MAX_SPRITE_FILE_BYTES = int64_t{1} << 20;
 inline constexpr int AUDIO_LOADED = 0;
 inline constexpr int AUDIO_STORE_FULL = -1;
 inline constexpr int AUDIO_FILE_UNREADABLE = -2;
-// No audio device could be opened: the game goes on without sound.
+// Sound does not work (no device opens, no context can be made on it, or a source cannot play
+// on it): the game goes on without sound.
 inline constexpr int AUDIO_NO_DEVICE = -3;
 
 // A sound effect decoded whole into memory, found by its label.
@@ -69,6 +70,23 @@ struct MusicTrack
 {
     sf::Music music;
     std::string label;
+};
+
+// While held, what the audio libraries write, to SFML's error stream or straight to standard
+// error, goes nowhere. Where sound does not work they complain on every call.
+class AudioQuiet
+{
+public:
+    explicit AudioQuiet(bool held);
+    AudioQuiet(const AudioQuiet&) = delete;
+    AudioQuiet& operator=(const AudioQuiet&) = delete;
+    ~AudioQuiet();
+
+    void hold();
+    void release();
+
+private:
+    bool m_held = false;
 };
 
 // The colour a sprite file's colour line names; Undefined for anything else.
@@ -100,7 +118,8 @@ public:
     int loadMusic(const std::string& path, const std::string& label);
     sf::Music* findMusic(const std::string& label);
     int32_t getMusicCount() const { return m_musicCount; }
-    // Whether an audio device opened when the store was made.
+    // Whether sound worked when the store was made: a device opened, a context was made on it
+    // and a source played on it at the pace of a real device.
     bool isAudioAvailable() const { return m_audioAvailable; }
 
     // Pauses every sound and piece of music that is playing, for a pause of the whole game;
@@ -111,25 +130,33 @@ public:
     void resumeAudio();
     // Stops every sound and piece of music, for the end of the game.
     void stopAudio();
+    // Silences everything, what plays now and what starts later, without stopping anything;
+    // unmuted, all is heard again where it has got to.
+    void setMuted(bool muted);
+    bool isMuted() const { return m_muted; }
 
 private:
     ResourceManager();
     // AUDIO_NO_DEVICE, logged the first time, when there is no device; else 0.
     int checkAudioDevice();
 
+    // Made first and gone last: it holds while the clips are made and, where sound does not
+    // work, while they are destroyed.
+    AudioQuiet m_audioQuiet{true};
     std::array<std::unique_ptr<Sprite>, MAX_SPRITES> m_sprites;
     int32_t m_spriteCount = 0;
     std::array<SoundClip, MAX_SOUNDS> m_soundClips;
     int32_t m_soundCount = 0;
     std::array<std::unique_ptr<MusicTrack>, MAX_MUSIC> m_musicTracks;
     int32_t m_musicCount = 0;
-    // Without a device every sound call fails, and a playing stream floods standard error with
-    // the failures, so nothing is loaded at all.
+    // Where sound does not work every sound call fails, and a playing stream floods standard
+    // error with the failures, so nothing is loaded at all.
     bool m_audioAvailable = false;
     bool m_noDeviceLogged = false;
     // Which clips and tracks pauseAudio() paused, for resumeAudio().
     std::array<bool, MAX_SOUNDS> m_soundPaused{};
     std::array<bool, MAX_MUSIC> m_musicPaused{};
+    bool m_muted = false;
 };
 
 } // namespace zv

@@ -6,9 +6,40 @@
 #include "Object.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zv
 {
+
+namespace
+{
+
+// Cells of grid around the boundary, for objects that stray a little outside it.
+constexpr float GRID_MARGIN = 16.0f;      // cells
+constexpr float FIRST_BUCKET_SIZE = 4.0f; // cells: a guard's box meets a few buckets, a wall's one to four
+constexpr int64_t MAX_BUCKETS = int64_t{1} << 18;
+// An object over more buckets than this is searched every time instead.
+constexpr int64_t MAX_BUCKETS_PER_OBJECT = 64;
+// A grid that held more entries than this and is down to a quarter is made anew.
+constexpr int64_t GRID_TRIM_ENTRIES = 256;
+
+bool isOrdinary(const Box& box)
+{
+    return std::isfinite(box.corner.x) && std::isfinite(box.corner.y) && std::isfinite(box.width) &&
+           std::isfinite(box.height) && box.width >= 0.0f && box.height >= 0.0f;
+}
+
+void takeOut(std::vector<Object*>& objects, const Object* object)
+{
+    const auto found = std::find(objects.begin(), objects.end(), object);
+    if (found != objects.end())
+    {
+        *found = objects.back();
+        objects.pop_back();
+    }
+}
+
+} // namespace
 
 WorldManager::WorldManager() : Manager("WorldManager") {}
 
@@ -23,31 +54,219 @@ WorldManager& WorldManager::instance()
 void WorldManager::stop()
 {
     const ObjectList snapshot = m_objects;
+    m_stopping = true;
     for (Object* object : snapshot)
     {
         // A destructor may already have deleted another object of the snapshot (a guard takes
         // its vision source with it), so only what is still live is deleted here.
-        if (object != nullptr && m_objects.contains(object))
+        // Asked of the set of pointers taken out meanwhile, not of the object, which may be gone.
+        const bool live = m_slotsUnreliable ? m_objects.contains(object) : m_removedWhileStopping.count(object) == 0;
+        if (object != nullptr && live)
         {
             delete object;
         }
     }
+    m_stopping = false;
+    m_removedWhileStopping = {};
     m_deletions.clear();
+    if (m_objects.isEmpty())
+    {
+        m_slotsUnreliable = false;
+    }
     setStarted(false);
 }
 
 void WorldManager::addObject(Object* object)
 {
-    m_objects.insert(object);
+    if (!m_objects.insert(object))
+    {
+        return;
+    }
+    if (object->m_worldSlot >= 0)
+    {
+        m_slotsUnreliable = true;
+        return;
+    }
+    object->m_worldSlot = m_objects.getCount() - 1;
+    fileObject(object);
 }
 
 void WorldManager::removeObject(Object* object)
 {
-    m_objects.remove(object);
+    if (m_slotsUnreliable)
+    {
+        m_objects.remove(object);
+        if (!m_objects.contains(object))
+        {
+            object->m_worldSlot = -1;
+            unfileObject(object);
+        }
+        m_slotsUnreliable = !m_objects.isEmpty();
+    }
+    else if (object->m_worldSlot >= 0)
+    {
+        const int32_t slot = object->m_worldSlot;
+        m_objects.removeAt(slot);
+        if (slot < m_objects.getCount())
+        {
+            m_objects[slot]->m_worldSlot = slot;
+        }
+        object->m_worldSlot = -1;
+        unfileObject(object);
+    }
+    if (m_stopping)
+    {
+        m_removedWhileStopping.insert(object);
+    }
     // A later object allocated at the same address must not be followed by the view.
     if (m_viewTarget == object)
     {
         m_viewTarget = nullptr;
+    }
+}
+
+void WorldManager::refile(Object* object)
+{
+    if (!object->isSolid())
+    {
+        unfileObject(object);
+        return;
+    }
+    int32_t firstX = 0;
+    int32_t lastX = -1;
+    int32_t firstY = 0;
+    int32_t lastY = -1;
+    const bool bucketed = bucketRange(object->getWorldBox(), firstX, lastX, firstY, lastY);
+    if (bucketed && !object->m_unbucketed && firstX == object->m_bucketFirstX && lastX == object->m_bucketLastX &&
+        firstY == object->m_bucketFirstY && lastY == object->m_bucketLastY)
+    {
+        return;
+    }
+    if (!bucketed && object->m_unbucketed)
+    {
+        return;
+    }
+    unfileObject(object);
+    fileObject(object);
+}
+
+void WorldManager::setBoundary(const Box& boundary)
+{
+    m_boundary = boundary;
+    rebuildGrid();
+}
+
+void WorldManager::rebuildGrid()
+{
+    for (Object* object : m_objects)
+    {
+        unfileObject(object);
+    }
+    // Made anew, so buckets that a cleared level left large give their memory back.
+    m_buckets = {};
+    m_unbucketed = {};
+    m_entries = 0;
+    m_entriesHigh = 0;
+    m_gridColumns = 0;
+    m_gridRows = 0;
+    const Box& b = m_boundary;
+    if (isOrdinary(b) && b.width < 1e6f && b.height < 1e6f)
+    {
+        m_gridLeft = b.corner.x - GRID_MARGIN;
+        m_gridTop = b.corner.y - GRID_MARGIN;
+        m_bucketSize = FIRST_BUCKET_SIZE;
+        const auto count = [&](float extent) { return static_cast<int64_t>(std::ceil(extent / m_bucketSize)) + 1; };
+        while (count(b.width + 2.0f * GRID_MARGIN) * count(b.height + 2.0f * GRID_MARGIN) > MAX_BUCKETS)
+        {
+            m_bucketSize *= 2.0f;
+        }
+        m_gridColumns = static_cast<int32_t>(count(b.width + 2.0f * GRID_MARGIN));
+        m_gridRows = static_cast<int32_t>(count(b.height + 2.0f * GRID_MARGIN));
+        m_buckets.resize(static_cast<size_t>(m_gridColumns) * static_cast<size_t>(m_gridRows));
+    }
+    for (Object* object : m_objects)
+    {
+        fileObject(object);
+    }
+}
+
+bool WorldManager::bucketRange(const Box& box, int32_t& firstX, int32_t& lastX, int32_t& firstY, int32_t& lastY) const
+{
+    if (m_gridColumns == 0 || !isOrdinary(box))
+    {
+        return false;
+    }
+    // Each bound goes to its bucket by the same rounding steps, so the order of bounds is kept:
+    // boxes that overlap (closed extents) always share a bucket.
+    const float x0 = std::floor((box.corner.x - m_gridLeft) / m_bucketSize);
+    const float x1 = std::floor((box.corner.x + box.width - m_gridLeft) / m_bucketSize);
+    const float y0 = std::floor((box.corner.y - m_gridTop) / m_bucketSize);
+    const float y1 = std::floor((box.corner.y + box.height - m_gridTop) / m_bucketSize);
+    if (x0 < 0.0f || y0 < 0.0f || x1 >= static_cast<float>(m_gridColumns) || y1 >= static_cast<float>(m_gridRows))
+    {
+        return false;
+    }
+    firstX = static_cast<int32_t>(x0);
+    lastX = static_cast<int32_t>(x1);
+    firstY = static_cast<int32_t>(y0);
+    lastY = static_cast<int32_t>(y1);
+    return int64_t{lastX - firstX + 1} * int64_t{lastY - firstY + 1} <= MAX_BUCKETS_PER_OBJECT;
+}
+
+std::vector<Object*>& WorldManager::bucket(int32_t x, int32_t y)
+{
+    return m_buckets[static_cast<size_t>(y) * static_cast<size_t>(m_gridColumns) + static_cast<size_t>(x)];
+}
+
+void WorldManager::fileObject(Object* object)
+{
+    if (!object->isSolid())
+    {
+        return;
+    }
+    int32_t firstX = 0;
+    int32_t lastX = -1;
+    int32_t firstY = 0;
+    int32_t lastY = -1;
+    if (!bucketRange(object->getWorldBox(), firstX, lastX, firstY, lastY))
+    {
+        m_unbucketed.push_back(object);
+        object->m_unbucketed = true;
+        return;
+    }
+    for (int32_t y = firstY; y <= lastY; ++y)
+    {
+        for (int32_t x = firstX; x <= lastX; ++x)
+        {
+            bucket(x, y).push_back(object);
+            ++m_entries;
+        }
+    }
+    m_entriesHigh = std::max(m_entriesHigh, m_entries);
+    object->m_bucketFirstX = firstX;
+    object->m_bucketLastX = lastX;
+    object->m_bucketFirstY = firstY;
+    object->m_bucketLastY = lastY;
+}
+
+void WorldManager::unfileObject(Object* object)
+{
+    for (int32_t y = object->m_bucketFirstY; y <= object->m_bucketLastY; ++y)
+    {
+        for (int32_t x = object->m_bucketFirstX; x <= object->m_bucketLastX; ++x)
+        {
+            takeOut(bucket(x, y), object);
+            --m_entries;
+        }
+    }
+    object->m_bucketFirstX = 0;
+    object->m_bucketLastX = -1;
+    object->m_bucketFirstY = 0;
+    object->m_bucketLastY = -1;
+    if (object->m_unbucketed)
+    {
+        takeOut(m_unbucketed, object);
+        object->m_unbucketed = false;
     }
 }
 
@@ -56,7 +275,8 @@ ObjectList WorldManager::objectsOfType(const std::string& typeName) const
     ObjectList found;
     for (Object* object : m_objects)
     {
-        if (object != nullptr && object->getTypeName() == typeName)
+        // The lengths first: most names differ there, and a match still needs every byte.
+        if (object != nullptr && object->getTypeName().size() == typeName.size() && object->getTypeName() == typeName)
         {
             found.insert(object);
         }
@@ -85,7 +305,13 @@ void WorldManager::update()
     {
         delete m_deletions[j];
     }
+    const bool deleted = !m_deletions.isEmpty();
     m_deletions.clear();
+    // Most of the grid emptied at once (a level cleared): its buckets give their memory back.
+    if (deleted && m_entriesHigh > GRID_TRIM_ENTRIES && m_entries * 4 < m_entriesHigh)
+    {
+        rebuildGrid();
+    }
 }
 
 int WorldManager::broadcast(const Event& event)
@@ -101,8 +327,61 @@ int WorldManager::broadcast(const Event& event)
 
 ObjectList WorldManager::collisionsAt(const Object* object, const Vector& where) const
 {
-    ObjectList hits;
     const Box moved = object->getWorldBoxAt(where);
+    if (m_slotsUnreliable || m_gridColumns == 0 || !isOrdinary(moved))
+    {
+        return scanForCollisions(object, moved);
+    }
+    // The search box's buckets, clamped to the grid: whatever lies outside it is unbucketed.
+    const auto clamp = [](float value, int32_t size)
+    { return static_cast<int32_t>(std::max(0.0f, std::min(static_cast<float>(size - 1), value))); };
+    const int32_t firstX = clamp(std::floor((moved.corner.x - m_gridLeft) / m_bucketSize), m_gridColumns);
+    const int32_t lastX = clamp(std::floor((moved.corner.x + moved.width - m_gridLeft) / m_bucketSize), m_gridColumns);
+    const int32_t firstY = clamp(std::floor((moved.corner.y - m_gridTop) / m_bucketSize), m_gridRows);
+    const int32_t lastY = clamp(std::floor((moved.corner.y + moved.height - m_gridTop) / m_bucketSize), m_gridRows);
+    ++m_searchMark;
+    m_candidates.clear();
+    const auto consider = [&](Object* other)
+    {
+        if (other->m_searchMark == m_searchMark)
+        {
+            return;
+        }
+        other->m_searchMark = m_searchMark;
+        if (other != object && other->isSolid() && boxesOverlap(other->getWorldBox(), moved))
+        {
+            m_candidates.push_back(other);
+        }
+    };
+    for (int32_t y = firstY; y <= lastY; ++y)
+    {
+        for (int32_t x = firstX; x <= lastX; ++x)
+        {
+            const std::vector<Object*>& objects =
+                m_buckets[static_cast<size_t>(y) * static_cast<size_t>(m_gridColumns) + static_cast<size_t>(x)];
+            for (Object* other : objects)
+            {
+                consider(other);
+            }
+        }
+    }
+    for (Object* other : m_unbucketed)
+    {
+        consider(other);
+    }
+    std::sort(m_candidates.begin(), m_candidates.end(),
+              [](const Object* a, const Object* b) { return a->m_worldSlot < b->m_worldSlot; });
+    ObjectList hits;
+    for (Object* hit : m_candidates)
+    {
+        hits.insert(hit);
+    }
+    return hits;
+}
+
+ObjectList WorldManager::scanForCollisions(const Object* object, const Box& moved) const
+{
+    ObjectList hits;
     for (Object* other : m_objects)
     {
         if (other == object || !other->isSolid())

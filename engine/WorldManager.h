@@ -6,7 +6,10 @@
 #include "ObjectList.h"
 #include "Vector.h"
 
+#include <cstdint>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace zv
 {
@@ -27,6 +30,8 @@ public:
     // Called by Object's constructor and destructor.
     void addObject(Object* object);
     void removeObject(Object* object);
+    // Called by Object when its world box or solidity changed while it is in the world.
+    void refile(Object* object);
 
     const ObjectList& getObjects() const { return m_objects; }
     const ObjectList& getDeletions() const { return m_deletions; }
@@ -44,7 +49,8 @@ public:
     void scheduleRemoval(Object* object);
 
     const Box& getBoundary() const { return m_boundary; }
-    void setBoundary(const Box& boundary) { m_boundary = boundary; }
+    // The grid of solid objects is laid over the new boundary.
+    void setBoundary(const Box& boundary);
     const Box& getView() const { return m_view; }
     void setView(const Box& view) { m_view = view; }
     // Centres the view on where, held inside the boundary.
@@ -56,11 +62,38 @@ public:
 private:
     WorldManager();
 
+    // The solid objects are filed in a uniform grid of square buckets over the boundary, so a
+    // collision search looks only at those near the place; what the grid cannot hold (outside it,
+    // too large, or not a number) is searched every time. Hits are put in list order, so the
+    // search finds what a scan of the list would, in the same order.
+    void fileObject(Object* object);
+    void unfileObject(Object* object);
+    void rebuildGrid();
+    bool bucketRange(const Box& box, int32_t& firstX, int32_t& lastX, int32_t& firstY, int32_t& lastY) const;
+    std::vector<Object*>& bucket(int32_t x, int32_t y);
+    ObjectList scanForCollisions(const Object* object, const Box& moved) const;
+
     ObjectList m_objects;
     ObjectList m_deletions;
     Box m_boundary;
     Box m_view;
     Object* m_viewTarget = nullptr; // borrowed; cleared when it leaves the world
+
+    float m_gridLeft = 0.0f;   // cells
+    float m_gridTop = 0.0f;    // cells
+    float m_bucketSize = 4.0f; // cells, a power of two
+    int32_t m_gridColumns = 0; // buckets
+    int32_t m_gridRows = 0;    // buckets
+    std::vector<std::vector<Object*>> m_buckets;
+    std::vector<Object*> m_unbucketed;
+    int64_t m_entries = 0;     // objects in buckets, counted once per bucket
+    int64_t m_entriesHigh = 0; // the most since the grid was last made
+    // An object was added twice: slots no longer say where an object is, so searches scan.
+    bool m_slotsUnreliable = false;
+    bool m_stopping = false;
+    std::unordered_set<const Object*> m_removedWhileStopping;
+    mutable uint32_t m_searchMark = 0;
+    mutable std::vector<Object*> m_candidates; // a search's scratch list, kept to spare allocations
 };
 
 } // namespace zv

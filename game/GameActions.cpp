@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "GameActions.h"
 
+#include "Gamepad.h"
 #include "InputManager.h"
+#include "KeyName.h"
 
 #include <SFML/Window/Keyboard.hpp>
 
@@ -16,17 +18,49 @@ zv::ActionBinding editorKey(GameAction action, const char* name, int32_t key)
     return {static_cast<zv::ActionId>(action), name, {key, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, true};
 }
 
+constexpr int32_t pad(zv::PadControl control)
+{
+    return zv::padKey(control);
+}
+
+// The pad's controls are keys past the keyboard's (Gamepad.h): its D-pad and left stick move,
+// button 0 (A) starts, 6 (Back) goes back, 7 (Start) pauses.
 const zv::ActionBinding DEFAULT_ACTIONS[] = {
-    {static_cast<zv::ActionId>(GameAction::MoveUp), "up", {Key::W, Key::Up, zv::NO_KEY, zv::NO_KEY}, false},
-    {static_cast<zv::ActionId>(GameAction::MoveLeft), "left", {Key::A, Key::Left, zv::NO_KEY, zv::NO_KEY}, false},
-    {static_cast<zv::ActionId>(GameAction::MoveDown), "down", {Key::S, Key::Down, zv::NO_KEY, zv::NO_KEY}, false},
-    {static_cast<zv::ActionId>(GameAction::MoveRight), "right", {Key::D, Key::Right, zv::NO_KEY, zv::NO_KEY}, false},
-    {static_cast<zv::ActionId>(GameAction::Start), "start", {Key::Space, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, false},
-    {static_cast<zv::ActionId>(GameAction::Back), "back", {Key::Q, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, false},
-    {static_cast<zv::ActionId>(GameAction::Pause), "pause", {Key::P, Key::Escape, zv::NO_KEY, zv::NO_KEY}, false},
+    {static_cast<zv::ActionId>(GameAction::MoveUp),
+     "up",
+     {Key::W, Key::Up, pad(zv::PadControl::Up), zv::NO_KEY},
+     false},
+    {static_cast<zv::ActionId>(GameAction::MoveLeft),
+     "left",
+     {Key::A, Key::Left, pad(zv::PadControl::Left), zv::NO_KEY},
+     false},
+    {static_cast<zv::ActionId>(GameAction::MoveDown),
+     "down",
+     {Key::S, Key::Down, pad(zv::PadControl::Down), zv::NO_KEY},
+     false},
+    {static_cast<zv::ActionId>(GameAction::MoveRight),
+     "right",
+     {Key::D, Key::Right, pad(zv::PadControl::Right), zv::NO_KEY},
+     false},
+    {static_cast<zv::ActionId>(GameAction::Start),
+     "start",
+     {Key::Space, pad(zv::PadControl::Start), zv::NO_KEY, zv::NO_KEY},
+     false},
+    {static_cast<zv::ActionId>(GameAction::Back),
+     "back",
+     {Key::Q, pad(zv::PadControl::Back), zv::NO_KEY, zv::NO_KEY},
+     false},
+    {static_cast<zv::ActionId>(GameAction::Pause),
+     "pause",
+     {Key::P, Key::Escape, pad(zv::PadControl::Pause), zv::NO_KEY},
+     false},
     {static_cast<zv::ActionId>(GameAction::Restart), "restart", {Key::R, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, false},
     {static_cast<zv::ActionId>(GameAction::Continue), "continue", {Key::C, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, false},
     {static_cast<zv::ActionId>(GameAction::Mute), "mute", {Key::M, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, false},
+    {static_cast<zv::ActionId>(GameAction::Fullscreen),
+     "fullscreen",
+     {Key::F11, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY},
+     false},
     editorKey(GameAction::EditorUp, "editor-up", Key::Up),
     editorKey(GameAction::EditorLeft, "editor-left", Key::Left),
     editorKey(GameAction::EditorDown, "editor-down", Key::Down),
@@ -84,6 +118,22 @@ bool isActionPress(const zv::Event& event, GameAction action)
 bool isActionKey(GameAction action, int32_t key)
 {
     return gameActions().isKeyFor(static_cast<zv::ActionId>(action), key);
+}
+
+std::string actionKeyName(GameAction action)
+{
+    const zv::ActionBinding* row = gameActions().find(static_cast<zv::ActionId>(action));
+    if (row != nullptr)
+    {
+        for (const int32_t key : row->keys)
+        {
+            if (const char* name = zv::keyName(key))
+            {
+                return name;
+            }
+        }
+    }
+    return "(no key)";
 }
 
 bool isActionHeld(GameAction action)

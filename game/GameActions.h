@@ -4,6 +4,7 @@
 #include "ActionMap.h"
 
 #include <cstdint>
+#include <string>
 
 namespace zv
 {
@@ -19,10 +20,11 @@ enum class GameAction : zv::ActionId
     MoveRight = 3,
     Start = 4,    // start a game on the title; back to the title from the win screen
     Back = 5,     // give up a game; quit on the title
-    Pause = 6,    // bound, read by nothing yet
-    Restart = 7,  // bound, read by nothing yet
-    Continue = 8, // bound, read by nothing yet
-    Mute = 9,     // bound, read by nothing yet
+    Pause = 6,    // pause and resume a game
+    Restart = 7,  // start the level again at once
+    Continue = 8, // on the title: a game at the furthest level reached
+    Mute = 9,     // all sound off and on, anywhere
+    Fullscreen = 10,
 
     // The level editor's keys: fixed, so that what the help lists is what works everywhere.
     EditorUp = 32,
@@ -65,3 +67,6 @@ bool isActionPress(const zv::Event& event, GameAction action);
 bool isActionKey(GameAction action, int32_t key);
 // Whether one of action's keys is held down now.
 bool isActionHeld(GameAction action);
+// The name of the action's first key in the game's map, for texts that tell the player which key
+// to press ("P"); "(no key)" for an action left without one.
+std::string actionKeyName(GameAction action);

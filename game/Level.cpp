@@ -8,7 +8,11 @@
 #include "EventWin.h"
 #include "GameActions.h"
 #include "GameAudio.h"
+#include "GameManager.h"
+#include "InputManager.h"
 #include "LevelFile.h"
+#include "PauseBanner.h"
+#include "SavedGame.h"
 #include "TitleScreen.h"
 #include "TransitionScreen.h"
 #include "WinScreen.h"
@@ -68,6 +72,12 @@ int Level::handleEvent(const zv::Event& event)
 
 int Level::onStep()
 {
+    // A player who turns to another window expects the game to wait for them.
+    if (!m_leaving && !zv::InputManager::instance().hasFocus())
+    {
+        setPaused(true);
+        return 1;
+    }
     if (m_leaving || m_countdown < 0)
     {
         return 1;
@@ -77,12 +87,19 @@ int Level::onStep()
         --m_countdown;
         return 1;
     }
-    if (m_caught)
+    if (m_restarting)
+    {
+        m_restarting = false;
+        zv::WorldManager::instance().setViewPosition(zv::Vector(0.0f, 0.0f));
+        loadLevel(prefixOf(m_currentLevel));
+    }
+    else if (m_caught)
     {
         startLevel(m_currentLevel);
     }
     else
     {
+        keepWin();
         nextLevel();
     }
     --m_countdown;
@@ -91,22 +108,91 @@ int Level::onStep()
 
 int Level::onKeyboard(const zv::Event& event)
 {
-    const auto* keyboard = dynamic_cast<const zv::EventKeyboard*>(&event);
-    if (m_leaving || keyboard == nullptr || !isActionPress(event, GameAction::Back))
+    if (m_leaving)
     {
         return 1;
     }
-    stopMusic(INGAME_MUSIC);
-    leave();
-    new TitleScreen();
+    // Back first: a key rebound to give up may also be one of the pause's defaults.
+    if (isActionPress(event, GameAction::Back))
+    {
+        stopMusic(INGAME_MUSIC);
+        leave();
+        new TitleScreen();
+    }
+    else if (isActionPress(event, GameAction::Restart))
+    {
+        restartLevel();
+    }
+    else if (isActionPress(event, GameAction::Pause))
+    {
+        setPaused(!isPaused());
+    }
     return 1;
+}
+
+void Level::setPaused(bool paused)
+{
+    if (paused == isPaused() || (paused && m_leaving))
+    {
+        return;
+    }
+    zv::GameManager::instance().setPaused(paused);
+    if (paused)
+    {
+        m_banner = new PauseBanner();
+        return;
+    }
+    m_removals.remove(m_banner);
+    m_banner = nullptr;
+}
+
+int Level::restartLevel()
+{
+    const bool won = m_countdown >= 0 && !m_caught && !m_restarting;
+    if (m_leaving || m_restarting || won)
+    {
+        return -1;
+    }
+    setPaused(false);
+    clearLevel();
+    dropTransition();
+    // The old tiles and actors are deleted at the end of the next step; the new ones come in
+    // the step after, so no old guard ever sees the new agent.
+    m_restarting = true;
+    m_countdown = 1;
+    return 0;
+}
+
+void Level::keepWin()
+{
+    const SavedGame& saved = SavedGame::instance();
+    if (BestTimes* times = saved.getBestTimes())
+    {
+        times->recordLevel(m_currentLevel, m_wonAfter);
+    }
+    if (Progress* progress = saved.getProgress())
+    {
+        if (m_currentLevel + 1 < m_levelCount)
+        {
+            progress->reach(m_currentLevel + 1);
+        }
+        else
+        {
+            progress->clear();
+        }
+    }
 }
 
 void Level::endAttempt(bool caught)
 {
-    if (m_leaving)
+    // A guard's call that comes while the level starts again is the old level's.
+    if (m_leaving || m_restarting)
     {
         return;
+    }
+    if (!caught)
+    {
+        m_wonAfter = m_levelClock.elapsed();
     }
     // A pending transition would load its level in the middle of the pause.
     clearLevel();
@@ -117,6 +203,7 @@ void Level::endAttempt(bool caught)
 
 void Level::leave()
 {
+    setPaused(false);
     clearLevel();
     dropTransition();
     zv::WorldManager::instance().scheduleRemoval(this);
@@ -141,6 +228,17 @@ void Level::startLevel(int32_t n)
         return;
     }
     m_currentLevel = n;
+    m_restarting = false;
+    if (m_firstLevel < 0)
+    {
+        m_firstLevel = n;
+    }
+    // Replays after a capture count in the level's time; only a new level starts it again.
+    if (n != m_timedLevel)
+    {
+        m_timedLevel = n;
+        m_levelClock.reset();
+    }
     const bool listed = n >= 0 && static_cast<size_t>(n) < m_levelNames.size();
     const std::string name = listed ? m_levelNames[static_cast<size_t>(n)] : std::string();
     dropTransition();
@@ -162,8 +260,16 @@ void Level::nextLevel()
     }
     stopMusic(INGAME_MUSIC);
     const int32_t seconds = m_clock.elapsed() / 1000;
+    // A game continued past level 0 is timed, but is no whole run.
+    RunBest best;
+    best.continued = m_firstLevel > 0;
+    if (BestTimes* times = SavedGame::instance().getBestTimes())
+    {
+        best.before = times->getRunBest() == NO_BEST_TIME ? WIN_NO_BEST : times->getRunBest();
+        best.isNew = !best.continued && times->recordRun(seconds);
+    }
     leave();
-    new WinScreen(seconds);
+    new WinScreen(seconds, best);
 }
 
 std::string Level::filePrefix(int32_t n)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class PauseBanner;
 class Tile;
 class TransitionScreen;
 struct EntityFileReport;
@@ -38,6 +39,13 @@ public:
     void startLevel(int32_t n);
     // After a won level: the next one, or the win screen after the last.
     void nextLevel();
+    // Starts the current level again at once from its files, with no name screen: its tiles and
+    // actors go now and the new ones come two steps later, once the old are gone. Refused (-1)
+    // after a win, while the level is leaving, or already restarting.
+    int restartLevel();
+    // Stops the whole game (GameManager::setPaused) and shows the pause banner, or goes on.
+    void setPaused(bool paused);
+    bool isPaused() const { return m_banner != nullptr; }
 
     void readLevelList(const std::string& path);
     void resizeGrid(int32_t width, int32_t height) { m_grid.resize(width, height); }
@@ -71,6 +79,11 @@ public:
     int32_t getLevelCount() const { return m_levelCount; }
     int32_t getCountdown() const { return m_countdown; }
     bool isCaught() const { return m_caught; }
+    bool isRestarting() const { return m_restarting; }
+    // The level this game started at: 0 from the title's Space, further on when continued.
+    int32_t getFirstLevel() const { return m_firstLevel; }
+    // Play time since the current level first started, replays included; pauses left out.
+    const zv::PlayClock& getLevelClock() const { return m_levelClock; }
     // The transition screen this level made and that has not yet loaded it, or nullptr.
     TransitionScreen* getTransition() const { return m_transition; }
     // Called by every transition screen made for this level, however it was made: the level
@@ -107,6 +120,8 @@ private:
     void endAttempt(bool caught);
     // Removes the level from the world, taking its pending transition screen with it.
     void leave();
+    // A won level is kept: its time among the best, the next level as the progress.
+    void keepWin();
     // Takes the pending transition screen out of the world and cuts its link to this level.
     void dropTransition();
 
@@ -119,6 +134,12 @@ private:
     int32_t m_levelCount = 0;
     int32_t m_countdown = -1; // steps; -1 while idle
     bool m_caught = false;
+    bool m_restarting = false; // the countdown ends in the level loaded again, not a screen
+    int32_t m_firstLevel = -1;
+    int32_t m_timedLevel = -1;       // the level m_levelClock times
+    zv::PlayClock m_levelClock;      // since m_timedLevel first started
+    int32_t m_wonAfter = 0;          // ms on m_levelClock when the level was won
+    PauseBanner* m_banner = nullptr; // owned by the world; shown while paused
     // Removals the world's full list refused are asked again on every event.
     RemovalQueue m_removals;
     LevelGrid m_grid{m_removals};

@@ -8,6 +8,7 @@
 #include "GameAudio.h"
 #include "GameManager.h"
 #include "Level.h"
+#include "SavedGame.h"
 #include "WorldManager.h"
 
 TitleScreen::TitleScreen()
@@ -19,6 +20,31 @@ TitleScreen::TitleScreen()
         zv::Vector(static_cast<float>(display.getColumns()) * 0.5f, static_cast<float>(display.getRows()) * 0.5f));
     zv::WorldManager::instance().setViewPosition(zv::Vector(0.0f, 0.0f));
     playLoopingMusic(TITLE_MUSIC);
+    const Progress* progress = SavedGame::instance().getProgress();
+    const int32_t level = progress != nullptr ? progress->getContinueLevel() : -1;
+    if (level >= 0)
+    {
+        const std::vector<std::string> names = Level::readLines(LEVEL_LIST_PATH);
+        if (static_cast<size_t>(level) < names.size())
+        {
+            m_continueLevel = level;
+            m_continueLine =
+                actionKeyName(GameAction::Continue) + TITLE_CONTINUE_TEXT + names[static_cast<size_t>(level)];
+        }
+    }
+}
+
+int TitleScreen::draw()
+{
+    Object::draw();
+    zv::DisplayManager& display = zv::DisplayManager::instance();
+    const float start = static_cast<float>(display.getColumns() / 2 - static_cast<int32_t>(m_continueLine.size() / 2));
+    for (size_t i = 0; i < m_continueLine.size(); ++i)
+    {
+        display.drawCharacter(zv::Vector(start + static_cast<float>(i), TITLE_CONTINUE_ROW), m_continueLine[i],
+                              zv::Colour::White);
+    }
+    return 0;
 }
 
 int TitleScreen::handleEvent(const zv::Event& event)
@@ -37,21 +63,29 @@ int TitleScreen::handleEvent(const zv::Event& event)
     {
         return 1;
     }
-    const bool quit = isActionPress(event, GameAction::Back);
-    if (!quit && !isActionPress(event, GameAction::Start))
+    if (isActionPress(event, GameAction::Back))
     {
-        return 1;
-    }
-    m_acted = true;
-    stopMusic(TITLE_MUSIC);
-    if (quit)
-    {
+        m_acted = true;
+        stopMusic(TITLE_MUSIC);
         // The screen stays until the engine stops.
         zv::GameManager::instance().setGameOver(true);
-        return 1;
     }
-    zv::WorldManager::instance().scheduleRemoval(this);
-    Level* level = new Level();
-    level->startLevel(0);
+    else if (isActionPress(event, GameAction::Start))
+    {
+        startGame(0);
+    }
+    else if (m_continueLevel >= 0 && isActionPress(event, GameAction::Continue))
+    {
+        startGame(m_continueLevel);
+    }
     return 1;
+}
+
+void TitleScreen::startGame(int32_t level)
+{
+    m_acted = true;
+    stopMusic(TITLE_MUSIC);
+    zv::WorldManager::instance().scheduleRemoval(this);
+    Level* game = new Level();
+    game->startLevel(level);
 }

@@ -3,10 +3,17 @@
 
 #include "Object.h"
 
+#include <cstdint>
+#include <string>
+
 inline constexpr char TITLE_SCREEN_TYPE[] = "TitleScreen";
+inline constexpr char TITLE_CONTINUE_TEXT[] = ": continue at "; // after the continue key's name
+inline constexpr float TITLE_CONTINUE_ROW = 21.0f;              // below the picture
 inline constexpr char TITLE_SPLASH_SPRITE[] = "titleSplash";
 
-// The title picture with its music: Space starts a game at level 0, Q quits the program.
+// The title picture with its music: Space starts a game at level 0, Q quits the program. When a
+// game has been played past level 0 before, a line below the picture offers to continue at the
+// furthest level reached, and C starts a game there.
 class TitleScreen : public zv::Object
 {
 public:
@@ -16,6 +23,14 @@ public:
 
     // 1 for every keyboard event, 0 for any other.
     int handleEvent(const zv::Event& event) override;
+    // The picture, then the continue line when there is one.
+    int draw() override;
+
+    // The level C continues at, or -1 when there is none (nothing kept, or a level the list
+    // no longer has).
+    int32_t getContinueLevel() const { return m_continueLevel; }
+    // "C: continue at <level name>", or empty.
+    const std::string& getContinueLine() const { return m_continueLine; }
 
     // Whether Space or Q has been acted on: every later key is ignored, so two presses handled
     // in one pass start one game.
@@ -25,6 +40,10 @@ public:
     bool isReady() const { return m_ready; }
 
 private:
+    void startGame(int32_t level);
+
     bool m_acted = false;
+    int32_t m_continueLevel = -1;
+    std::string m_continueLine;
     bool m_ready = false;
 };

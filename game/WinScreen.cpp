@@ -15,14 +15,30 @@ namespace
 
 // Rows below the screen's position at which the four lines sit.
 constexpr float FIRST_LINE_OFFSET = 5.0f; // rows
+constexpr size_t SECONDS_LINE = 2;
+
+WinLine bestLine(const RunBest& best)
+{
+    if (best.before == WIN_NO_BEST && !best.continued)
+    {
+        return {};
+    }
+    if (best.isNew && !best.continued)
+    {
+        return {WIN_LINE_NEW_BEST + std::to_string(best.before) + " seconds", zv::Colour::Green};
+    }
+    const std::string kept = best.before == WIN_NO_BEST ? "none yet" : std::to_string(best.before) + " seconds";
+    return {WIN_LINE_BEST + kept + (best.continued ? WIN_LINE_CONTINUED : ""), zv::Colour::White};
+}
 
 } // namespace
 
-WinScreen::WinScreen(int32_t seconds)
+WinScreen::WinScreen(int32_t seconds, const RunBest& best)
     : m_seconds(seconds), m_lines{{{WIN_LINE_CONGRATULATION, zv::Colour::White},
                                    {WIN_LINE_DECIPHER, zv::Colour::White},
                                    {WIN_LINE_SECONDS + std::to_string(seconds), zv::Colour::Cyan},
-                                   {WIN_LINE_RETURN, zv::Colour::Yellow}}}
+                                   {WIN_LINE_RETURN, zv::Colour::Yellow}}},
+      m_best(bestLine(best))
 {
     setTypeName(WIN_SCREEN_TYPE);
     setSprite(WIN_SPLASH_SPRITE);
@@ -38,23 +54,40 @@ zv::Vector WinScreen::getLineStart(size_t index) const
     const zv::Vector& position = getPosition();
     const size_t length = index < m_lines.size() ? m_lines[index].text.size() : 0;
     const int32_t half = static_cast<int32_t>(length / 2);
-    return zv::Vector(position.x - static_cast<float>(half),
-                      position.y + FIRST_LINE_OFFSET + static_cast<float>(index));
+    const size_t row = index > SECONDS_LINE && !m_best.text.empty() ? index + 1 : index;
+    return zv::Vector(position.x - static_cast<float>(half), position.y + FIRST_LINE_OFFSET + static_cast<float>(row));
 }
+
+zv::Vector WinScreen::getBestLineStart() const
+{
+    const zv::Vector& position = getPosition();
+    const int32_t half = static_cast<int32_t>(m_best.text.size() / 2);
+    return zv::Vector(position.x - static_cast<float>(half),
+                      position.y + FIRST_LINE_OFFSET + static_cast<float>(SECONDS_LINE + 1));
+}
+
+namespace
+{
+
+void drawLine(const WinLine& line, const zv::Vector& start)
+{
+    zv::DisplayManager& display = zv::DisplayManager::instance();
+    for (size_t i = 0; i < line.text.size(); ++i)
+    {
+        display.drawCharacter(zv::Vector(start.x + static_cast<float>(i), start.y), line.text[i], line.colour);
+    }
+}
+
+} // namespace
 
 int WinScreen::draw()
 {
     Object::draw();
-    zv::DisplayManager& display = zv::DisplayManager::instance();
     for (size_t index = 0; index < m_lines.size(); ++index)
     {
-        const WinLine& line = m_lines[index];
-        const zv::Vector start = getLineStart(index);
-        for (size_t i = 0; i < line.text.size(); ++i)
-        {
-            display.drawCharacter(zv::Vector(start.x + static_cast<float>(i), start.y), line.text[i], line.colour);
-        }
+        drawLine(m_lines[index], getLineStart(index));
     }
+    drawLine(m_best, getBestLineStart());
     return 0;
 }
 

@@ -17,6 +17,18 @@ inline constexpr char WIN_LINE_DECIPHER[] = "Inside the briefcase was the messag
 inline constexpr char WIN_LINE_SECONDS[] = "Seconds played: ";
 inline constexpr char WIN_LINE_RETURN[] = "Press space to return to menu";
 inline constexpr int32_t WIN_LINE_COUNT = 4;
+inline constexpr char WIN_LINE_BEST[] = "Best run: ";
+inline constexpr char WIN_LINE_NEW_BEST[] = "A new best run! The best before took ";
+inline constexpr char WIN_LINE_CONTINUED[] = "; a continued run is no record";
+inline constexpr int32_t WIN_NO_BEST = -1;
+
+// The best whole run, as the win screen tells it under the seconds played.
+struct RunBest
+{
+    int32_t before = WIN_NO_BEST; // s, the best kept before this run; WIN_NO_BEST for none
+    bool isNew = false;           // this run beat it
+    bool continued = false;       // started past level 0: timed, but no record
+};
 
 // One line of the win screen's text.
 struct WinLine
@@ -29,8 +41,9 @@ struct WinLine
 class WinScreen : public zv::Object
 {
 public:
-    // seconds: the whole seconds the game took.
-    explicit WinScreen(int32_t seconds);
+    // seconds: the whole seconds the game took; best: what to say of the best run. A first run
+    // with nothing kept before says nothing of it, so the screen is the one it always was.
+    explicit WinScreen(int32_t seconds, const RunBest& best = RunBest());
 
     // The picture, then the four lines centred below it; always 0.
     int draw() override;
@@ -42,13 +55,18 @@ public:
     bool hasActed() const { return m_acted; }
     // The four lines, top to bottom.
     const std::array<WinLine, WIN_LINE_COUNT>& getLines() const { return m_lines; }
+    // The line on the best run, right under the seconds; empty text when there is none.
+    const WinLine& getBestLine() const { return m_best; }
     // Where draw() puts the first character of line index (0 to 3), in cells: each line is
-    // centred on the screen's position, the first five rows below it.
+    // centred on the screen's position, the first five rows below it; a best line pushes the
+    // last one row down.
     zv::Vector getLineStart(size_t index) const;
+    zv::Vector getBestLineStart() const;
 
 private:
     int32_t m_seconds = 0; // whole seconds
     bool m_acted = false;
     // Built once: the seconds never change, and drawing then allocates nothing.
     std::array<WinLine, WIN_LINE_COUNT> m_lines;
+    WinLine m_best;
 };

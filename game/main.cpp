@@ -4,8 +4,10 @@
 #include "Editor.h"
 #include "GameAssets.h"
 #include "GameManager.h"
+#include "GlobalKeys.h"
 #include "LogManager.h"
 #include "RunFolder.h"
+#include "SavedGame.h"
 #include "TitleScreen.h"
 
 #include <cstdio>
@@ -61,6 +63,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     loadGameAssets();
+    SavedGame& saved = SavedGame::instance();
+    saved.load();
+    saved.applySettings();
+    new GlobalKeys();  // owned by the world, like the title screen
     new TitleScreen(); // owned by the world, which deletes it
     game.run();
     // 0 after Q or a close request, 128 + the signal's number after a quit signal.

@@ -57,6 +57,22 @@ def title_shown(screen):
             and only(screen, [YELLOW]))
 
 
+def title_offering(level):
+    """The title picture with the line under it that offers to continue at a won level's
+    successor, "C: continue at <name>", white on row 21."""
+    text = "C: continue at " + NAMES[level]
+
+    def check(screen):
+        start = line_start(text)
+        return (all(screen.count(YELLOW, c, 7) > 40 for c in range(6, 14))
+                and screen.count(YELLOW, 0, 0, COLUMNS - 1, 4) == 0
+                and screen.count(YELLOW, 0, 19, COLUMNS - 1, ROWS - 1) == 0
+                and lit_columns(screen, WHITE, 21) == {start + i for i, ch in enumerate(text) if ch != " "}
+                and screen.count(WHITE, 0, 0, COLUMNS - 1, 20) == 0 and only(screen, [YELLOW, WHITE]))
+
+    return check
+
+
 def name_shown(name):
     # The name sits at row 24 / 2.3, between text rows 10 and 11, centred on column 40.
     start = line_start(name)
@@ -373,7 +389,8 @@ def odd_files(game):
                   10)
     time.sleep(0.5)
     game.press("q")
-    game.wait_for("the title again after Q in the empty level", title_shown, 10)
+    # Level 0 was won, so the title now offers to continue at level 1.
+    game.wait_for("the title again after Q in the empty level", title_offering(1), 10)
     game.press("q")
     status = game.wait_exit()
     expect(status == 0, "exit status %d after Q on the title" % status)
@@ -457,8 +474,40 @@ def log_to_full_disk(folder):
 log_on_full_disk.prepare = log_to_full_disk
 
 
+NO_SOUND_LINE = "No audio device: the game plays without sound\n"
+MAX_STDERR_LINES = 5
+
+
+def no_sound(game):
+    """On a machine where sound does not work (ZV_E2E_ALSOFT_CONF says how it fails), the whole
+    road of a game: every level, the transition and win screens, the title again and Q. The
+    game plays on silently, says so in one log line and keeps standard error to a few lines."""
+    expect(os.environ.get("ZV_E2E_ALSOFT_CONF"), "ZV_E2E_ALSOFT_CONF names no audio configuration")
+    game.wait_for("the title picture in yellow", title_shown, 30)
+    game.press("space")
+    game.wait_for("level 0's name in cyan", name_shown(NAMES[0]), 10)
+    game.wait_for("level 0: walls, agent and goal", level0_shown, 10)
+    hold_until(game, "d", "the goal reached: level 1's name", name_shown(NAMES[1]), 15)
+    game.wait_for("level 1 with its guard", level1_shown, 10)
+    hold_until(game, "d", "level 1 won: level 2's name", name_shown(NAMES[2]), 15)
+    game.wait_for("level 2, the last", level2_shown, 10)
+    hold_until(game, "d", "the win screen: picture and four lines", win_shown, 15)
+    game.press("space")
+    game.wait_for("the title again after Space on the win screen", title_shown, 10)
+    game.press("q")
+    status = game.wait_exit()
+    expect(status == 0, "exit status %d after Q on the title" % status)
+    log("ok: the whole road of a game without sound, and Q quits with status 0")
+    expect(game.read_log() == NO_SOUND_LINE, "zorvane.log is %r, not the one line %r" % (game.read_log(), NO_SOUND_LINE))
+    lines = game.read_stderr().splitlines()
+    expect(len(lines) <= MAX_STDERR_LINES,
+           "%d lines on standard error, more than %d: %s" % (len(lines), MAX_STDERR_LINES, "\n".join(lines[:20])))
+    log("ok: one line about sound in the log, %d lines on standard error" % len(lines))
+
+
 if __name__ == "__main__":
     run({"campaign": campaign, "quit-from-level": quit_from_level, "quit-during-transition": quit_during_transition,
          "close-request": close_request, "sigterm": quit_signal(signal.SIGTERM, 143),
          "sigint": quit_signal(signal.SIGINT, 130), "sighup": quit_signal(signal.SIGHUP, 129),
-         "log-on-full-disk": log_on_full_disk, "odd-files": odd_files})
+         "log-on-full-disk": log_on_full_disk, "odd-files": odd_files,
+         "no-sound": no_sound})

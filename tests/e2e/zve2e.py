@@ -455,7 +455,9 @@ class Game:
     def _start_game(self):
         env = dict(os.environ)
         env["DISPLAY"] = self.display
-        env["ALSOFT_CONF"] = os.path.join(self.work, "alsoft.conf")
+        # A scenario on a machine where sound does not work names that machine's audio
+        # configuration; the others capture the sound.
+        env["ALSOFT_CONF"] = os.environ.get("ZV_E2E_ALSOFT_CONF") or os.path.join(self.work, "alsoft.conf")
         env.update(self.environment)
         for name in [name for name, value in env.items() if value is None]:
             del env[name]

@@ -8,6 +8,7 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Text.hpp>
+#include <SFML/Window/VideoMode.hpp>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <ostream>
 #include <random>
@@ -373,6 +375,129 @@ TEST_F(DisplayTest, ColoursFollowTheTableAndOthersDrawWhite)
             EXPECT_TRUE(allBlack(image)) << "a black glyph on the black cell is invisible";
         }
     }
+}
+
+TEST_F(DisplayTest, ColoursTakeThePalettesValuesAndOthersItsWhite)
+{
+    // Channels apart from one another and from the named colours, glyph colour 0 included.
+    const zv::Palette palette = {{{40, 30, 20},
+                                  {250, 90, 10},
+                                  {10, 200, 140},
+                                  {250, 250, 100},
+                                  {10, 110, 180},
+                                  {170, 60, 250},
+                                  {60, 200, 250},
+                                  {230, 220, 210}}};
+    display().setPalette(palette);
+    for (int32_t colour = -1; colour <= 8; ++colour)
+    {
+        SCOPED_TRACE(testing::Message() << "colour " << colour);
+        window().clear(sf::Color::Black);
+        ASSERT_EQ(display().drawCharacter(Vector(2.0f, 2.0f), '#', static_cast<Colour>(colour)), 0);
+        const sf::Image image = capture();
+        const zv::ColourValue value = palette[colour >= 0 && colour <= 6 ? static_cast<size_t>(colour) : 7u];
+        const sf::Color want(value.red, value.green, value.blue);
+        bool fullColour = false;
+        for (unsigned int y = 0; y < 160; ++y)
+        {
+            for (unsigned int x = 0; x < 80; ++x)
+            {
+                fullColour = fullColour || image.getPixel(x, y) == want;
+            }
+        }
+        EXPECT_TRUE(fullColour);
+    }
+    display().setPalette(zv::DEFAULT_PALETTE);
+}
+
+// The smallest box holding every pixel that is not black: left, top, right, bottom (inclusive).
+std::array<int32_t, 4> litBox(const sf::Image& image)
+{
+    std::array<int32_t, 4> box = {1 << 20, 1 << 20, -1, -1};
+    for (unsigned int y = 0; y < image.getSize().y; ++y)
+    {
+        for (unsigned int x = 0; x < image.getSize().x; ++x)
+        {
+            if (image.getPixel(x, y) != sf::Color::Black)
+            {
+                box = {std::min(box[0], static_cast<int32_t>(x)), std::min(box[1], static_cast<int32_t>(y)),
+                       std::max(box[2], static_cast<int32_t>(x)), std::max(box[3], static_cast<int32_t>(y))};
+            }
+        }
+    }
+    return box;
+}
+
+// Full blocks in the picture's four corner cells, so what is lit spans the whole picture.
+void drawCorners(zv::DisplayManager& display, sf::RenderWindow& window)
+{
+    window.clear(sf::Color::Black);
+    for (const Vector& corner : {Vector(0.0f, 0.0f), Vector(79.0f, 0.0f), Vector(0.0f, 23.0f), Vector(79.0f, 23.0f)})
+    {
+        display.drawCharacter(corner, '#', Colour::White);
+    }
+}
+
+TEST_F(DisplayTest, FullscreenCentresThePictureAtItsProportionsBetweenBlackBars)
+{
+    drawCorners(display(), window());
+    const std::array<int32_t, 4> windowed = litBox(capture());
+
+    ASSERT_EQ(display().setFullscreen(true), 0);
+    EXPECT_TRUE(display().isFullscreen());
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    ASSERT_EQ(window().getSize(), sf::Vector2u(desktop.width, desktop.height));
+    drawCorners(display(), window());
+    const std::array<int32_t, 4> full = litBox(capture());
+    // The picture as large as fits: a 4:3 picture on the screen, bars on the two other sides.
+    const double fit = std::min(desktop.width / 1024.0, desktop.height / 768.0);
+    const double left = (desktop.width - 1024.0 * fit) / 2.0;
+    const double top = (desktop.height - 768.0 * fit) / 2.0;
+    for (size_t side = 0; side < 4; ++side)
+    {
+        SCOPED_TRACE(side);
+        const double offset = side % 2 == 0 ? left : top;
+        EXPECT_NEAR(full[side], offset + windowed[side] * fit, fit + 1.0);
+    }
+    // The pointer over the picture is read in the picture's own pixels.
+    const Vector corner = display().toPicture(static_cast<int32_t>(left), static_cast<int32_t>(top));
+    EXPECT_NEAR(corner.x, 0.0f, 1.0f);
+    EXPECT_NEAR(corner.y, 0.0f, 1.0f);
+    const Vector middle =
+        display().toPicture(static_cast<int32_t>(desktop.width / 2), static_cast<int32_t>(desktop.height / 2));
+    EXPECT_NEAR(middle.x, 512.0f, 1.0f);
+    EXPECT_NEAR(middle.y, 384.0f, 1.0f);
+
+    ASSERT_EQ(display().setFullscreen(false), 0);
+    EXPECT_EQ(window().getSize(), sf::Vector2u(1024, 768));
+    EXPECT_EQ(display().toPicture(30, 40), Vector(30.0f, 40.0f));
+    drawCorners(display(), window());
+    EXPECT_EQ(litBox(capture()), windowed);
+}
+
+TEST_F(DisplayLifecycleTest, AScaledWindowShowsTheWholePictureScaled)
+{
+    ASSERT_EQ(display().start(), 0);
+    drawCorners(display(), *display().getWindow());
+    const std::array<int32_t, 4> plain = litBox(zvtest::captureWindow(*display().getWindow()));
+    display().stop();
+
+    EXPECT_EQ(display().setWindowScale(0.0f), -1);
+    EXPECT_EQ(display().setWindowScale(1.5f), 0);
+    ASSERT_EQ(display().start(), 0);
+    EXPECT_EQ(display().getWindow()->getSize(), sf::Vector2u(1536, 1152));
+    drawCorners(display(), *display().getWindow());
+    const std::array<int32_t, 4> scaled = litBox(zvtest::captureWindow(*display().getWindow()));
+    for (size_t side = 0; side < 4; ++side)
+    {
+        SCOPED_TRACE(side);
+        EXPECT_NEAR(scaled[side], plain[side] * 1.5, 2.5);
+    }
+    // An open window takes a new scale at once.
+    EXPECT_EQ(display().setWindowScale(1.0f), 0);
+    EXPECT_EQ(display().getWindow()->getSize(), sf::Vector2u(1024, 768));
+    drawCorners(display(), *display().getWindow());
+    EXPECT_EQ(litBox(zvtest::captureWindow(*display().getWindow())), plain);
 }
 
 TEST_F(DisplayTest, SpaceHidesWhatWasDrawnInItsCellThisFrame)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Run with an audio configuration whose only driver does not exist, as on a machine without a
-// sound device: the store refuses every sound and piece of music, says so once in the log, and
-// the game's lookups find nothing to play.
+// Run with an audio configuration on which sound does not work (tests/fixtures/alsoft-*.conf
+// other than the null one: no driver, no sound card, no context, an output that fails): the
+// store refuses every sound and piece of music, says so once in the log, and the game's
+// lookups find nothing to play.
 #include "LogManager.h"
 #include "ResourceManager.h"
 #include "TestSupport.h"
@@ -18,7 +19,9 @@ TEST(NoAudioDevice, SoundsAndMusicAreRefusedWithOneLogLine)
     log.setPath(logPath);
     ASSERT_EQ(log.start(), 0);
     zv::ResourceManager& resources = zv::ResourceManager::instance();
-    ASSERT_FALSE(resources.isAudioAvailable()) << "run with ALSOFT_CONF=tests/fixtures/alsoft-no-device.conf";
+    ASSERT_FALSE(resources.isAudioAvailable())
+        << "run with ALSOFT_CONF naming a configuration on which sound does not work, such as "
+           "tests/fixtures/alsoft-no-device.conf";
     EXPECT_EQ(resources.loadSound("sounds/step.wav", "step"), zv::AUDIO_NO_DEVICE);
     EXPECT_EQ(resources.loadMusic("music/title.wav", "title"), zv::AUDIO_NO_DEVICE);
     EXPECT_EQ(resources.loadSound("sounds/door.wav", "door"), zv::AUDIO_NO_DEVICE);

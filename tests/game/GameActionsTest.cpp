@@ -3,6 +3,7 @@
 
 #include "FlowTestSupport.h"
 #include "GameManager.h"
+#include "Gamepad.h"
 #include "Level.h"
 #include "Player.h"
 #include "TitleScreen.h"
@@ -43,7 +44,8 @@ std::vector<int32_t> keysOf(GameAction action)
     return keys;
 }
 
-// The design's keys, plus the arrows beside W A S D; every action once, under a name of its own.
+// The design's keys, plus the arrows beside W A S D and the pad's controls; every action once,
+// under a name of its own.
 TEST(GameActions, TheDefaultsAreTheDesignsKeysAndTheArrows)
 {
     struct Case
@@ -53,11 +55,17 @@ TEST(GameActions, TheDefaultsAreTheDesignsKeysAndTheArrows)
         std::vector<int32_t> keys;
     };
     const Case cases[] = {
-        {GameAction::MoveUp, "up", {Key::W, Key::Up}},       {GameAction::MoveLeft, "left", {Key::A, Key::Left}},
-        {GameAction::MoveDown, "down", {Key::S, Key::Down}}, {GameAction::MoveRight, "right", {Key::D, Key::Right}},
-        {GameAction::Start, "start", {Key::Space}},          {GameAction::Back, "back", {Key::Q}},
-        {GameAction::Pause, "pause", {Key::P, Key::Escape}}, {GameAction::Restart, "restart", {Key::R}},
-        {GameAction::Continue, "continue", {Key::C}},        {GameAction::Mute, "mute", {Key::M}},
+        {GameAction::MoveUp, "up", {Key::W, Key::Up, zv::padKey(zv::PadControl::Up)}},
+        {GameAction::MoveLeft, "left", {Key::A, Key::Left, zv::padKey(zv::PadControl::Left)}},
+        {GameAction::MoveDown, "down", {Key::S, Key::Down, zv::padKey(zv::PadControl::Down)}},
+        {GameAction::MoveRight, "right", {Key::D, Key::Right, zv::padKey(zv::PadControl::Right)}},
+        {GameAction::Start, "start", {Key::Space, zv::padKey(zv::PadControl::Start)}},
+        {GameAction::Back, "back", {Key::Q, zv::padKey(zv::PadControl::Back)}},
+        {GameAction::Pause, "pause", {Key::P, Key::Escape, zv::padKey(zv::PadControl::Pause)}},
+        {GameAction::Restart, "restart", {Key::R}},
+        {GameAction::Continue, "continue", {Key::C}},
+        {GameAction::Mute, "mute", {Key::M}},
+        {GameAction::Fullscreen, "fullscreen", {Key::F11}},
     };
     int32_t rebindable = 0;
     for (int32_t i = 0; i < gameActions().getCount(); ++i)

@@ -290,7 +290,7 @@ TEST_F(GuardTest, WallsAndOtherGuardsDoNotCatch)
 
 TEST_F(GuardTest, ContactDuringTheCountdownRestartsItAndPlaysCaughtAgain)
 {
-    loadCaughtSound();
+    ASSERT_NO_FATAL_FAILURE(loadCaughtSound());
     sf::Sound* sound = zv::ResourceManager::instance().findSound(CAUGHT_SOUND);
     ASSERT_NE(sound, nullptr);
     Guard* guard = makeGuard(zv::Vector(10.0f, 10.0f), {});

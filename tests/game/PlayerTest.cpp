@@ -187,7 +187,7 @@ TEST_F(PlayerTest, BlockedAxisDropsOutSoTheAgentSlides)
 
 TEST_F(PlayerTest, WalkingShowsWalkSpriteAndLoopsTheStepSound)
 {
-    loadStepSound();
+    ASSERT_NO_FATAL_FAILURE(loadStepSound());
     sf::Sound* sound = zv::ResourceManager::instance().findSound(STEP_SOUND);
     ASSERT_NE(sound, nullptr);
     Player* player = makePlayer(zv::Vector(40.0f, 12.0f));
@@ -230,7 +230,7 @@ TEST_F(PlayerTest, WalkingShowsWalkSpriteAndLoopsTheStepSound)
 
 TEST_F(PlayerTest, KeyHeldAgainstAWallStandsStill)
 {
-    loadStepSound();
+    ASSERT_NO_FATAL_FAILURE(loadStepSound());
     sf::Sound* sound = zv::ResourceManager::instance().findSound(STEP_SOUND);
     ASSERT_NE(sound, nullptr);
     Tile* wall = new Tile('|');

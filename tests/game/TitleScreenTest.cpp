@@ -152,7 +152,7 @@ TEST_F(TitleScreenFlow, PictureIsCentredOnTheWindowAfterAScrolledLevel)
 
 TEST_F(TitleScreenFlow, MusicFollowsTheRoadOfAGame)
 {
-    loadAudio();
+    ASSERT_NO_FATAL_FAILURE(loadAudio());
     showTitle();
     EXPECT_TRUE(isPlayingLooped("title"));
     EXPECT_TRUE(isStopped("ingame"));

@@ -140,7 +140,7 @@ TEST_F(TransitionScreenFlow, NameIsCentredOnTheWindowBetweenRows10And11)
 
 TEST_F(TransitionScreenFlow, ScrollsTheViewBackAndPlaysTheDoorOnce)
 {
-    loadAudio();
+    ASSERT_NO_FATAL_FAILURE(loadAudio());
     sf::Sound* door = zv::ResourceManager::instance().findSound("door");
     door->setLoop(true);
     zv::WorldManager& world = zv::WorldManager::instance();

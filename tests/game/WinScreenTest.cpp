@@ -66,6 +66,46 @@ TEST_F(WinScreenFlow, FourLinesWithTheirTextsColoursAndCells)
     }
 }
 
+TEST_F(WinScreenFlow, TheBestRunIsToldUnderTheSecondsAndPushesTheLastLineDown)
+{
+    struct Case
+    {
+        const char* name;
+        RunBest best;
+        std::string text; // of the best line; empty for none
+        zv::Colour colour;
+    };
+    const Case cases[] = {
+        {"a first run, nothing kept before", {}, "", zv::Colour::White},
+        {"slower than the best", {240, false, false}, "Best run: 240 seconds", zv::Colour::White},
+        {"a new best", {301, true, false}, "A new best run! The best before took 301 seconds", zv::Colour::Green},
+        {"a continued run",
+         {240, false, true},
+         "Best run: 240 seconds; a continued run is no record",
+         zv::Colour::White},
+        {"a continued run, faster, with nothing kept",
+         {WIN_NO_BEST, true, true},
+         "Best run: none yet; a continued run is no record",
+         zv::Colour::White},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WinScreen* screen = new WinScreen(125, c.best);
+        EXPECT_EQ(screen->getBestLine().text, c.text);
+        EXPECT_EQ(screen->getLineStart(2), zv::Vector(31.0f, 19.0f));
+        if (c.text.empty())
+        {
+            EXPECT_EQ(screen->getLineStart(3), zv::Vector(26.0f, 20.0f));
+            continue;
+        }
+        EXPECT_EQ(screen->getBestLine().colour, c.colour);
+        const float half = static_cast<float>(c.text.size() / 2);
+        EXPECT_EQ(screen->getBestLineStart(), zv::Vector(40.0f - half, 20.0f));
+        EXPECT_EQ(screen->getLineStart(3), zv::Vector(26.0f, 21.0f));
+    }
+}
+
 TEST_F(WinScreenFlow, SpaceMakesOneTitleScreenEvenWhenPressedTwiceInAPass)
 {
     WinScreen* screen = new WinScreen(3);
@@ -98,7 +138,7 @@ TEST_F(WinScreenFlow, OtherKeysReleasesAndTheMouseChangeNothing)
 
 TEST_F(WinScreenFlow, TitleMusicPlaysAndStartsAgainForTheTitle)
 {
-    loadAudio();
+    ASSERT_NO_FATAL_FAILURE(loadAudio());
     sf::Music* title = zv::ResourceManager::instance().findMusic("title");
     zv::WorldManager& world = zv::WorldManager::instance();
     world.setBoundary(zv::Box(zv::Vector(0.0f, 0.0f), 200.0f, 100.0f));

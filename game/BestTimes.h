@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "SavedFile.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+inline constexpr char BEST_TIMES_FILE[] = "best-times.txt";
+inline constexpr char BEST_TIMES_VERSION[] = "zorvane best times 1";
+inline constexpr int32_t NO_BEST_TIME = -1;
+// A level's time is kept to the millisecond, up to about 24 days.
+inline constexpr int32_t MAX_LEVEL_TIME_MS = 2147483647;
+
+// The player's best times, kept between runs: per level, milliseconds from the level's start to
+// its win, replays after a capture included; for a whole run from level 0, the win screen's
+// seconds. Lines "level N = S.sss" (seconds) and "run = S" (whole seconds).
+class BestTimes
+{
+public:
+    explicit BestTimes(const std::string& path = zv::SavedFile::pathFor(BEST_TIMES_FILE));
+
+    // Reads the file; a missing or unreadable one holds no times.
+    void load();
+    // NO_BEST_TIME when the level has never been won.
+    int32_t getLevelBest(int32_t level) const;   // ms
+    int32_t getRunBest() const { return m_run; } // s
+    // A won level's time: kept and saved when it is the first or faster than the best; returns
+    // whether it was.
+    bool recordLevel(int32_t level, int32_t milliseconds);
+    // A whole run's time, as recordLevel.
+    bool recordRun(int32_t seconds);
+
+private:
+    void readLine(const zv::SavedLine& line);
+    void save();
+
+    zv::SavedFile m_file;
+    std::map<int32_t, int32_t> m_levels; // level -> ms
+    int32_t m_run = NO_BEST_TIME;        // s
+};

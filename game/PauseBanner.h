@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "ViewObject.h"
+
+#include <string>
+
+inline constexpr char PAUSE_BANNER_TYPE[] = "PauseBanner";
+inline constexpr char PAUSE_TITLE[] = "Paused";
+inline constexpr float PAUSE_TITLE_ROW = 11.0f; // of the window, the keys line under it
+
+// The box in the middle of the window while a game is paused: "Paused" and the keys that resume,
+// restart the level and give up, as the action map has them. Drawn over everything, wherever
+// the view has scrolled.
+class PauseBanner : public zv::ViewObject
+{
+public:
+    PauseBanner();
+
+    int draw() override;
+
+    // "P resume, R restart level, Q give up" with the default keys.
+    const std::string& getKeysLine() const { return m_keysLine; }
+
+private:
+    std::string m_keysLine;
+};

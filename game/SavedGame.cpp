@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "SavedGame.h"
+
+#include "DisplayManager.h"
+#include "GameActions.h"
+#include "ResourceManager.h"
+
+SavedGame& SavedGame::instance()
+{
+    static SavedGame saved;
+    return saved;
+}
+
+void SavedGame::load()
+{
+    m_progress = std::make_unique<Progress>();
+    m_bestTimes = std::make_unique<BestTimes>();
+    m_settings = std::make_unique<Settings>();
+    m_progress->load();
+    m_bestTimes->load();
+    m_settings->load();
+}
+
+void SavedGame::unload()
+{
+    m_progress.reset();
+    m_bestTimes.reset();
+    m_settings.reset();
+}
+
+void SavedGame::applySettings() const
+{
+    if (!m_settings)
+    {
+        return;
+    }
+    m_settings->applyKeys(gameActions());
+    zv::DisplayManager& display = zv::DisplayManager::instance();
+    display.setPalette(m_settings->getPalette());
+    // Fullscreen first: a scale changes only the window, so it then remakes nothing.
+    if (m_settings->isFullscreen())
+    {
+        display.setFullscreen(true);
+    }
+    display.setWindowScale(m_settings->getWindowScale());
+    if (m_settings->isMuted())
+    {
+        zv::ResourceManager::instance().setMuted(true);
+    }
+}

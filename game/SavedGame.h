@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "BestTimes.h"
+#include "Progress.h"
+#include "Settings.h"
+
+#include <memory>
+
+// The files the game keeps between runs, read once when the program starts. Until load() nothing
+// is read or written, so the tests and tools that play levels leave no files behind.
+class SavedGame
+{
+public:
+    static SavedGame& instance();
+
+    // Reads progress, best times and settings from beside the log (where SavedFile::pathFor
+    // points at the time); a later call reads them again.
+    void load();
+    // Forgets them: nothing is kept or written from then on.
+    void unload();
+    // Puts the loaded settings to work: the keys into the game's action map, the palette, the
+    // window's scale and fullscreen, the mute. Without settings loaded nothing changes.
+    void applySettings() const;
+
+    // Null until load().
+    Progress* getProgress() const { return m_progress.get(); }
+    BestTimes* getBestTimes() const { return m_bestTimes.get(); }
+    Settings* getSettings() const { return m_settings.get(); }
+
+    SavedGame(const SavedGame&) = delete;
+    SavedGame& operator=(const SavedGame&) = delete;
+
+private:
+    SavedGame() = default;
+
+    std::unique_ptr<Progress> m_progress;
+    std::unique_ptr<BestTimes> m_bestTimes;
+    std::unique_ptr<Settings> m_settings;
+};

@@ -1,0 +1,387 @@
+// SPDX-License-Identifier: MIT
+#include "Settings.h"
+
+#include "GameActions.h"
+#include "KeyName.h"
+
+#include <SFML/Window/Keyboard.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+
+namespace
+{
+
+constexpr char PRESET_KEY[] = "preset";
+constexpr char PALETTE_KEY[] = "palette";
+constexpr char SCALE_KEY[] = "scale";
+// Not "fullscreen" and "mute": those are the actions whose keys toggle them.
+constexpr char WINDOW_KEY[] = "window";
+constexpr char SOUND_KEY[] = "sound";
+
+// The colours by the names sprite files give them, in Colour order.
+constexpr std::array<const char*, zv::COLOUR_COUNT> COLOUR_NAMES = {"black", "red",     "green", "yellow",
+                                                                    "blue",  "magenta", "cyan",  "white"};
+
+// On a French keyboard the key codes follow the layout: the left hand rests on Z Q S D, and A
+// sits where other layouts have Q.
+const std::vector<KeyBinding>& zqsdBindings()
+{
+    static const std::vector<KeyBinding> bindings = {{"up", sf::Keyboard::Z, 0},
+                                                     {"left", sf::Keyboard::Q, 0},
+                                                     {"down", sf::Keyboard::S, 0},
+                                                     {"right", sf::Keyboard::D, 0},
+                                                     {"back", sf::Keyboard::A, 0}};
+    return bindings;
+}
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+    {
+        return c - '0';
+    }
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+// "#RRGGBB", hexadecimal, either case.
+bool readColourValue(const std::string& text, zv::ColourValue& value)
+{
+    if (text.size() != 7 || text[0] != '#')
+    {
+        return false;
+    }
+    std::array<int, 3> channels{};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const int high = hexDigit(text[1 + 2 * i]);
+        const int low = hexDigit(text[2 + 2 * i]);
+        if (high < 0 || low < 0)
+        {
+            return false;
+        }
+        channels[i] = high * 16 + low;
+    }
+    value = {static_cast<uint8_t>(channels[0]), static_cast<uint8_t>(channels[1]), static_cast<uint8_t>(channels[2])};
+    return true;
+}
+
+// A plain decimal ("2", "1.5") within the scales a window may take.
+bool readScale(const std::string& text, float& scale)
+{
+    if (text.empty() || text.size() > 8 || text.find_first_not_of("0123456789.") != std::string::npos ||
+        std::count(text.begin(), text.end(), '.') > 1 || text.front() == '.' || text.back() == '.')
+    {
+        return false;
+    }
+    const float value = std::strtof(text.c_str(), nullptr);
+    if (value < MIN_WINDOW_SCALE || value > MAX_WINDOW_SCALE)
+    {
+        return false;
+    }
+    scale = value;
+    return true;
+}
+
+// One of two words, either case; false for any other.
+bool readChoice(const std::string& text, const char* yes, const char* no, bool& chosen)
+{
+    const std::string word = lowered(text);
+    if (word != yes && word != no)
+    {
+        return false;
+    }
+    chosen = word == yes;
+    return true;
+}
+
+// The row's keys in use, in order.
+std::vector<int32_t> keysOf(const zv::ActionBinding& row)
+{
+    std::vector<int32_t> keys;
+    for (const int32_t key : row.keys)
+    {
+        if (key != zv::NO_KEY && std::find(keys.begin(), keys.end(), key) == keys.end())
+        {
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+void setKeys(zv::ActionMap& map, zv::ActionId action, const std::vector<int32_t>& keys)
+{
+    map.setKeys(action, keys.data(), static_cast<int32_t>(keys.size()));
+}
+
+} // namespace
+
+Settings::Settings(const std::string& path) : m_file(path, SETTINGS_VERSION, "Settings") {}
+
+bool Settings::isActionName(const std::string& name)
+{
+    const zv::ActionBinding* rows = defaultGameActions();
+    for (int32_t i = 0; i < defaultGameActionCount(); ++i)
+    {
+        if (name == rows[i].name)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Settings::applyKeys(zv::ActionMap& map) const
+{
+    // The keys each action had before any binding: the first is the one a binding replaces.
+    std::vector<int32_t> replaced(static_cast<size_t>(map.getCount()), zv::NO_KEY);
+    for (int32_t i = 0; i < map.getCount(); ++i)
+    {
+        replaced[static_cast<size_t>(i)] = map.getBinding(i).keys[0];
+    }
+    std::vector<bool> bound(replaced.size(), false);
+    for (const KeyBinding& binding : m_bindings)
+    {
+        const zv::ActionBinding* row = map.findByName(binding.action);
+        if (row == nullptr || row->fixed)
+        {
+            continue;
+        }
+        const auto index = static_cast<size_t>(row - &map.getBinding(0));
+        const zv::ActionId action = row->action;
+        std::vector<int32_t> keys = keysOf(*row);
+        if (!bound[index])
+        {
+            bound[index] = true;
+            keys.erase(std::remove(keys.begin(), keys.end(), replaced[index]), keys.end());
+            keys.erase(std::remove(keys.begin(), keys.end(), binding.key), keys.end());
+            keys.insert(keys.begin(), binding.key);
+        }
+        else if (std::find(keys.begin(), keys.end(), binding.key) == keys.end())
+        {
+            keys.push_back(binding.key);
+        }
+        if (static_cast<int32_t>(keys.size()) > zv::MAX_ACTION_KEYS)
+        {
+            m_file.logBadLine({binding.line, ""}, "no room for another key for " + binding.action + " (at most " +
+                                                      std::to_string(zv::MAX_ACTION_KEYS) + "); line skipped");
+            continue;
+        }
+        setKeys(map, action, keys);
+        for (int32_t i = 0; i < map.getCount(); ++i)
+        {
+            const zv::ActionBinding& other = map.getBinding(i);
+            if (other.action != action && !other.fixed && other.hasKey(binding.key))
+            {
+                std::vector<int32_t> rest = keysOf(other);
+                rest.erase(std::remove(rest.begin(), rest.end(), binding.key), rest.end());
+                setKeys(map, other.action, rest);
+            }
+        }
+    }
+}
+
+const zv::Palette& Settings::getColourBlindPalette()
+{
+    // Red stays; magenta leans to violet and cyan to sky blue, keeping blue between them and
+    // the red; green turns bluish and yellow pale, so neither meets the other or the red.
+    static const zv::Palette palette = {{{0, 0, 0},
+                                         {255, 0, 0},
+                                         {0, 200, 150},
+                                         {255, 255, 102},
+                                         {0, 114, 178},
+                                         {170, 60, 255},
+                                         {60, 200, 255},
+                                         {255, 255, 255}}};
+    return palette;
+}
+
+void Settings::load()
+{
+    m_lines.clear();
+    m_bindings.clear();
+    m_zqsd = false;
+    m_colourBlind = false;
+    m_palette = zv::DEFAULT_PALETTE;
+    m_scale = 1.0f;
+    m_fullscreen = false;
+    m_muted = false;
+    if (m_file.load(m_lines) != 0)
+    {
+        return;
+    }
+    ColourLines colours;
+    for (const zv::SavedLine& line : m_lines)
+    {
+        if (!zv::SavedFile::isBlankOrComment(line.text))
+        {
+            readLine(line, colours);
+        }
+    }
+    // Presets first whatever their line, so single lines can change what they give.
+    m_palette = m_colourBlind ? getColourBlindPalette() : zv::DEFAULT_PALETTE;
+    for (size_t i = 0; i < m_palette.size(); ++i)
+    {
+        if (colours.set[i])
+        {
+            m_palette[i] = colours.values[i];
+        }
+    }
+    if (m_zqsd)
+    {
+        m_bindings.insert(m_bindings.begin(), zqsdBindings().begin(), zqsdBindings().end());
+    }
+}
+
+void Settings::readLine(const zv::SavedLine& line, ColourLines& colours)
+{
+    std::string key;
+    std::string value;
+    if (!zv::SavedFile::splitSetting(line.text, key, value))
+    {
+        m_file.logBadLine(line, "expected \"name = value\"; line skipped");
+        return;
+    }
+    key = lowered(key);
+    if (isActionName(key))
+    {
+        const int32_t code = zv::keyFromName(value);
+        if (code < 0)
+        {
+            m_file.logBadLine(line, "unknown key \"" + value + "\" for " + key + "; its default kept");
+            return;
+        }
+        m_bindings.push_back({key, code, line.number});
+        return;
+    }
+    const auto colour = std::find(COLOUR_NAMES.begin(), COLOUR_NAMES.end(), key);
+    if (colour != COLOUR_NAMES.end())
+    {
+        const auto index = static_cast<size_t>(colour - COLOUR_NAMES.begin());
+        if (!readColourValue(value, colours.values[index]))
+        {
+            m_file.logBadLine(line, "expected a colour as #RRGGBB for " + key + "; its default kept");
+            return;
+        }
+        colours.set[index] = true;
+        return;
+    }
+    if (!readWord(line, key, value))
+    {
+        m_file.logBadLine(line, "unknown action or setting \"" + key + "\"; line skipped");
+    }
+}
+
+bool Settings::readWord(const zv::SavedLine& line, const std::string& key, const std::string& value)
+{
+    const std::string word = lowered(value);
+    if (key == PRESET_KEY)
+    {
+        if (word == "zqsd" || word == "wasd")
+        {
+            m_zqsd = word == "zqsd";
+            return true;
+        }
+        m_file.logBadLine(line, "unknown preset \"" + value + "\" (zqsd or wasd); line skipped");
+        return true;
+    }
+    if (key == PALETTE_KEY)
+    {
+        if (word == "colour-blind" || word == "color-blind" || word == "standard")
+        {
+            m_colourBlind = word != "standard";
+            return true;
+        }
+        m_file.logBadLine(line, "unknown palette \"" + value + "\" (standard or colour-blind); line skipped");
+        return true;
+    }
+    if (key == SCALE_KEY)
+    {
+        if (!readScale(value, m_scale))
+        {
+            m_file.logBadLine(line, "expected a window scale from 0.5 to 4 such as 1.5; line skipped");
+        }
+        return true;
+    }
+    if (key == WINDOW_KEY)
+    {
+        if (!readChoice(value, "fullscreen", "windowed", m_fullscreen))
+        {
+            m_file.logBadLine(line, "expected fullscreen or windowed for window; line skipped");
+        }
+        return true;
+    }
+    if (key == SOUND_KEY)
+    {
+        bool on = true;
+        if (!readChoice(value, "on", "off", on))
+        {
+            m_file.logBadLine(line, "expected on or off for sound; line skipped");
+            return true;
+        }
+        m_muted = !on;
+        return true;
+    }
+    return false;
+}
+
+void Settings::setFullscreen(bool fullscreen)
+{
+    if (fullscreen != m_fullscreen)
+    {
+        m_fullscreen = fullscreen;
+        remember(WINDOW_KEY, fullscreen ? "fullscreen" : "windowed");
+    }
+}
+
+void Settings::setMuted(bool muted)
+{
+    if (muted != m_muted)
+    {
+        m_muted = muted;
+        remember(SOUND_KEY, muted ? "off" : "on");
+    }
+}
+
+void Settings::remember(const std::string& key, const std::string& value)
+{
+    const std::string text = key + " = " + value;
+    // The last line of that name is the one that counted when read.
+    auto found = m_lines.rend();
+    for (auto line = m_lines.rbegin(); line != m_lines.rend(); ++line)
+    {
+        std::string name;
+        std::string given;
+        if (!zv::SavedFile::isBlankOrComment(line->text) && zv::SavedFile::splitSetting(line->text, name, given) &&
+            lowered(name) == key)
+        {
+            found = line;
+            break;
+        }
+    }
+    if (found != m_lines.rend())
+    {
+        found->text = text;
+    }
+    else
+    {
+        m_lines.push_back({static_cast<int32_t>(m_lines.size() + 2), text});
+    }
+    std::vector<std::string> texts;
+    texts.reserve(m_lines.size());
+    for (const zv::SavedLine& line : m_lines)
+    {
+        texts.push_back(line.text);
+    }
+    m_file.save(texts);
+}

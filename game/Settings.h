@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "ActionMap.h"
+#include "Colour.h"
+#include "SavedFile.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr char SETTINGS_FILE[] = "settings.txt";
+inline constexpr char SETTINGS_VERSION[] = "zorvane settings 1";
+inline constexpr float MIN_WINDOW_SCALE = 0.5f;
+inline constexpr float MAX_WINDOW_SCALE = 4.0f;
+
+// A key given to an action by a settings line or a preset.
+struct KeyBinding
+{
+    std::string action; // its name in settings files: "up", "back", ...
+    int32_t key = -1;   // the window library's key code, or a pad key
+    int32_t line = 0;   // of the settings file; 0 for a preset's
+};
+
+// The player's settings file: "name = value" lines, each optional, read once at start. Keys for
+// actions ("up = I"), a keyboard preset ("preset = zqsd"), colours ("palette = colour-blind",
+// "red = #ff8000"), the window ("scale = 1.5", "window = fullscreen") and "sound = off". The game
+// changes only the window and sound lines, in place, keeping every other line as written.
+class Settings
+{
+public:
+    explicit Settings(const std::string& path = zv::SavedFile::pathFor(SETTINGS_FILE));
+
+    // Reads the file; a line that names no setting or gives a bad value is logged with its
+    // number and changes nothing. A missing or unreadable file leaves the defaults.
+    void load();
+
+    // The preset's bindings, then the file's in line order.
+    const std::vector<KeyBinding>& getBindings() const { return m_bindings; }
+    // Gives the bindings to the map's actions, in order. An action's first binding takes the
+    // place of its first key in the map (W for up), so the arrows and the pad keep working; a
+    // second one adds a key. A key given to an action leaves every other action that had it.
+    // A key past an action's MAX_ACTION_KEYS is logged with its line and left out.
+    void applyKeys(zv::ActionMap& map) const;
+    bool isZqsd() const { return m_zqsd; }
+    bool isColourBlind() const { return m_colourBlind; }
+    const zv::Palette& getPalette() const { return m_palette; }
+    float getWindowScale() const { return m_scale; }
+    bool isFullscreen() const { return m_fullscreen; }
+    bool isMuted() const { return m_muted; }
+
+    // Kept and saved at once, only when changed.
+    void setFullscreen(bool fullscreen);
+    void setMuted(bool muted);
+
+    // The names actions have in settings files: the game's action table's.
+    static bool isActionName(const std::string& name);
+    // The screen values of the colour-blind palette: the vision cone's red and the guards'
+    // magenta, the agent's cyan and the goal's yellow stay apart for red-green deficiencies.
+    static const zv::Palette& getColourBlindPalette();
+
+private:
+    // Colour lines as read, laid over the chosen palette once every line is in.
+    struct ColourLines
+    {
+        zv::Palette values{};
+        std::array<bool, zv::COLOUR_COUNT> set{};
+    };
+
+    void readLine(const zv::SavedLine& line, ColourLines& colours);
+    // The one-word settings; false when key names none of them.
+    bool readWord(const zv::SavedLine& line, const std::string& key, const std::string& value);
+    void remember(const std::string& key, const std::string& value);
+
+    zv::SavedFile m_file;
+    std::vector<zv::SavedLine> m_lines; // as read, written back with the remembered lines changed
+    std::vector<KeyBinding> m_bindings;
+    bool m_zqsd = false;
+    bool m_colourBlind = false;
+    zv::Palette m_palette = zv::DEFAULT_PALETTE;
+    float m_scale = 1.0f;
+    bool m_fullscreen = false;
+    bool m_muted = false;
+};

@@ -1,0 +1,477 @@
+// SPDX-License-Identifier: MIT
+// What a player expects beyond the design's keys: pause, quick restart, progress kept for the
+// title's continue line, best times, mute, and the gamepad, through the game's own objects.
+#include "EventGameover.h"
+#include "EventWin.h"
+#include "FlowTestSupport.h"
+#include "GameActions.h"
+#include "GameManager.h"
+#include "Gamepad.h"
+#include "GlobalKeys.h"
+#include "InputManager.h"
+#include "Level.h"
+#include "PauseBanner.h"
+#include "Player.h"
+#include "ResourceManager.h"
+#include "SavedGame.h"
+#include "Tile.h"
+#include "TitleScreen.h"
+#include "TransitionScreen.h"
+#include "WinScreen.h"
+#include "WorldManager.h"
+
+#include <SFML/Window/Keyboard.hpp>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using flowtest::countOf;
+using flowtest::key;
+using flowtest::only;
+using flowtest::step;
+using flowtest::theLevel;
+
+namespace
+{
+
+using Key = sf::Keyboard;
+constexpr int32_t PAUSE_STEPS = 10;
+
+class PauseAndProgress : public flowtest::RunFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        flowtest::RunFolderTest::SetUp();
+        writeLevels({"Dock", "Archive", "Vault"});
+        for (int32_t n = 0; n < 3; ++n)
+        {
+            writeLevelFile("level" + std::to_string(n) + "-entities.txt", "player\npos 10 5\nend\n");
+        }
+    }
+    void TearDown() override
+    {
+        zv::GameManager::instance().setPaused(false);
+        SavedGame::instance().unload();
+        zv::InputManager::instance().setJoystickState(nullptr);
+        flowtest::RunFolderTest::TearDown();
+    }
+
+    // The saved files of this test's run folder, read as the program reads them at start.
+    void loadSaved()
+    {
+        startLog();
+        SavedGame::instance().load();
+    }
+
+    // The title (made when there is none), then the key that leaves it, and the step of that pass.
+    Level* startFromTitle(int32_t code = Key::Space)
+    {
+        if (countOf(TITLE_SCREEN_TYPE) == 0)
+        {
+            new TitleScreen();
+        }
+        step();
+        key(code);
+        step();
+        return theLevel();
+    }
+
+    void finishTransition()
+    {
+        for (int32_t i = 0; i < TRANSITION_STEPS && countOf(TRANSITION_SCREEN_TYPE) > 0; ++i)
+        {
+            step();
+        }
+    }
+
+    void win()
+    {
+        zv::WorldManager::instance().broadcast(EventWin());
+        step(PAUSE_STEPS + 1);
+        finishTransition();
+    }
+
+    Player* player() const { return dynamic_cast<Player*>(theLevel()->getPlayer()); }
+
+    zvtest::FakePlatform m_platform;
+};
+
+TEST_F(PauseAndProgress, PausePausesTheGameUnderABannerAndTheSameKeyResumes)
+{
+    zv::GameManager& game = zv::GameManager::instance();
+    for (const int32_t pauseKey : {Key::P, Key::Escape})
+    {
+        SCOPED_TRACE(pauseKey);
+        Level* level = startFromTitle();
+        // In the name screen and in the level alike.
+        for (int32_t phase = 0; phase < 2; ++phase)
+        {
+            key(pauseKey);
+            EXPECT_TRUE(game.isPaused());
+            EXPECT_TRUE(level->isPaused());
+            const auto* banner = dynamic_cast<PauseBanner*>(only(PAUSE_BANNER_TYPE));
+            ASSERT_NE(banner, nullptr);
+            EXPECT_EQ(banner->getKeysLine(), "P resume, R restart level, Q give up");
+            key(pauseKey, false);
+            key(pauseKey);
+            EXPECT_FALSE(game.isPaused());
+            step();
+            EXPECT_EQ(countOf(PAUSE_BANNER_TYPE), 0);
+            finishTransition();
+        }
+        ASSERT_NE(player(), nullptr);
+        key(Key::Q);
+        step();
+    }
+}
+
+TEST_F(PauseAndProgress, WhilePausedQGivesUpAndRRestartsAndEitherResumes)
+{
+    zv::GameManager& game = zv::GameManager::instance();
+    Level* level = startFromTitle();
+    finishTransition();
+    key(Key::P);
+    key(Key::R);
+    EXPECT_FALSE(game.isPaused());
+    EXPECT_TRUE(level->isRestarting());
+    step(2);
+    EXPECT_EQ(countOf(PAUSE_BANNER_TYPE), 0);
+    ASSERT_NE(player(), nullptr);
+
+    key(Key::P);
+    key(Key::Q);
+    EXPECT_FALSE(game.isPaused());
+    step();
+    EXPECT_EQ(countOf(LEVEL_TYPE), 0);
+    EXPECT_EQ(countOf(PAUSE_BANNER_TYPE), 0);
+    EXPECT_EQ(countOf(TITLE_SCREEN_TYPE), 1);
+}
+
+TEST_F(PauseAndProgress, TheBannerNamesTheKeysAsTheyAreBound)
+{
+    writeLevelFile("../settings.txt", "zorvane settings 1\npreset = zqsd\nrestart = Backspace\npause = F1\n");
+    loadSaved();
+    SavedGame::instance().applySettings();
+    startFromTitle();
+    key(Key::F1);
+    const auto* banner = dynamic_cast<PauseBanner*>(only(PAUSE_BANNER_TYPE));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->getKeysLine(), "F1 resume, Backspace restart level, A give up");
+    key(Key::P);
+    EXPECT_TRUE(zv::GameManager::instance().isPaused()) << "P is the pause's second key, not a resume of its own";
+}
+
+TEST_F(PauseAndProgress, RestartLoadsTheLevelAgainAtOnceWithoutItsNameScreen)
+{
+    m_platform.setNow(1000000);
+    Level* level = startFromTitle();
+    finishTransition();
+    ASSERT_NE(player(), nullptr);
+    player()->setPosition(zv::Vector(30.0f, 7.0f));
+    m_platform.advance(4000);
+
+    key(Key::R);
+    EXPECT_EQ(level->getPlayer(), nullptr) << "the level is cleared at once";
+    // A guard's call still on its way belongs to the old level.
+    zv::WorldManager::instance().broadcast(EventGameover());
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(countOf(TRANSITION_SCREEN_TYPE), 0);
+        step();
+    }
+    EXPECT_EQ(countOf(TRANSITION_SCREEN_TYPE), 0);
+    ASSERT_NE(player(), nullptr);
+    EXPECT_EQ(player()->getPosition(), zv::Vector(10.0f, 5.0f));
+    EXPECT_EQ(level->getCurrentLevel(), 0);
+    EXPECT_EQ(level->getCountdown(), -1);
+    EXPECT_FALSE(level->isRestarting());
+    EXPECT_EQ(level->getLevelClock().elapsed(), 4000) << "a restart is a replay: the level's time goes on";
+    EXPECT_EQ(zv::WorldManager::instance().objectsOfType(TILE_TYPE).getCount(), 6);
+}
+
+TEST_F(PauseAndProgress, RestartSkipsTheNameScreenAndTheCapturesPauseButNotAWin)
+{
+    struct Case
+    {
+        const char* when;
+        bool capture; // else a win
+        int32_t stepsBefore;
+        bool restarts;
+    };
+    const Case cases[] = {
+        {"during the name screen", false, -1, true},
+        {"in the pause after a capture", true, 3, true},
+        {"in the pause after a win", false, 3, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.when);
+        Level* level = startFromTitle();
+        if (c.stepsBefore >= 0)
+        {
+            finishTransition();
+            zv::WorldManager& world = zv::WorldManager::instance();
+            c.capture ? world.broadcast(EventGameover()) : world.broadcast(EventWin());
+            step(c.stepsBefore);
+        }
+        EXPECT_EQ(level->restartLevel(), c.restarts ? 0 : -1);
+        step(2);
+        EXPECT_EQ(countOf(TRANSITION_SCREEN_TYPE), 0);
+        if (c.restarts)
+        {
+            EXPECT_NE(level->getPlayer(), nullptr);
+            EXPECT_EQ(level->getCurrentLevel(), 0);
+        }
+        else
+        {
+            step(PAUSE_STEPS);
+            EXPECT_EQ(level->getCurrentLevel(), 1) << "the win goes on to the next level";
+        }
+        key(Key::Q);
+        step();
+    }
+}
+
+TEST_F(PauseAndProgress, WinsKeepTheNextLevelUntilTheLastClearsIt)
+{
+    loadSaved();
+    startFromTitle();
+    finishTransition();
+    win();
+    EXPECT_EQ(zvtest::readFile("progress.txt"), "zorvane progress 1\nlevel = 1\n");
+    win();
+    EXPECT_EQ(zvtest::readFile("progress.txt"), "zorvane progress 1\nlevel = 2\n");
+    key(Key::Q);
+    step();
+    // A new game from level 0 does not move the point back.
+    startFromTitle();
+    finishTransition();
+    win();
+    EXPECT_EQ(zvtest::readFile("progress.txt"), "zorvane progress 1\nlevel = 2\n");
+    win();
+    win();
+    EXPECT_EQ(countOf(WIN_SCREEN_TYPE), 1);
+    EXPECT_EQ(zvtest::readFile("progress.txt"), "zorvane progress 1\n");
+    EXPECT_EQ(SavedGame::instance().getProgress()->getContinueLevel(), -1);
+}
+
+TEST_F(PauseAndProgress, TheTitleOffersToContinueAtTheKeptLevelAndCStartsThere)
+{
+    struct Case
+    {
+        const char* progress; // the file's content; nullptr for none
+        std::string line;
+    };
+    const Case cases[] = {
+        {nullptr, ""},
+        {"zorvane progress 1\nlevel = 1\n", "C: continue at Archive"},
+        {"zorvane progress 1\nlevel = 2\n", "C: continue at Vault"},
+        {"zorvane progress 1\nlevel = 3\n", ""}, // the list has fewer levels now
+        {"zorvane progress 1\n", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.progress != nullptr ? c.progress : "no file");
+        std::remove("progress.txt");
+        if (c.progress != nullptr)
+        {
+            zvtest::writeFile("progress.txt", c.progress);
+        }
+        loadSaved();
+        auto* title = new TitleScreen();
+        EXPECT_EQ(title->getContinueLine(), c.line);
+        const int32_t offered = title->getContinueLevel();
+        step();
+        key(Key::C);
+        step(); // the title is gone after this step when C acted
+        if (c.line.empty())
+        {
+            EXPECT_EQ(countOf(LEVEL_TYPE), 0) << "C does nothing without the line";
+            EXPECT_FALSE(title->hasActed());
+            zv::WorldManager::instance().scheduleRemoval(title);
+            step();
+            continue;
+        }
+        Level* level = theLevel();
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->getCurrentLevel(), offered);
+        EXPECT_EQ(level->getFirstLevel(), offered);
+        const auto* screen = dynamic_cast<TransitionScreen*>(only(TRANSITION_SCREEN_TYPE));
+        ASSERT_NE(screen, nullptr) << "the level's name screen comes first";
+        EXPECT_EQ(c.line, "C: continue at " + screen->getLevelName());
+        key(Key::Q);
+        step();
+        zv::WorldManager::instance().scheduleRemoval(only(TITLE_SCREEN_TYPE));
+        step();
+    }
+}
+
+TEST_F(PauseAndProgress, BestTimesCountReplaysAndOnlyARunFromLevelZeroIsARecord)
+{
+    loadSaved();
+    m_platform.setNow(1000000);
+    startFromTitle();
+    finishTransition();
+    m_platform.advance(3000);
+    zv::WorldManager::instance().broadcast(EventGameover());
+    step(PAUSE_STEPS + 1);
+    finishTransition();
+    m_platform.advance(2500);
+    win(); // level 0: 5.5 s with its replay
+    m_platform.advance(1000);
+    win();
+    m_platform.advance(2000);
+    win();
+    BestTimes* times = SavedGame::instance().getBestTimes();
+    EXPECT_EQ(times->getLevelBest(0), 5500);
+    EXPECT_EQ(times->getLevelBest(1), 1000);
+    EXPECT_EQ(times->getLevelBest(2), 2000);
+    EXPECT_EQ(times->getRunBest(), 8);
+    auto* screen = dynamic_cast<WinScreen*>(only(WIN_SCREEN_TYPE));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getSeconds(), 8);
+    EXPECT_EQ(screen->getBestLine().text, "") << "a first run has no best to tell";
+    key(Key::Space);
+    step(2);
+
+    // A faster whole run is a new best; the level's own times are kept apart.
+    startFromTitle();
+    finishTransition();
+    m_platform.advance(6000);
+    win();
+    win();
+    win();
+    screen = dynamic_cast<WinScreen*>(only(WIN_SCREEN_TYPE));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getBestLine().text, "A new best run! The best before took 8 seconds");
+    EXPECT_EQ(times->getRunBest(), 6);
+    EXPECT_EQ(times->getLevelBest(0), 5500);
+    EXPECT_EQ(times->getLevelBest(1), 0);
+    key(Key::Space);
+    step(2);
+
+    // A continued run is timed but no record, however fast.
+    zv::WorldManager::instance().scheduleRemoval(only(TITLE_SCREEN_TYPE));
+    step();
+    zvtest::writeFile("progress.txt", "zorvane progress 1\nlevel = 2\n");
+    SavedGame::instance().getProgress()->load();
+    startFromTitle(Key::C);
+    finishTransition();
+    win();
+    screen = dynamic_cast<WinScreen*>(only(WIN_SCREEN_TYPE));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getSeconds(), 0);
+    EXPECT_EQ(screen->getBestLine().text, "Best run: 6 seconds; a continued run is no record");
+    EXPECT_EQ(times->getRunBest(), 6);
+    BestTimes reread;
+    reread.load();
+    EXPECT_EQ(reread.getRunBest(), 6);
+    EXPECT_EQ(reread.getLevelBest(0), 5500);
+}
+
+TEST_F(PauseAndProgress, WithoutTheSavedFilesLoadedNothingIsWritten)
+{
+    startFromTitle();
+    finishTransition();
+    win();
+    win();
+    win();
+    EXPECT_EQ(countOf(WIN_SCREEN_TYPE), 1);
+    EXPECT_FALSE(std::filesystem::exists("progress.txt"));
+    EXPECT_FALSE(std::filesystem::exists("best-times.txt"));
+    EXPECT_FALSE(std::filesystem::exists("settings.txt"));
+}
+
+TEST_F(PauseAndProgress, MuteWorksOnEveryScreenAndIsRemembered)
+{
+    loadSaved();
+    zv::ResourceManager& resources = zv::ResourceManager::instance();
+    new GlobalKeys();
+    new TitleScreen();
+    step();
+    key(Key::M);
+    EXPECT_TRUE(resources.isMuted());
+    EXPECT_EQ(zvtest::readFile("settings.txt"), "zorvane settings 1\nsound = off\n");
+    key(Key::Space);
+    step();
+    key(Key::P);
+    key(Key::M);
+    EXPECT_FALSE(resources.isMuted()) << "in a paused level too";
+    EXPECT_EQ(zvtest::readFile("settings.txt"), "zorvane settings 1\nsound = on\n");
+    key(Key::M);
+    SavedGame::instance().load();
+    resources.setMuted(false);
+    SavedGame::instance().applySettings();
+    EXPECT_TRUE(resources.isMuted()) << "the next run starts muted";
+    resources.setMuted(false);
+}
+
+// A pad's state as a test sets it: one pad, its buttons and axes.
+class OnePad : public zv::JoystickState
+{
+public:
+    bool isConnected(uint32_t joystick) const override { return joystick == 0; }
+    bool isButtonPressed(uint32_t joystick, uint32_t button) const override
+    {
+        return joystick == 0 && button < buttons.size() && buttons[button];
+    }
+    float getAxisPosition(uint32_t joystick, sf::Joystick::Axis axis) const override
+    {
+        return joystick == 0 ? axes[static_cast<size_t>(axis)] : 0.0f;
+    }
+
+    std::array<bool, 8> buttons{};
+    std::array<float, sf::Joystick::AxisCount> axes{};
+};
+
+TEST_F(PauseAndProgress, AGamepadStartsPausesMovesAndGivesUp)
+{
+    OnePad pad;
+    zv::InputManager& input = zv::InputManager::instance();
+    input.setJoystickState(&pad);
+    const auto press = [&](uint32_t button)
+    {
+        pad.buttons[button] = true;
+        input.pollInput();
+        pad.buttons[button] = false;
+        input.pollInput();
+    };
+    new TitleScreen();
+    step();
+    press(zv::PAD_BUTTON_START);
+    step();
+    Level* level = theLevel();
+    ASSERT_NE(level, nullptr) << "button 0 starts a game";
+    finishTransition();
+    ASSERT_NE(player(), nullptr);
+
+    pad.axes[sf::Joystick::X] = 80.0f; // the left stick, rightward
+    input.pollInput();
+    step(5);
+    EXPECT_FLOAT_EQ(player()->getPosition().x, 11.0f);
+    pad.axes[sf::Joystick::X] = 20.0f;     // back inside the dead zone
+    pad.axes[sf::Joystick::PovY] = 100.0f; // the D-pad, up
+    input.pollInput();
+    step(5);
+    EXPECT_FLOAT_EQ(player()->getPosition().x, 11.0f);
+    EXPECT_FLOAT_EQ(player()->getPosition().y, 4.5f);
+    pad.axes[sf::Joystick::PovY] = 0.0f;
+    input.pollInput();
+
+    press(zv::PAD_BUTTON_PAUSE);
+    EXPECT_TRUE(level->isPaused()) << "Start pauses";
+    press(zv::PAD_BUTTON_PAUSE);
+    EXPECT_FALSE(level->isPaused());
+    press(zv::PAD_BUTTON_BACK);
+    step();
+    EXPECT_EQ(countOf(LEVEL_TYPE), 0) << "Back gives up";
+    EXPECT_EQ(countOf(TITLE_SCREEN_TYPE), 1);
+}
+
+} // namespace

@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: MIT
+// The game's screens drawn with and without the display leaving out what cannot change a pixel:
+// the pictures must be the same to the pixel. And a frame that is the one on screen is kept
+// there, until the window system asks for the window to be drawn again.
+#include "DisplayManager.h"
+#include "GameAssets.h"
+#include "GameManager.h"
+#include "Level.h"
+#include "TestSupport.h"
+#include "TitleScreen.h"
+#include "WinScreen.h"
+#include "WindowTestSupport.h"
+#include "WorldManager.h"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+using zv::DisplayManager;
+using zv::Vector;
+
+DisplayManager& display()
+{
+    return DisplayManager::instance();
+}
+
+int32_t countDifferences(const sf::Image& a, const sf::Image& b)
+{
+    int32_t count = 0;
+    for (unsigned int y = 0; y < a.getSize().y; ++y)
+    {
+        for (unsigned int x = 0; x < a.getSize().x; ++x)
+        {
+            count += a.getPixel(x, y) != b.getPixel(x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+int32_t litPixels(const sf::Image& image)
+{
+    int32_t lit = 0;
+    for (unsigned int y = 0; y < image.getSize().y; ++y)
+    {
+        for (unsigned int x = 0; x < image.getSize().x; ++x)
+        {
+            lit += image.getPixel(x, y) != sf::Color::Black ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
+// The real window and the game's assets, in the run folder.
+class ScreenDrawingTest : public zvtest::WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        startOwnServer();
+        const std::string problem = zvtest::displayProblem();
+        ASSERT_TRUE(problem.empty()) << problem;
+        ASSERT_EQ(display().start(), 0) << "the window or zv-font.ttf in the working directory is missing";
+        loadGameAssets();
+    }
+
+    void TearDown() override
+    {
+        display().setSkipping(true);
+        zv::WorldManager::instance().stop();
+        display().stop();
+        WorldTest::TearDown();
+    }
+
+    // Tests that watch what the X server shows use a server of their own, where no other test's
+    // window comes and goes over theirs. It is chosen by the server (-displayfd), so tests
+    // running at the same time never race for a display number. The server ends with the test's
+    // process: the window library keeps its connection until exit.
+    virtual void startOwnServer() {}
+
+    void startXvfb()
+    {
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        m_server = fork();
+        ASSERT_GE(m_server, 0);
+        if (m_server == 0)
+        {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(pipeEnds[0]);
+            const std::string fd = std::to_string(pipeEnds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        std::string number;
+        char c = 0;
+        while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+        {
+            number += c;
+        }
+        close(pipeEnds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start (is it installed?)";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+
+    pid_t m_server = 0;
+
+    // One pass's picture as the main loop draws it, read back before it is shown.
+    static sf::Image render(bool skipping)
+    {
+        display().setSkipping(skipping);
+        display().clear();
+        zv::GameManager::instance().drawPass();
+        return zvtest::captureWindow(*display().getWindow());
+    }
+
+    // The picture with and without skipping: the same pixels, something drawn, and quads left out
+    // (a blank background at least), so the comparison is not between two unskipped pictures.
+    static void expectSamePicture(const std::string& what)
+    {
+        SCOPED_TRACE(what);
+        const sf::Image plain = render(false);
+        const int64_t leftOutBefore = display().getQuadsLeftOut();
+        const sf::Image skipped = render(true);
+        EXPECT_EQ(countDifferences(plain, skipped), 0);
+        EXPECT_GT(litPixels(skipped), 0) << "nothing was drawn";
+        EXPECT_GT(display().getQuadsLeftOut(), leftOutBefore) << "nothing was left out";
+    }
+};
+
+TEST_F(ScreenDrawingTest, TitleNameAndWinScreensAreTheSameWithSkipping)
+{
+    auto* title = new TitleScreen();
+    for (int32_t moment : {0, 7, 40})
+    {
+        zvtest::step(moment);
+        expectSamePicture("title after " + std::to_string(moment) + " more steps");
+    }
+    zv::WorldManager::instance().scheduleRemoval(title);
+    zvtest::step();
+
+    // Each level's name on its transition screen.
+    auto* level = new Level();
+    for (int32_t n = 0; n < level->getLevelCount(); ++n)
+    {
+        level->startLevel(n);
+        zvtest::step();
+        expectSamePicture("name of level " + std::to_string(n));
+    }
+    zv::WorldManager::instance().stop();
+
+    new WinScreen(754);
+    zvtest::step();
+    expectSamePicture("win screen");
+}
+
+TEST_F(ScreenDrawingTest, EveryLevelIsTheSameWithSkippingAsGuardsWalkAndTheViewScrolls)
+{
+    auto* level = new Level();
+    ASSERT_EQ(level->getLevelCount(), 8) << "the shipped campaign";
+    zv::WorldManager& world = zv::WorldManager::instance();
+    for (int32_t n = 0; n < level->getLevelCount(); ++n)
+    {
+        level->loadLevel(Level::filePrefix(n));
+        ASSERT_NE(level->getPlayer(), nullptr) << "level " << n;
+        // Far enough apart that guards have moved and cones have turned; short of a capture.
+        for (int32_t moment : {0, 23, 61})
+        {
+            zvtest::step(moment);
+            expectSamePicture("level " + std::to_string(n) + " after " + std::to_string(moment) + " more steps");
+        }
+        // The larger levels scroll: whole and fractional corners, and the far corner.
+        const zv::Box& boundary = world.getBoundary();
+        if (boundary.width > 80.0f || boundary.height > 24.0f)
+        {
+            const Vector farCorner(boundary.width - 80.0f, boundary.height - 24.0f);
+            for (const Vector& corner :
+                 {Vector(0.0f, 0.0f), farCorner, Vector(farCorner.x * 0.5f, farCorner.y * 0.5f),
+                  Vector(farCorner.x * 0.37f + 0.3f, farCorner.y * 0.61f + 0.45f), Vector(-0.5f, -0.25f)})
+            {
+                world.setView(zv::Box(corner, 80.0f, 24.0f));
+                expectSamePicture("level " + std::to_string(n) + " seen from " + std::to_string(corner.x) + ", " +
+                                  std::to_string(corner.y));
+            }
+        }
+    }
+}
+
+// A window scaled for a screen of many pixels per inch shows the picture through a view: the
+// pixels left out are worked out in the window's pixels, so they must still match.
+TEST_F(ScreenDrawingTest, AScaledWindowIsTheSameWithSkipping)
+{
+    ASSERT_EQ(display().setWindowScale(1.5f), 0);
+    ASSERT_EQ(display().getWindow()->getSize().x, 1536u);
+    auto* title = new TitleScreen();
+    zvtest::step(7);
+    expectSamePicture("title in a window of 1.5 times the size");
+    zv::WorldManager::instance().scheduleRemoval(title);
+    zvtest::step();
+
+    auto* level = new Level();
+    level->loadLevel(Level::filePrefix(7));
+    zvtest::step(23);
+    expectSamePicture("the last level in a window of 1.5 times the size");
+    display().setWindowScale(1.0f);
+}
+
+// What the X server shows of the window now.
+std::vector<uint32_t> onScreen(Display* x, sf::RenderWindow& window)
+{
+    XImage* image =
+        XGetImage(x, window.getSystemHandle(), 0, 0, window.getSize().x, window.getSize().y, AllPlanes, ZPixmap);
+    std::vector<uint32_t> pixels;
+    if (image == nullptr)
+    {
+        return pixels;
+    }
+    for (int y = 0; y < image->height; ++y)
+    {
+        for (int x0 = 0; x0 < image->width; ++x0)
+        {
+            pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x0, y) & 0xffffff));
+        }
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+// A white window over the game's, mapped and taken away again: what it covered is gone.
+void coverAndUncover(Display* x)
+{
+    const int screen = DefaultScreen(x);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = WhitePixel(x, screen);
+    const ::Window cover = XCreateWindow(x, RootWindow(x, screen), 0, 0, 1024, 768, 0, CopyFromParent, InputOutput,
+                                         CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(x, cover);
+    XSync(x, False);
+    XDestroyWindow(x, cover);
+    XSync(x, False);
+}
+
+class FrameKeepingTest : public ScreenDrawingTest
+{
+protected:
+    void startOwnServer() override { startXvfb(); }
+};
+
+TEST_F(FrameKeepingTest, AnUnchangedFrameIsKeptUntilTheWindowIsExposed)
+{
+    Display* x = zvtest::openXDisplay();
+    ASSERT_NE(x, nullptr);
+    new TitleScreen();
+    zvtest::step();
+    const auto pass = []
+    {
+        display().clear();
+        zv::GameManager::instance().drawPass();
+        display().present();
+    };
+    // The window's first appearance asks for a drawing too; let it pass.
+    pass();
+    XSync(x, False);
+    pass();
+    const int64_t shown = display().getFramesShown();
+    const int64_t kept = display().getFramesKept();
+    const std::vector<uint32_t> picture = onScreen(x, *display().getWindow());
+    pass();
+    pass();
+    EXPECT_EQ(display().getFramesShown(), shown) << "an unchanged frame was drawn again";
+    EXPECT_EQ(display().getFramesKept(), kept + 2);
+    EXPECT_TRUE(onScreen(x, *display().getWindow()) == picture) << "the kept frame is not on screen";
+
+    coverAndUncover(x);
+    pass();
+    EXPECT_EQ(display().getFramesShown(), shown + 1) << "the exposed window was not drawn again";
+    EXPECT_TRUE(onScreen(x, *display().getWindow()) == picture) << "the exposed window shows something else";
+
+    // A changed frame is always drawn; with skipping off, every frame is.
+    auto* mark = new zv::Object;
+    mark->setSprite("titleSplash");
+    mark->setPosition(Vector(3.0f, 3.0f));
+    pass();
+    EXPECT_EQ(display().getFramesShown(), shown + 2);
+    display().setSkipping(false);
+    pass();
+    pass();
+    EXPECT_EQ(display().getFramesShown(), shown + 4);
+    XCloseDisplay(x);
+}
+
+} // namespace
