@@ -11,7 +11,7 @@ import subprocess
 import sys
 import time
 
-from zve2e import CELL_H, CELL_W, CYAN, MAGENTA, Failure, Game, log
+from zve2e import CELL_H, CELL_W, CYAN, GREEN, MAGENTA, RED, Failure, Game, log
 
 EDITOR_WINDOW = "Zorvane editor"
 
@@ -122,9 +122,13 @@ def new_level(run_dir, levels_dir, levelcheck):
         names = read(game.level_file("names.txt"))
         expect(names == "E2E Dock\nE2E Guard Post\nThe Last Room\nTest Yard", "the level list is %r" % names)
 
-        # The editor's own check: the playtester wins it, and the route is drawn.
+        # The live preview: the guard walks and its cone (red) is drawn, as in the game.
+        game.press("F7")
+        game.wait_for("the guard's cone in the preview", lambda s: s.count(RED, 1, 1, 48, 12) > 100)
+        # The editor's own check: the playtester wins it, and the route is drawn in green.
         game.press("F8")
         game.wait_log("Editor check: Winnable in")
+        game.wait_for("the winning route", lambda s: s.count(GREEN, 1, 1, 48, 12) > 100)
         # Played in the game with the game's keys: the agent (cyan) and the guard (magenta) show
         # once the level's name has been shown; Q comes back to the editor.
         game.press("F9")
