@@ -7,6 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+namespace
+{
+
+constexpr char SAVING_SUFFIX[] = ".new";
+
+} // namespace
+
 FileReading readTextFile(const std::string& path, int64_t maxBytes, std::vector<std::string>& lines)
 {
     FileReading reading;
@@ -40,8 +47,11 @@ FileReading readTextFile(const std::string& path, int64_t maxBytes, std::vector<
 
 int writeTextFile(const std::string& path, const std::string& text, std::string& error)
 {
-    const std::string beside = path + ".saving";
-    std::FILE* file = std::fopen(beside.c_str(), "wb");
+    const std::string beside = path + SAVING_SUFFIX;
+    // One left by a crash goes first, even a link: "x" then makes the file afresh, never
+    // through a link to somewhere else.
+    std::remove(beside.c_str());
+    std::FILE* file = std::fopen(beside.c_str(), "wbx");
     if (file == nullptr)
     {
         error = "cannot write " + beside + ": " + std::strerror(errno);

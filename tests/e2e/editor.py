@@ -159,7 +159,7 @@ def campaign_unchanged(run_dir, levels_dir, levelcheck):
             for name in sorted(os.listdir(levels_dir)):
                 expect(filecmp.cmp(os.path.join(levels_dir, name), game.level_file(name), shallow=False),
                        "level %d's save changed %s" % (number, name))
-            leftovers = [n for n in os.listdir(os.path.join(game.work, "levels")) if n.endswith(".saving")]
+            leftovers = [n for n in os.listdir(os.path.join(game.work, "levels")) if n.endswith(".new")]
             expect(not leftovers, "files left beside the level: %s" % leftovers)
     # A close request cannot wait for Y or N: the unsaved text is kept beside the level's files,
     # which stay as they were.

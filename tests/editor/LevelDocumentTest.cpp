@@ -371,7 +371,15 @@ TEST(LevelFiles, AFailedSaveLeavesTheOldFile)
     EXPECT_EQ(writeTextFile(folder, "third", error), -1);
     EXPECT_NE(error.find(folder), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
-    EXPECT_FALSE(std::filesystem::exists(folder + ".saving"));
+    EXPECT_FALSE(std::filesystem::exists(folder + ".new"));
+    // A file left beside by a crash, even a link, is replaced, and the link's target untouched.
+    const std::string target = zvtest::temporaryPath("not-a-level.txt");
+    zvtest::writeFile(target, "keep");
+    std::filesystem::remove(path + ".new");
+    std::filesystem::create_symlink(target, path + ".new");
+    ASSERT_EQ(writeTextFile(path, "third", error), 0) << error;
+    EXPECT_EQ(zvtest::readFile(path), "third");
+    EXPECT_EQ(zvtest::readFile(target), "keep");
 }
 
 } // namespace
