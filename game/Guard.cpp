@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Guard.h"
 
+#include "CatchMark.h"
 #include "DisplayManager.h"
 #include "EventCollision.h"
 #include "EventGameover.h"
@@ -73,6 +74,20 @@ Guard::~Guard()
         m_visionSource->setOwner(nullptr);
         zv::WorldManager::instance().scheduleRemoval(m_visionSource);
     }
+    if (m_catchMark != nullptr)
+    {
+        // Drawn no more without its guard; the world deletes it with the source.
+        m_catchMark->setOwner(nullptr);
+        zv::WorldManager::instance().scheduleRemoval(m_catchMark);
+    }
+}
+
+void Guard::forgetCatchMark(const CatchMark* mark)
+{
+    if (m_catchMark == mark)
+    {
+        m_catchMark = nullptr;
+    }
 }
 
 void Guard::forgetVisionSource(const VisionSource* source)
@@ -117,6 +132,11 @@ void Guard::catchPlayer()
 {
     m_caughtCountdown = CATCH_STEPS;
     playSound(CAUGHT_SOUND, false);
+    if (m_catchMark == nullptr)
+    {
+        m_catchMark = new CatchMark(this);
+    }
+    m_catchMark->setPosition(m_catchMark->getMarkPlace());
 }
 
 void Guard::onStep()
@@ -129,6 +149,11 @@ void Guard::onStep()
     {
         --m_caughtCountdown;
         setVelocity(zv::Vector(0.0f, 0.0f));
+        if (m_catchMark != nullptr)
+        {
+            // The catching step may still have moved the guard.
+            m_catchMark->setPosition(m_catchMark->getMarkPlace());
+        }
     }
     else
     {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+class CatchMark;
 class Level;
 class VisionSource;
 
@@ -29,17 +30,21 @@ public:
     static zv::Object* spawn(Level& level);
     // A "path" point for a guard that spawn made: addWaypoint's result.
     static int addSpawnedWaypoint(zv::Object& guard, const zv::Vector& point);
-    // Makes the vision source inert and schedules its removal with the world, which deletes it.
+    // Makes the vision source and the catch mark inert and schedules their removal with the world,
+    // which deletes them.
     ~Guard() override;
 
     int handleEvent(const zv::Event& event) override;
 
-    // Starts (or restarts) the countdown to the game over and plays the sound "caught".
+    // Starts (or restarts) the countdown to the game over, plays the sound "caught" and shows the
+    // catch mark above the guard until the guard goes.
     void catchPlayer();
     // Appends a patrol waypoint; -1 when the path already holds MAX_WAYPOINTS.
     int addWaypoint(const zv::Vector& waypoint);
     // Called by the vision source when something else destroys it first.
     void forgetVisionSource(const VisionSource* source);
+    // Called by the catch mark when something else destroys it first.
+    void forgetCatchMark(const CatchMark* mark);
 
     const std::array<zv::Vector, MAX_WAYPOINTS>& getPath() const { return m_path; }
     int32_t getPathLength() const { return m_pathLength; }
@@ -49,6 +54,8 @@ public:
     void setFacing(float facing) { m_facing = facing; }
     int32_t getCaughtCountdown() const { return m_caughtCountdown; }
     VisionSource* getVisionSource() const { return m_visionSource; }
+    // The "!" shown since the catch; null before it.
+    CatchMark* getCatchMark() const { return m_catchMark; }
 
 private:
     void onStep();
@@ -64,4 +71,5 @@ private:
     float m_facing = 0.0f;                  // radians; 0 faces right
     int32_t m_caughtCountdown = -1;         // steps; -1 while nothing is caught
     VisionSource* m_visionSource = nullptr; // owned by the world; removed with the guard
+    CatchMark* m_catchMark = nullptr;       // owned by the world; made at the first catch, removed with the guard
 };

@@ -358,9 +358,10 @@ class Mix:
 class Game:
     """The real binary in a temporary copy of a run folder, on an X server of its own."""
 
-    def __init__(self, run_dir, levels_dir, prepare=None):
+    def __init__(self, run_dir, levels_dir, prepare=None, server_options=()):
         self.prepare = prepare  # called with the run folder once it is filled, before the game starts
         self.run_dir = run_dir
+        self.server_options = list(server_options)  # more arguments for the X server
         self.levels_dir = levels_dir
         self.work = tempfile.mkdtemp(prefix="zv-e2e.")
         self.xvfb = None
@@ -431,7 +432,8 @@ class Game:
                 raise Failure(tool + " is missing (scripts/install-deps --test installs it)")
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"]
+            + self.server_options,
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
         os.close(write)
         number = b""

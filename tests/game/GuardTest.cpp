@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "Guard.h"
 
+#include "CatchMark.h"
+#include "DisplayManager.h"
 #include "EventGameover.h"
 #include "EventStep.h"
 #include "GameAudio.h"
+#include "GameManager.h"
 #include "Level.h"
 #include "Player.h"
 #include "ResourceManager.h"
@@ -13,6 +16,8 @@
 #include "WorldManager.h"
 
 #include <SFML/Audio/Sound.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Texture.hpp>
 
 #include <gtest/gtest.h>
 
@@ -335,6 +340,108 @@ protected:
 
     Level* m_level = nullptr;
 };
+
+// What the window shows after every object in view has drawn itself, altitude by altitude, in
+// list order, as the main loop draws a frame.
+sf::Image drawnFrame()
+{
+    zv::DisplayManager& display = zv::DisplayManager::instance();
+    sf::RenderWindow& window = *display.getWindow();
+    window.clear(sf::Color::Black);
+    const zv::ObjectList objects = zv::WorldManager::instance().getObjects();
+    for (int32_t altitude = 0; altitude <= zv::MAX_ALTITUDE; ++altitude)
+    {
+        for (zv::Object* object : objects)
+        {
+            if (object->getAltitude() == altitude)
+            {
+                object->draw();
+            }
+        }
+    }
+    display.flush();
+    sf::Texture texture;
+    EXPECT_TRUE(texture.create(window.getSize().x, window.getSize().y));
+    texture.update(window);
+    return texture.copyToImage();
+}
+
+// The catch shows as a red "!" in the cell above the middle of the guard's sprite, drawn over
+// the cone's asterisk there, and nothing else of the picture changes; it lasts while the guard
+// is caught and goes with the guard.
+TEST_F(GuardSightTest, CatchShowsARedMarkAboveTheGuardOverWhateverIsThere)
+{
+    zv::DisplayManager& display = zv::DisplayManager::instance();
+    ASSERT_EQ(display.start(), 0) << "needs a display (xvfb-run) and zv-font.ttf in the working directory";
+    zv::WorldManager& world = zv::WorldManager::instance();
+    world.setBoundary(zv::Box(zv::Vector(0.0f, 0.0f), 80.0f, 24.0f));
+    world.setView(zv::Box(zv::Vector(0.0f, 0.0f), 80.0f, 24.0f));
+    m_level->getPlayer()->setPosition(zv::Vector(3.0f, 3.0f));
+    // Facing up from (20.5, 10): the sprite covers rows 9 and 10, the cone's first row is row 8.
+    Guard* guard = makeGuard(zv::Vector(20.5f, 10.0f), {{20.5f, 10.0f}}, m_level);
+    guard->setFacing(ANGLE_UP);
+    step(2);
+    ASSERT_EQ(guard->getCaughtCountdown(), -1);
+    ASSERT_TRUE(guard->getVisionSource()->isShown(0, -1));
+    const sf::Image before = drawnFrame();
+
+    guard->catchPlayer();
+    ASSERT_NE(guard->getCatchMark(), nullptr);
+    EXPECT_EQ(guard->getCatchMark()->getMarkPlace(), zv::Vector(20.0f, 8.0f));
+    const sf::Image caught = drawnFrame();
+
+    // The mark alone, drawn where it belongs on an empty window.
+    display.getWindow()->clear(sf::Color::Black);
+    display.drawCharacter(zv::Vector(20.0f, 8.0f), '!', zv::Colour::Red);
+    display.flush();
+    sf::Texture texture;
+    ASSERT_TRUE(texture.create(display.getWindow()->getSize().x, display.getWindow()->getSize().y));
+    texture.update(*display.getWindow());
+    const sf::Image alone = texture.copyToImage();
+
+    // A character's cell, as drawn: its background starts a tenth of a cell left and a fifth down.
+    const float width = display.getCellWidth();
+    const float height = display.getCellHeight();
+    const float left = 20.0f * width - width / 10.0f;
+    const float top = 8.0f * height + height / 5.0f;
+    int32_t red = 0;
+    int32_t differentOutside = 0;
+    int32_t differentInside = 0;
+    for (unsigned y = 0; y < caught.getSize().y; ++y)
+    {
+        for (unsigned x = 0; x < caught.getSize().x; ++x)
+        {
+            const bool inside = static_cast<float>(x) >= left + 1.0f && static_cast<float>(x) < left + width - 1.0f &&
+                                static_cast<float>(y) >= top + 1.0f && static_cast<float>(y) < top + height - 1.0f;
+            const bool onEdge = !inside && static_cast<float>(x) >= left - 1.0f &&
+                                static_cast<float>(x) < left + width + 1.0f && static_cast<float>(y) >= top - 1.0f &&
+                                static_cast<float>(y) < top + height + 1.0f;
+            if (inside)
+            {
+                differentInside += caught.getPixel(x, y) != alone.getPixel(x, y) ? 1 : 0;
+                red += caught.getPixel(x, y) == sf::Color::Red ? 1 : 0;
+            }
+            else if (!onEdge)
+            {
+                differentOutside += caught.getPixel(x, y) != before.getPixel(x, y) ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(red, 20) << "no red mark above the guard";
+    EXPECT_EQ(differentInside, 0) << "the mark's cell shows something besides a lone \"!\"";
+    EXPECT_EQ(differentOutside, 0) << "the catch changed the picture beyond the mark's cell";
+
+    // It stays for the caught steps and is gone with the guard.
+    CatchMark* mark = guard->getCatchMark();
+    EXPECT_EQ(mark->getAltitude(), zv::MAX_ALTITUDE);
+    step(CATCH_STEPS);
+    EXPECT_EQ(guard->getCatchMark(), mark);
+    EXPECT_TRUE(isLive(mark));
+    world.scheduleRemoval(guard);
+    world.update();
+    EXPECT_FALSE(isLive(mark));
+    display.stop();
+}
 
 // The guard faces right from the start; without waypoints it still watches. The source learns
 // its cell in its own step, so the catch comes in the second step.

@@ -116,6 +116,7 @@ public:
 
     const Tally& tally() const { return m_tally; }
     const std::vector<int64_t>& titleHeap() const { return m_titleHeap; }
+    const std::vector<size_t>& levelsSeen() const { return m_levelsSeen; }
     int32_t warmCycle() const { return m_warmCycle; }
     int64_t firstResident() const { return m_firstResident; }
     int64_t lastResident() const { return m_lastResident; }
@@ -379,8 +380,8 @@ private:
         ASSERT_EQ(world.getObjects().getCount(), 1) << "objects left over on the title screen at step " << m_step;
         ASSERT_EQ(world.getDeletions().getCount(), 0);
         ++m_tally.cycles;
-        // The heap is compared from the second title screen on: one whole game has been played
-        // by then, and anything made once for good (the audio device's buffers) has been made.
+        // Readings start at the second title screen, once anything made once for good (the audio
+        // device's buffers) has been made; the test then skips those before the last new level.
         if (m_tally.cycles >= 2)
         {
             if (m_warmCycle < 0)
@@ -389,6 +390,7 @@ private:
                 m_firstResident = residentBytes();
             }
             m_titleHeap.push_back(liveHeapBytes());
+            m_levelsSeen.push_back(m_tally.loads.size());
             m_lastResident = residentBytes();
         }
     }
@@ -446,6 +448,7 @@ private:
     std::map<int32_t, int32_t> m_objectsAtLoad; // level number -> objects the first time
     Tally m_tally;
     std::vector<int64_t> m_titleHeap; // live bytes on each title screen from the warm one on
+    std::vector<size_t> m_levelsSeen; // levels loaded at least once by each of those title screens
     int32_t m_warmCycle = -1;
     int64_t m_firstResident = 0;
     int64_t m_lastResident = 0;
@@ -513,14 +516,19 @@ TEST_P(SoakTest, TwentyMinutesOfPlayLeaveNothingBehind)
     {
         loads += " level" + std::to_string(level) + "=" + std::to_string(count);
     }
-    const std::vector<int64_t>& heap = soak.titleHeap();
+    // A level's first load can leave memory kept for good (the world's grid grown to its size,
+    // buffers at their largest), so the heap is compared over the title screens that come after
+    // every level the run reaches has been loaded once.
+    const std::vector<size_t>& seen = soak.levelsSeen();
+    const auto warm = std::find(seen.begin(), seen.end(), seen.empty() ? 0 : seen.back()) - seen.begin();
+    const std::vector<int64_t> heap(soak.titleHeap().begin() + warm, soak.titleHeap().end());
     std::printf("%d title screens, %d games won, %d levels won, %d captures; Q: %d from levels, %d from transitions, "
                 "%d from the title;"
                 " loads:%s\nheap on the title from cycle %d: %lld then %lld bytes over %zu cycles; resident %lld then "
                 "%lld bytes\n",
                 tally.cycles, tally.gamesWon, tally.wins, tally.captures, tally.quitsFromLevel,
-                tally.quitsFromTransition, tally.quitsFromTitle, loads.c_str(), soak.warmCycle(),
-                static_cast<long long>(heap.empty() ? 0 : heap.front()),
+                tally.quitsFromTransition, tally.quitsFromTitle, loads.c_str(),
+                soak.warmCycle() + static_cast<int>(warm), static_cast<long long>(heap.empty() ? 0 : heap.front()),
                 static_cast<long long>(heap.empty() ? 0 : heap.back()), heap.size(),
                 static_cast<long long>(soak.firstResident()), static_cast<long long>(soak.lastResident()));
 

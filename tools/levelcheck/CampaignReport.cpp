@@ -1,21 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "CampaignReport.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace
 {
 
 constexpr double STEPS_PER_SECOND = 50.0;
+constexpr size_t MAX_CELLS_LISTED = 24;
 
 std::string count(int32_t n, const char* one, const char* many)
 {
     return (n == 0 ? std::string("no") : std::to_string(n)) + " " + (n == 1 ? one : many);
 }
 
-void printProblem(std::ostream& out, const Problem& problem)
+void printProblem(std::ostream& out, const Problem& problem, const char* kind = "problem")
 {
-    out << "  problem: " << problem.file;
+    out << "  " << kind << ": " << problem.file;
     if (problem.line > 0)
     {
         out << ":" << problem.line;
@@ -39,6 +41,36 @@ void printGuard(std::ostream& out, const GuardSummary& guard)
     else
     {
         out << "its patrol does not close\n";
+    }
+    const std::vector<zv::Vector>& cells = guard.catchesPastCone;
+    if (!cells.empty())
+    {
+        // The sight test reaches one unit past the cone's drawn end.
+        float left = cells[0].x;
+        float right = cells[0].x;
+        float top = cells[0].y;
+        float bottom = cells[0].y;
+        for (const zv::Vector& cell : cells)
+        {
+            left = std::min(left, cell.x);
+            right = std::max(right, cell.x);
+            top = std::min(top, cell.y);
+            bottom = std::max(bottom, cell.y);
+        }
+        out << "    sees past its drawn cone: catches on " << count(static_cast<int32_t>(cells.size()), "cell", "cells")
+            << " it never draws, in columns " << formatNumber(left) << " to " << formatNumber(right) << ", rows "
+            << formatNumber(top) << " to " << formatNumber(bottom);
+        // A guard that stands catches on a few fixed cells, worth naming; a patrol's are a band
+        // along its walk.
+        if (cells.size() <= MAX_CELLS_LISTED)
+        {
+            out << ":";
+            for (const zv::Vector& cell : cells)
+            {
+                out << " " << formatPoint(cell);
+            }
+        }
+        out << "\n";
     }
 }
 
@@ -90,6 +122,10 @@ void printLevel(std::ostream& out, const LevelSummary& level)
     for (const Problem& problem : level.problems)
     {
         printProblem(out, problem);
+    }
+    for (const Problem& warning : level.warnings)
+    {
+        printProblem(out, warning, "warning");
     }
 }
 

@@ -29,6 +29,8 @@ struct GuardSummary
     int32_t waypoints = 0;
     bool patrols = false; // whether it walks a loop; a guard that never moves stands watch
     int32_t period = 0;   // steps of one loop; 0 when its walk does not close
+    // Cells (column, row) on which it can catch the player although its cone never drew them.
+    std::vector<zv::Vector> catchesPastCone;
 };
 
 // A stretch of a plan: these keys held for so many steps.
@@ -63,6 +65,8 @@ struct LevelSummary
     std::vector<GuardSummary> guards;
     int32_t commonPeriod = 0; // steps after which every guard is back where it was; 0 when unknown
     std::vector<Problem> problems;
+    // What an author should know though the game allows it; warnings leave the level clean.
+    std::vector<Problem> warnings;
     PlanSummary plan;
 
     // No problem, and a plan that wins.

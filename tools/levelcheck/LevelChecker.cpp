@@ -281,16 +281,44 @@ void LevelChecker::checkLevelFiles(const std::string& folder, int32_t number, Le
         guard.waypoints = track.waypoints;
         guard.patrols = track.patrols || (track.failed && track.waypoints > 1);
         guard.period = track.failed ? 0 : track.period;
+        for (const GridCell& cell : track.catchesPastCone)
+        {
+            guard.catchesPastCone.emplace_back(static_cast<float>(cell.x), static_cast<float>(cell.y));
+        }
         summary.guards.push_back(guard);
         common = track.failed || common == 0 ? 0 : std::lcm(common, static_cast<int64_t>(std::max(track.period, 1)));
     }
     summary.commonPeriod = common > INT32_MAX ? 0 : static_cast<int32_t>(common);
+    summary.warnings = recorder.getWarnings();
+    if (recorder.getGoalReachedStep() > 0)
+    {
+        waitForTheGuardsWin(prefix, recorder.getGoalReachedStep(), summary);
+        return;
+    }
     if (recorder.isLevelEnded())
     {
         summary.plan.note = "a guard ends the level by itself";
         return;
     }
     playtest(prefix, entitiesFile, stage, recorder, summary);
+}
+
+void LevelChecker::waitForTheGuardsWin(const std::string& prefix, int32_t steps, LevelSummary& summary)
+{
+    // A guard's walk into a goal wins the level: standing still until then is a plan, if the
+    // player is left alone meanwhile.
+    summary.plan.searched = true;
+    const std::vector<PlanStretch> plan{{{}, steps}};
+    const ReplayResult replayed = Playtester::replay(prefix, *m_log, plan);
+    if (replayed.won)
+    {
+        summary.plan.found = true;
+        summary.plan.steps = replayed.steps;
+        summary.plan.stretches = plan;
+        summary.plan.keys = Playtester::describe(plan);
+        return;
+    }
+    summary.plan.note = "a guard wins the level by itself, but waiting for it does not: " + replayed.note;
 }
 
 void LevelChecker::checkEntities(const LevelStage& stage, const std::string& entitiesFile, LevelSummary& summary) const

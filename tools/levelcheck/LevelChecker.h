@@ -43,6 +43,8 @@ private:
     void checkLevelFiles(const std::string& folder, int32_t number, LevelSummary& summary);
     // The static checks of a staged level: what the reader skipped, the actors, the spawn.
     void checkEntities(const LevelStage& stage, const std::string& entitiesFile, LevelSummary& summary) const;
+    // The plan for a level a guard wins by walking into a goal: wait for it, checked in the engine.
+    void waitForTheGuardsWin(const std::string& prefix, int32_t steps, LevelSummary& summary);
     void playtest(const std::string& prefix, const std::string& entitiesFile, LevelStage& stage,
                   const PatrolRecorder& recorder, LevelSummary& summary);
 

@@ -33,6 +33,9 @@ struct GuardTrack
     bool failed = false;   // misses a waypoint, is stopped or never comes round: not to be trusted
     int32_t loopStart = 0; // step from which the walk repeats
     int32_t period = 0;    // steps; 1 for a guard that stands
+    // Cells the player can be caught standing on although the cone never drew them then: the
+    // sight test reaches one unit past the drawn cone. In row, then column order.
+    std::vector<GridCell> catchesPastCone;
 
     // The recorded step that looks like any given step: later steps fold onto the last loop.
     int32_t recordedStep(int32_t step) const;
@@ -47,13 +50,17 @@ public:
     // The stage must outlive the recorder; its players are moved out of the world's way.
     PatrolRecorder(LevelStage& stage, std::string entitiesFile);
 
-    // Steps the stage; what goes wrong is added to problems at the entity file's lines.
+    // Steps the stage; what goes wrong is added to problems at the entity file's lines, what an
+    // author should know though the game allows it to the warnings.
     void record(std::vector<Problem>& problems);
 
     const std::vector<GuardTrack>& getTracks() const { return m_tracks; }
     int32_t getRecordedSteps() const { return m_recordedSteps; }
     // A guard walked into a goal, which wins the level and ends it: the stage's actors are gone.
     bool isLevelEnded() const { return m_levelEnded; }
+    // The step in which a guard's walk into a goal won the level, or 0.
+    int32_t getGoalReachedStep() const { return m_goalReachedStep; }
+    const std::vector<Problem>& getWarnings() const { return m_warnings; }
 
 private:
     LevelStage& m_stage;
@@ -61,4 +68,6 @@ private:
     std::vector<GuardTrack> m_tracks;
     int32_t m_recordedSteps = 0;
     bool m_levelEnded = false;
+    int32_t m_goalReachedStep = 0;
+    std::vector<Problem> m_warnings;
 };

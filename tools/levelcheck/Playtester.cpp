@@ -37,6 +37,8 @@ constexpr size_t MAX_NODES = 8000000;
 // Steps the replay goes on holding the last keys, for sums of float steps that arrive late.
 constexpr int32_t REPLAY_SLACK_STEPS = 5;
 constexpr double STEPS_PER_SECOND = 50.0;
+const std::vector<zv::Vector> HERE{{0.0f, 0.0f}};
+const std::vector<zv::Vector> NEAR_PLACES{{0.0f, 0.0f}, {0.2f, 0.0f}, {-0.2f, 0.0f}, {0.0f, 0.1f}, {0.0f, -0.1f}};
 
 // The moves: a wait, then across, up or down, and the slants, in fine steps per step.
 constexpr int32_t MOVES = 9;
@@ -303,10 +305,15 @@ int32_t Playtester::threatAt(const zv::Vector& where, int32_t step, const Search
                 VisionSource* probe = probeAt(origin);
                 probe->setPosition(sight.from);
                 probe->setFacing(sight.facing);
-                m_player->setPosition(where);
-                if (probe->seesPlayer())
+                // Beyond the least margin, a step of the player's either way counts too: a key
+                // pressed a frame early or late leaves him that far off where the plan has him.
+                for (const zv::Vector& off : margins.steps > 1 ? NEAR_PLACES : HERE)
                 {
-                    return static_cast<int32_t>(g);
+                    m_player->setPosition(where + off);
+                    if (probe->seesPlayer())
+                    {
+                        return static_cast<int32_t>(g);
+                    }
                 }
             }
         }
@@ -353,59 +360,50 @@ std::vector<bool> Playtester::findReachableGoals() const
     return reachable;
 }
 
-SearchResult Playtester::search(const SearchMargins& margins)
+int64_t TimeFolding::phaseOf(int64_t move) const
 {
-    SearchResult result;
-    const int32_t iMin = m_aMin / FINE_PER_MOVE;
-    const int32_t jMin = m_bMin / FINE_PER_MOVE;
-    const int32_t columns = (m_fineColumns - 1) / FINE_PER_MOVE + 1;
-    const int32_t rows = (m_fineRows - 1) / FINE_PER_MOVE + 1;
-    if (m_player == nullptr || m_fineColumns == 0 || m_fineRows == 0 || m_goalBoxes.empty())
+    if (horizon || move < settle)
     {
-        result.note = "nothing to search";
-        return result;
+        return move;
     }
-    const size_t points = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    return settle + (move - settle) % period;
+}
 
+TimeFolding Playtester::foldTime(const SearchMargins& margins, size_t points) const
+{
     // Time as moves since the start. Once every guard walks its last recorded loop, states a
     // common period apart look alike; before that each move's time is a state of its own.
-    int64_t settle = 0; // moves
-    int64_t period = 1; // moves
+    TimeFolding time;
     int64_t periodSteps = STEPS_PER_MOVE;
     for (const GuardTrack& track : m_tracks)
     {
         const int64_t steps = track.loopStart + track.period + margins.steps + 2;
-        settle = std::max(settle, (steps + STEPS_PER_MOVE - 1) / STEPS_PER_MOVE);
+        time.settle = std::max(time.settle, (steps + STEPS_PER_MOVE - 1) / STEPS_PER_MOVE);
         periodSteps = std::lcm(periodSteps, static_cast<int64_t>(std::max(track.period, 1)));
         periodSteps = std::min<int64_t>(periodSteps, static_cast<int64_t>(MAX_STATES) * STEPS_PER_MOVE);
     }
-    period = periodSteps / STEPS_PER_MOVE;
-    int64_t phases = settle + period;
-    bool horizon = false; // no folding: the search stops at the last phase
-    if (static_cast<double>(phases) * static_cast<double>(points) > static_cast<double>(MAX_STATES))
+    time.period = periodSteps / STEPS_PER_MOVE;
+    time.phases = time.settle + time.period;
+    if (static_cast<double>(time.phases) * static_cast<double>(points) > static_cast<double>(MAX_STATES))
     {
-        horizon = true;
-        phases = std::max<int64_t>(1, static_cast<int64_t>(MAX_STATES / points));
+        time.horizon = true;
+        time.phases = std::max<int64_t>(1, static_cast<int64_t>(MAX_STATES / points));
     }
-    const auto phaseOf = [&](int64_t move) -> int64_t
-    {
-        if (horizon || move < settle)
-        {
-            return move;
-        }
-        return settle + (move - settle) % period;
-    };
+    return time;
+}
 
+std::vector<int8_t> Playtester::findMoveEnds(const SearchGrid& grid) const
+{
     // What the walls allow: per lattice point and move, -1 when a step is blocked, else the step
     // (1 to 5) at which a goal is touched, or 0.
-    std::vector<int8_t> moveEnds(points * MOVES, 0);
-    for (int32_t j = 0; j < rows; ++j)
+    std::vector<int8_t> moveEnds(grid.points() * MOVES, 0);
+    for (int32_t j = 0; j < grid.rows; ++j)
     {
-        for (int32_t i = 0; i < columns; ++i)
+        for (int32_t i = 0; i < grid.columns; ++i)
         {
-            const int32_t a = FINE_PER_MOVE * (i + iMin);
-            const int32_t b = FINE_PER_MOVE * (j + jMin);
-            const size_t point = static_cast<size_t>(j) * static_cast<size_t>(columns) + static_cast<size_t>(i);
+            const int32_t a = FINE_PER_MOVE * (i + grid.iMin);
+            const int32_t b = FINE_PER_MOVE * (j + grid.jMin);
+            const size_t point = static_cast<size_t>(j) * static_cast<size_t>(grid.columns) + static_cast<size_t>(i);
             for (int32_t move = 1; move < MOVES; ++move)
             {
                 int8_t end = 0;
@@ -426,129 +424,166 @@ SearchResult Playtester::search(const SearchMargins& margins)
             }
         }
     }
+    return moveEnds;
+}
 
-    std::vector<bool> visited(points * static_cast<size_t>(phases), false);
-    std::vector<int32_t> nodePoint;
-    std::vector<int32_t> nodeParent;
-    std::vector<uint8_t> nodeMove;
-    const int32_t start = -jMin * columns - iMin;
-    nodePoint.push_back(start);
-    nodeParent.push_back(-1);
-    nodeMove.push_back(0);
-    visited[static_cast<size_t>(start) * static_cast<size_t>(phases)] = true;
+bool Playtester::isMoveSafe(int32_t a, int32_t b, int32_t m, int32_t steps, int64_t move, const SearchMargins& margins)
+{
+    for (int32_t k = 1; k <= steps; ++k)
+    {
+        const zv::Vector place = finePlace(a + k * MOVE_ACROSS[m], b + k * MOVE_DOWN[m]);
+        if (threatAt(place, static_cast<int32_t>(move) * STEPS_PER_MOVE + k, margins) >= 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
 
-    int32_t bestNode = -1;
-    int32_t bestMove = 0;
-    int32_t bestSteps = std::numeric_limits<int32_t>::max();
-    float closest = std::numeric_limits<float>::max();
-    zv::Vector closestPlace;
-    bool budget = false;
+void Playtester::noteClosest(int32_t a, int32_t b, SearchTree& tree) const
+{
+    for (const zv::Vector& goal : m_goalPlaces)
+    {
+        const zv::Vector place = finePlace(a, b);
+        const float distance = (place - goal).getMagnitude();
+        if (distance < tree.closest)
+        {
+            tree.closest = distance;
+            tree.closestPlace = place;
+        }
+    }
+}
+
+void Playtester::expandNode(size_t n, int64_t move, bool lastPhase, const SearchContext& context, SearchTree& tree)
+{
+    const SearchGrid& grid = context.grid;
+    const int32_t point = tree.nodePoint[n];
+    const int32_t a = FINE_PER_MOVE * (point % grid.columns + grid.iMin);
+    const int32_t b = FINE_PER_MOVE * (point / grid.columns + grid.jMin);
+    noteClosest(a, b, tree);
+    // Carrying on as before comes first: plans with fewer changes of keys.
+    const int32_t previous = tree.nodeMove[n];
+    for (int32_t order = 0; order < MOVES; ++order)
+    {
+        const int32_t m = order == 0 ? previous : (order <= previous ? order - 1 : order);
+        const int8_t end = m == 0 ? 0 : context.moveEnds[static_cast<size_t>(point) * MOVES + static_cast<size_t>(m)];
+        if (end < 0)
+        {
+            continue;
+        }
+        const int32_t next = point + MOVE_ACROSS[m] + MOVE_DOWN[m] * grid.columns;
+        size_t state = 0;
+        if (end == 0)
+        {
+            if (lastPhase)
+            {
+                continue;
+            }
+            state = static_cast<size_t>(next) * static_cast<size_t>(context.time.phases) +
+                    static_cast<size_t>(context.time.phaseOf(move + 1));
+            if (tree.visited[state])
+            {
+                continue;
+            }
+        }
+        if (!isMoveSafe(a, b, m, end > 0 ? end : STEPS_PER_MOVE, move, context.margins))
+        {
+            continue;
+        }
+        if (end > 0)
+        {
+            const int32_t total = static_cast<int32_t>(move) * STEPS_PER_MOVE + end;
+            if (total < tree.bestSteps)
+            {
+                tree.bestSteps = total;
+                tree.bestNode = static_cast<int32_t>(n);
+                tree.bestMove = m;
+            }
+            continue;
+        }
+        tree.visited[state] = true;
+        tree.nodePoint.push_back(next);
+        tree.nodeParent.push_back(static_cast<int32_t>(n));
+        tree.nodeMove.push_back(static_cast<uint8_t>(m));
+        tree.budget = tree.nodePoint.size() >= MAX_NODES;
+    }
+}
+
+std::vector<PlanStretch> Playtester::planOf(const SearchTree& tree)
+{
+    std::vector<int32_t> moves{tree.bestMove};
+    for (int32_t n = tree.bestNode; tree.nodeParent[static_cast<size_t>(n)] >= 0;
+         n = tree.nodeParent[static_cast<size_t>(n)])
+    {
+        moves.push_back(tree.nodeMove[static_cast<size_t>(n)]);
+    }
+    std::reverse(moves.begin(), moves.end());
+    std::vector<PlanStretch> plan;
+    for (size_t k = 0; k < moves.size(); ++k)
+    {
+        const int32_t steps =
+            k + 1 == moves.size() ? tree.bestSteps - static_cast<int32_t>(k) * STEPS_PER_MOVE : STEPS_PER_MOVE;
+        plan.push_back({keysOf(moves[k]), steps});
+    }
+    return plan;
+}
+
+std::string Playtester::failureNote(const SearchTree& tree, size_t layerBegin, int64_t moves)
+{
+    const std::string why = tree.budget                          ? "the search ran out of room"
+                            : layerBegin < tree.nodePoint.size() ? "the search reached its time limit"
+                                                                 : "every reachable place and time was tried";
+    return why + ": " + std::to_string(tree.nodePoint.size()) + " places and times, over " +
+           formatNumber(static_cast<double>(moves) * STEPS_PER_MOVE / STEPS_PER_SECOND) +
+           " s of play; the closest the player got to a goal was " + formatNumber(tree.closest) + " cells, at (" +
+           formatNumber(tree.closestPlace.x) + ", " + formatNumber(tree.closestPlace.y) + ")";
+}
+
+SearchResult Playtester::search(const SearchMargins& margins)
+{
+    SearchResult result;
+    SearchGrid grid;
+    grid.iMin = m_aMin / FINE_PER_MOVE;
+    grid.jMin = m_bMin / FINE_PER_MOVE;
+    grid.columns = (m_fineColumns - 1) / FINE_PER_MOVE + 1;
+    grid.rows = (m_fineRows - 1) / FINE_PER_MOVE + 1;
+    if (m_player == nullptr || m_fineColumns == 0 || m_fineRows == 0 || m_goalBoxes.empty())
+    {
+        result.note = "nothing to search";
+        return result;
+    }
+    const SearchContext context{grid, foldTime(margins, grid.points()), findMoveEnds(grid), margins};
+
+    SearchTree tree;
+    tree.visited.assign(grid.points() * static_cast<size_t>(context.time.phases), false);
+    const int32_t start = -grid.jMin * grid.columns - grid.iMin;
+    tree.nodePoint.push_back(start);
+    tree.nodeParent.push_back(-1);
+    tree.nodeMove.push_back(0);
+    tree.visited[static_cast<size_t>(start) * static_cast<size_t>(context.time.phases)] = true;
+
+    // Breadth first, a layer of nodes per move, so the first win found is among the fastest.
     int64_t move = 0;
     size_t layerBegin = 0;
-    for (; layerBegin < nodePoint.size() && bestNode < 0 && !budget; ++move)
+    for (; layerBegin < tree.nodePoint.size() && tree.bestNode < 0 && !tree.budget; ++move)
     {
-        const size_t layerEnd = nodePoint.size();
-        const bool lastPhase = horizon && move + 1 >= phases;
-        for (size_t n = layerBegin; n < layerEnd && !budget; ++n)
+        const size_t layerEnd = tree.nodePoint.size();
+        const bool lastPhase = context.time.horizon && move + 1 >= context.time.phases;
+        for (size_t n = layerBegin; n < layerEnd && !tree.budget; ++n)
         {
-            const int32_t point = nodePoint[n];
-            const int32_t i = point % columns;
-            const int32_t j = point / columns;
-            const int32_t a = FINE_PER_MOVE * (i + iMin);
-            const int32_t b = FINE_PER_MOVE * (j + jMin);
-            for (size_t g = 0; g < m_goalPlaces.size(); ++g)
-            {
-                const zv::Vector place = finePlace(a, b);
-                const float distance = (place - m_goalPlaces[g]).getMagnitude();
-                if (distance < closest)
-                {
-                    closest = distance;
-                    closestPlace = place;
-                }
-            }
-            // Carrying on as before comes first: plans with fewer changes of keys.
-            const int32_t previous = nodeMove[n];
-            for (int32_t order = 0; order < MOVES; ++order)
-            {
-                const int32_t m = order == 0 ? previous : (order <= previous ? order - 1 : order);
-                const int8_t end = m == 0 ? 0 : moveEnds[static_cast<size_t>(point) * MOVES + static_cast<size_t>(m)];
-                if (end < 0)
-                {
-                    continue;
-                }
-                const int32_t next = point + MOVE_ACROSS[m] + MOVE_DOWN[m] * columns;
-                size_t state = 0;
-                if (end == 0)
-                {
-                    if (lastPhase)
-                    {
-                        continue;
-                    }
-                    state = static_cast<size_t>(next) * static_cast<size_t>(phases) +
-                            static_cast<size_t>(phaseOf(move + 1));
-                    if (visited[state])
-                    {
-                        continue;
-                    }
-                }
-                const int32_t steps = end > 0 ? end : STEPS_PER_MOVE;
-                bool safe = true;
-                for (int32_t k = 1; k <= steps && safe; ++k)
-                {
-                    const zv::Vector place = finePlace(a + k * MOVE_ACROSS[m], b + k * MOVE_DOWN[m]);
-                    safe = threatAt(place, static_cast<int32_t>(move) * STEPS_PER_MOVE + k, margins) < 0;
-                }
-                if (!safe)
-                {
-                    continue;
-                }
-                if (end > 0)
-                {
-                    const int32_t total = static_cast<int32_t>(move) * STEPS_PER_MOVE + end;
-                    if (total < bestSteps)
-                    {
-                        bestSteps = total;
-                        bestNode = static_cast<int32_t>(n);
-                        bestMove = m;
-                    }
-                    continue;
-                }
-                visited[state] = true;
-                nodePoint.push_back(next);
-                nodeParent.push_back(static_cast<int32_t>(n));
-                nodeMove.push_back(static_cast<uint8_t>(m));
-                budget = nodePoint.size() >= MAX_NODES;
-            }
+            expandNode(n, move, lastPhase, context, tree);
         }
         layerBegin = layerEnd;
     }
 
-    if (bestNode < 0)
+    if (tree.bestNode < 0)
     {
-        std::string why = budget                          ? "the search ran out of room"
-                          : layerBegin < nodePoint.size() ? "the search reached its time limit"
-                                                          : "every reachable place and time was tried";
-        result.note = why + ": " + std::to_string(nodePoint.size()) + " places and times, over " +
-                      formatNumber(static_cast<double>(move) * STEPS_PER_MOVE / STEPS_PER_SECOND) +
-                      " s of play; the closest the player got to a goal was " + formatNumber(closest) + " cells, at (" +
-                      formatNumber(closestPlace.x) + ", " + formatNumber(closestPlace.y) + ")";
+        result.note = failureNote(tree, layerBegin, move);
         return result;
     }
-
-    std::vector<int32_t> moves{bestMove};
-    for (int32_t n = bestNode; nodeParent[static_cast<size_t>(n)] >= 0; n = nodeParent[static_cast<size_t>(n)])
-    {
-        moves.push_back(nodeMove[static_cast<size_t>(n)]);
-    }
-    std::reverse(moves.begin(), moves.end());
-    for (size_t k = 0; k < moves.size(); ++k)
-    {
-        const int32_t steps =
-            k + 1 == moves.size() ? bestSteps - static_cast<int32_t>(k) * STEPS_PER_MOVE : STEPS_PER_MOVE;
-        result.plan.push_back({keysOf(moves[k]), steps});
-    }
+    result.plan = planOf(tree);
     result.found = true;
-    result.steps = bestSteps;
+    result.steps = tree.bestSteps;
     return result;
 }
 

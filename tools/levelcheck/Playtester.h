@@ -8,6 +8,7 @@
 #include "VisionSource.h"
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -38,6 +39,53 @@ struct SearchMargins
 {
     int32_t steps = 1;    // sight tests and guard places this many steps before and after count too
     float contact = 0.1f; // cells kept between the player's box and a guard's
+};
+
+// The search's lattice of moves: one point per move's reach, counted from the grid's corner.
+struct SearchGrid
+{
+    int32_t iMin = 0; // moves across from the spawn to the first column of points
+    int32_t jMin = 0; // moves down from the spawn to the first row of points
+    int32_t columns = 0;
+    int32_t rows = 0;
+
+    size_t points() const { return static_cast<size_t>(columns) * static_cast<size_t>(rows); }
+};
+
+// How the search counts time: each move its own phase until every guard walks its last loop,
+// then phases a common period apart fold together; without room for that, a horizon.
+struct TimeFolding
+{
+    int64_t settle = 0; // moves
+    int64_t period = 1; // moves
+    int64_t phases = 0;
+    bool horizon = false; // no folding: the search stops at the last phase
+
+    int64_t phaseOf(int64_t move) const;
+};
+
+// What every node's expansion reads.
+struct SearchContext
+{
+    const SearchGrid& grid;
+    TimeFolding time;
+    std::vector<int8_t> moveEnds; // per point and move: -1 blocked, else the step touching a goal, or 0
+    const SearchMargins& margins;
+};
+
+// The nodes found so far, each a lattice point reached by a move from its parent.
+struct SearchTree
+{
+    std::vector<bool> visited; // per point and phase
+    std::vector<int32_t> nodePoint;
+    std::vector<int32_t> nodeParent;
+    std::vector<uint8_t> nodeMove;
+    int32_t bestNode = -1; // the node from which the best winning move leaves
+    int32_t bestMove = 0;
+    int32_t bestSteps = std::numeric_limits<int32_t>::max();
+    float closest = std::numeric_limits<float>::max(); // cells from a goal
+    zv::Vector closestPlace;
+    bool budget = false; // out of room for nodes
 };
 
 // The automatic playtester. It searches held keys that take the level's player from the spawn
@@ -72,6 +120,15 @@ private:
     uint32_t goalsAt(int32_t a, int32_t b) const;
     // Whether one step of the player from (a, b) by (da, db) goes through as the player steers.
     bool canStep(int32_t a, int32_t b, int32_t da, int32_t db) const;
+    TimeFolding foldTime(const SearchMargins& margins, size_t points) const;
+    std::vector<int8_t> findMoveEnds(const SearchGrid& grid) const;
+    // Whether the steps of move m from (a, b), starting at that move of the plan, keep clear of the guards.
+    bool isMoveSafe(int32_t a, int32_t b, int32_t m, int32_t steps, int64_t move, const SearchMargins& margins);
+    void noteClosest(int32_t a, int32_t b, SearchTree& tree) const;
+    // Tries every move from node n: a win is kept if it is the fastest, a new state becomes a node.
+    void expandNode(size_t n, int64_t move, bool lastPhase, const SearchContext& context, SearchTree& tree);
+    static std::vector<PlanStretch> planOf(const SearchTree& tree);
+    static std::string failureNote(const SearchTree& tree, size_t layerBegin, int64_t moves);
     // A vision source standing on origin, for the sight test; made on first use.
     VisionSource* probeAt(const GridCell& origin);
 

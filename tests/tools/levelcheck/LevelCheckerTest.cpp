@@ -74,7 +74,6 @@ TEST_F(LevelCheckerTest, ReportsEachProblemOfTheBrokenLevelsAtItsLine)
         {4, "level4-entities.txt", 5, "no walk from the spawn (line 2) reaches this goal"},
         {5, "level5-entities.txt", 2, "seen or touched on the spawn by the guard from line 7"},
         {6, "level6-entities.txt", 5, "no walk from the spawn (line 2) reaches this goal"},
-        {7, "level7-entities.txt", 7, "walks into the contact strip of the goal on line 5"},
         {8, "level8-entities.txt", 0, "no \"player\" block"},
         {8, "level8-entities.txt", 0, "no \"goal\" block"},
         {10, "level10-entities.txt", 0, "cannot be read"},
@@ -112,6 +111,30 @@ TEST_F(LevelCheckerTest, ReportsEachProblemOfTheBrokenLevelsAtItsLine)
         }
         EXPECT_EQ(problems.size(), count);
     }
+
+    // A guard's walk into the goal wins the level, as the game's rule has it: a warning, and the
+    // plan is to wait for it.
+    const LevelSummary& taken = report.levels[7];
+    ASSERT_EQ(taken.warnings.size(), 1u);
+    EXPECT_TRUE(endsWith(taken.warnings[0].file, "/level7-entities.txt"));
+    EXPECT_EQ(taken.warnings[0].line, 7);
+    EXPECT_NE(taken.warnings[0].message.find("walks into the contact strip of the goal on line 5 at step 48"),
+              std::string::npos)
+        << taken.warnings[0].message;
+    EXPECT_TRUE(taken.plan.found);
+    EXPECT_EQ(taken.plan.keys, "wait x48");
+    EXPECT_TRUE(taken.isClean());
+
+    // The sight test reaches a unit past the drawn cone. The guard of level 2 stands facing right
+    // from the cell (8, 9): 11 columns ahead (5.5 units) is caught though never drawn, 9 ahead is
+    // drawn, 12 ahead (6 units) is out of reach.
+    ASSERT_EQ(report.levels[2].guards.size(), 1u);
+    const std::vector<zv::Vector>& past = report.levels[2].guards[0].catchesPastCone;
+    const auto listed = [&](float x, float y) { return std::count(past.begin(), past.end(), zv::Vector(x, y)) == 1; };
+    EXPECT_TRUE(listed(19.0f, 9.0f));
+    EXPECT_TRUE(listed(18.0f, 10.0f));
+    EXPECT_FALSE(listed(17.0f, 9.0f));
+    EXPECT_FALSE(listed(20.0f, 9.0f));
 
     // Patrols that go wrong are named but not trusted, so those levels are not played.
     EXPECT_EQ(report.levels[1].guards[0].period, 0);
@@ -402,6 +425,11 @@ TEST(LevelCheckerBinary, ExitsNonZeroAndListsProblemsByFileAndLine)
          {"level 0 \"Triangle\": 40 x 14, player at (34, 10), 1 goal at (4, 5), 1 guard",
           "guard (line 9) at (10, 4): 3 waypoints, patrol period 150 steps (3 s)", "winnable in ",
           "2 levels checked: all winnable, no problems"}},
+        // Warnings leave the exit status alone.
+        {"--assets " + ASSETS + " " + FIXTURES + "warned",
+         0,
+         {"warning: " + FIXTURES + "warned/level0-entities.txt:7: the guard from line 7 walks into the contact strip",
+          "winnable in 48 steps (0.96 s): wait x48", "1 level checked: all winnable, no problems"}},
         {"--level 1 --no-playtest --assets " + ASSETS + " " + FIXTURES + "good",
          1,
          {"not playtested: playtesting is off"}},
