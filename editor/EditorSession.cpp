@@ -363,13 +363,18 @@ int EditorSession::handleEvent(const zv::Event& event)
     return 1;
 }
 
-void EditorSession::onStep()
+void EditorSession::finishDrag()
 {
     if (m_dragging && !zv::InputManager::instance().isButtonHeld(static_cast<int32_t>(sf::Mouse::Left)))
     {
         m_dragging = false;
         changed();
     }
+}
+
+void EditorSession::onStep()
+{
+    finishDrag();
     if (m_heldMove >= 0)
     {
         const Move& move = MOVES[m_heldMove];
@@ -393,6 +398,8 @@ void EditorSession::onKey(const zv::Event& event)
     {
         return;
     }
+    // A drag whose button came up in this same poll is a step of its own before what the key does.
+    finishDrag();
     if (m_asking)
     {
         if (isActionPress(event, GameAction::EditorYes))
@@ -529,6 +536,7 @@ void EditorSession::onText(uint32_t character)
     {
         return;
     }
+    finishDrag();
     type(static_cast<char>(character));
 }
 

@@ -80,6 +80,8 @@ private:
     void moveCursor(int32_t dx, int32_t dy);
     void type(char character);
     void paintTo(const EditorCell& cell);
+    // Ends a drag whose button has come up: its painting becomes one step of the history.
+    void finishDrag();
     void placeSingle(bool goal);
     void addGuard();
     void addWaypoint();

@@ -109,7 +109,7 @@ def new_level(run_dir, levels_dir, levelcheck):
         game.press("F5")
         # A drag paints the last character typed, the '#' although it was taken back.
         game.drag((40, 2), (40, 4))
-        game.press("ctrl+s")
+        game.press("ctrl+s")  # at once: the drag's end and the save may come in one poll
         game.wait_log("Editor: saved")
         layout = read(game.level_file("level3-layout.txt")).split("\n")
         expected = list(ROOM)
@@ -132,8 +132,9 @@ def new_level(run_dir, levels_dir, levelcheck):
         # Played in the game with the game's keys: the agent (cyan) and the guard (magenta) show
         # once the level's name has been shown; Q comes back to the editor.
         game.press("F9")
-        game.wait_for("the level being played", lambda s: s.count(CYAN, 0, 0, 79, 23) > 0
-                      and s.count(MAGENTA, 0, 0, 79, 23) > 0, seconds=20)
+        game.wait_for("the level being played, without the editor's status line",
+                      lambda s: s.count(CYAN, 0, 0, 79, 22) > 0 and s.count(MAGENTA, 0, 0, 79, 22) > 0
+                      and s.count(CYAN, 0, 23, 79, 23) == 0, seconds=20)
         game.press("q")
         game.wait_log("Editor: back from playing the level")
         game.press("Escape")
