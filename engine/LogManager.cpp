@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "LogManager.h"
 
+#include "Platform.h"
 #include "RunFolder.h"
 
 #include <cerrno>
@@ -33,7 +34,7 @@ int LogManager::start()
         std::fclose(m_file);
     }
     m_writeFailed = false;
-    m_file = std::fopen(RunFolder::current().writePath(m_path).c_str(), "w");
+    m_file = Platform::openForWriting(RunFolder::current().writePath(m_path));
     if (m_file == nullptr)
     {
         setStarted(false);
