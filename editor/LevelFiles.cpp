@@ -1,18 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "LevelFiles.h"
 
+#include "Platform.h"
 #include "TextLineReader.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-namespace
-{
-
-constexpr char SAVING_SUFFIX[] = ".new";
-
-} // namespace
 
 FileReading readTextFile(const std::string& path, int64_t maxBytes, std::vector<std::string>& lines)
 {
@@ -47,29 +37,10 @@ FileReading readTextFile(const std::string& path, int64_t maxBytes, std::vector<
 
 int writeTextFile(const std::string& path, const std::string& text, std::string& error)
 {
-    const std::string beside = path + SAVING_SUFFIX;
-    // One left by a crash goes first, even a link: "x" then makes the file afresh, never
-    // through a link to somewhere else.
-    std::remove(beside.c_str());
-    std::FILE* file = std::fopen(beside.c_str(), "wbx");
-    if (file == nullptr)
+    std::string reason;
+    if (zv::Platform::replaceFile(path, text, reason) != 0)
     {
-        error = "cannot write " + beside + ": " + std::strerror(errno);
-        return -1;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed)
-    {
-        error = "cannot write " + beside + ": " + std::strerror(written ? errno : writeError);
-        std::remove(beside.c_str());
-        return -1;
-    }
-    if (std::rename(beside.c_str(), path.c_str()) != 0)
-    {
-        error = "cannot replace " + path + ": " + std::strerror(errno);
-        std::remove(beside.c_str());
+        error = "cannot write " + path + ": " + reason;
         return -1;
     }
     return 0;

@@ -15,7 +15,7 @@ struct FileReading
 
 // Reads a file's lines by the game's line rule (TextLineReader), up to maxBytes.
 FileReading readTextFile(const std::string& path, int64_t maxBytes, std::vector<std::string>& lines);
-// Writes text beside the file (as path + ".new") and renames it over, so that the file is either
-// the old one or the new one, never half of each. -1 with why in error; the old file is then as
-// it was.
+// Writes text beside the file (as path + ".new", made afresh and flushed to the disk) and renames
+// it over, so that the file is either the old one or the new one, never half of each; a file the
+// author made read-only is refused. -1 with why in error; the old file is then as it was.
 int writeTextFile(const std::string& path, const std::string& text, std::string& error);

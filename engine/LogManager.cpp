@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "LogManager.h"
 
+#include "Platform.h"
 #include "RunFolder.h"
 
 #include <cerrno>
@@ -28,22 +29,22 @@ LogManager& LogManager::instance()
 
 int LogManager::start()
 {
-    return open("w");
+    return open(false);
 }
 
 int LogManager::resume()
 {
-    return open("a");
+    return open(true);
 }
 
-int LogManager::open(const char* mode)
+int LogManager::open(bool append)
 {
     if (m_file != nullptr)
     {
         std::fclose(m_file);
     }
     m_writeFailed = false;
-    m_file = std::fopen(RunFolder::current().writePath(m_path).c_str(), mode);
+    m_file = Platform::openForWriting(RunFolder::current().writePath(m_path), append);
     if (m_file == nullptr)
     {
         setStarted(false);

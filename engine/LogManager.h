@@ -38,7 +38,7 @@ public:
 
 private:
     LogManager();
-    int open(const char* mode);
+    int open(bool append);
 
     std::string m_path = "zorvane.log";
     std::FILE* m_file = nullptr;
