@@ -260,17 +260,19 @@ void Platform::install(Platform* platform)
     installed = platform;
 }
 
-std::FILE* Platform::openForWriting(const std::string& path)
+std::FILE* Platform::openForWriting(const std::string& path, bool append)
 {
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0666);
     if (descriptor < 0)
     {
         return nullptr;
     }
     // Writes block again as a file's do; only the open had to be kept from waiting.
     const int flags = fcntl(descriptor, F_GETFL);
-    std::FILE* file =
-        flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(descriptor, "w");
+    std::FILE* file = flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0
+                          ? nullptr
+                          : fdopen(descriptor, append ? "a" : "w");
     if (file == nullptr)
     {
         const int reason = errno;

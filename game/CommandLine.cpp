@@ -30,11 +30,23 @@ int parseCommandLine(CLI::App& app, int argc, char** argv)
     return COMMAND_LINE_ACCEPTED;
 }
 
-int readGameCommandLine(int argc, char** argv)
+int readGameCommandLine(int argc, char** argv, GameOptions& options)
 {
     CLI::App app("Zorvane: a top-down stealth game in coloured characters. Slip past the guards\n"
                  "and their cones of sight to the briefcase, level by level.\n"
                  "See zorvane(6) for the keys, the files and the folders the game uses.",
                  "zorvane");
-    return parseCommandLine(app, argc, argv);
+    CLI::Option* edit = app.add_option("--edit", options.editLevel,
+                                       "Open level N of the level list in the level editor; N equal to the\n"
+                                       "number of levels makes a new level, added to the list when saved")
+                            ->type_name("N");
+    app.add_option("--name", options.name,
+                   "With --edit: the level's name in the list (a new level's\n"
+                   "is \"Untitled N\" otherwise)")
+        ->type_name("NAME")
+        ->needs(edit);
+    const int status = parseCommandLine(app, argc, argv);
+    options.edit = app.count("--edit") > 0;
+    options.named = app.count("--name") > 0;
+    return status;
 }

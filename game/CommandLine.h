@@ -19,6 +19,15 @@ inline constexpr int COMMAND_LINE_ACCEPTED = -1;
 // COMMAND_LINE_ACCEPTED. Nothing else is done before this answers, so no file is touched.
 int parseCommandLine(CLI::App& app, int argc, char** argv);
 
-// The game's own command line: --help and --version for now; the editor's options come here.
-// Returns the exit status to end with, or COMMAND_LINE_ACCEPTED to play.
-int readGameCommandLine(int argc, char** argv);
+// What the game's command line asks for.
+struct GameOptions
+{
+    bool edit = false;     // --edit: open a level in the editor instead of playing
+    std::string editLevel; // its N, as given: checked against the level list once that is read
+    bool named = false;    // --name given
+    std::string name;      // the level's name in the list
+};
+
+// The game's own command line: --help, --version, and --edit N [--name "..."] for the editor.
+// Returns the exit status to end with, or COMMAND_LINE_ACCEPTED to go on with options.
+int readGameCommandLine(int argc, char** argv, GameOptions& options);
