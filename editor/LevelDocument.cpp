@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "LevelDocument.h"
 
+#include "EntityReader.h"
 #include "LevelGrid.h"
 #include "SpawnTable.h"
 
@@ -12,50 +13,13 @@
 namespace
 {
 
-// The entity file's words, compared byte for byte as the game's reader does.
-constexpr char BLOCK_END[] = "end";
-constexpr char POSITION_LINE[] = "pos";
-constexpr char PATH_LINE[] = "path";
+constexpr const char* BLOCK_END = ENTITY_BLOCK_END;
+constexpr const char* POSITION_LINE = ENTITY_POSITION_LINE;
+constexpr const char* PATH_LINE = ENTITY_PATH_LINE;
 
 bool startsWith(const std::string& line, const char* prefix)
 {
     return line.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
-bool isBlank(const std::string& line)
-{
-    return line.find_first_not_of(" \t") == std::string::npos;
-}
-
-bool readNumber(const char* field, float& value)
-{
-    char* end = nullptr;
-    const float number = std::strtof(field, &end);
-    if (end == field || !std::isfinite(number))
-    {
-        return false;
-    }
-    value = number;
-    return true;
-}
-
-// x after the line's first space, y after its second, as the game reads them.
-bool readPoint(const std::string& line, zv::Vector& point)
-{
-    const size_t first = line.find(' ');
-    const size_t second = first == std::string::npos ? std::string::npos : line.find(' ', first + 1);
-    if (second == std::string::npos)
-    {
-        return false;
-    }
-    float x = 0.0f;
-    float y = 0.0f;
-    if (!readNumber(line.c_str() + first + 1, x) || !readNumber(line.c_str() + second + 1, y))
-    {
-        return false;
-    }
-    point = zv::Vector(x, y);
-    return true;
 }
 
 std::string pointLine(const char* keyword, const zv::Vector& point)
@@ -189,7 +153,7 @@ void LevelDocument::parseEntities()
             kind = SpawnTable::find(line);
             if (kind == nullptr)
             {
-                if (!isBlank(line))
+                if (!EntityReader::isBlankLine(line))
                 {
                     problem(i, "ignored: outside a block only " + SpawnTable::listKeywords(nullptr, true) +
                                    " mean something");
@@ -211,7 +175,7 @@ void LevelDocument::parseEntities()
         else if (startsWith(line, POSITION_LINE))
         {
             zv::Vector point;
-            const bool valid = readPoint(line, point);
+            const bool valid = EntityReader::readPoint(line, point);
             KindState& state = stateOf(*kind);
             int32_t target = blockActor;
             if (kind->placement == Placement::InFileOrder)
@@ -250,7 +214,7 @@ void LevelDocument::parseEntities()
             {
                 problem(i, std::string("ignored: a path point before any ") + kind->keyword + " position");
             }
-            else if (!readPoint(line, point))
+            else if (!EntityReader::readPoint(line, point))
             {
                 problem(i, "ignored: expected the keyword and two numbers, each after a single space");
             }
@@ -265,7 +229,7 @@ void LevelDocument::parseEntities()
                 m_actors[static_cast<size_t>(target)].pathLines.push_back(static_cast<int32_t>(i));
             }
         }
-        else if (!isBlank(line))
+        else if (!EntityReader::isBlankLine(line))
         {
             problem(i, SpawnTable::find(line) != nullptr
                            ? "ignored: blocks do not nest (is the \"end\" of the block above missing?)"
@@ -359,7 +323,7 @@ int32_t LevelDocument::addActor(const SpawnKind& kind, const zv::Vector& positio
     {
         lines.pop_back();
     }
-    if (!lines.empty() && !isBlank(lines.back()))
+    if (!lines.empty() && !EntityReader::isBlankLine(lines.back()))
     {
         lines.emplace_back();
     }
@@ -438,11 +402,12 @@ void LevelDocument::removeActor(int32_t actor)
         lines.emplace_back();
     }
     // One blank line went between this block and its neighbours; one goes with it.
-    if (first == 0 && lines.size() > 1 && isBlank(lines[0]))
+    if (first == 0 && lines.size() > 1 && EntityReader::isBlankLine(lines[0]))
     {
         lines.erase(lines.begin());
     }
-    else if (first > 0 && first < lines.size() && isBlank(lines[first - 1]) && isBlank(lines[first]))
+    else if (first > 0 && first < lines.size() && EntityReader::isBlankLine(lines[first - 1]) &&
+             EntityReader::isBlankLine(lines[first]))
     {
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first) - 1);
     }
