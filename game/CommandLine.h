@@ -1,23 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CommandLineParser.h"
+
 #include <string>
 
-namespace CLI
-{
-class App;
-}
-
-// Exit statuses of the command line, shared by every program of the game.
-inline constexpr int EXIT_BAD_USAGE = 2;
-// The value parseCommandLine gives when the program is to go on.
-inline constexpr int COMMAND_LINE_ACCEPTED = -1;
-
-// Parses argv with the options set up in app. --help prints the usage on standard output,
-// --version "PROGRAM VERSION"; both give 0. A bad command line gives a one-line error and the
-// usage on standard error and EXIT_BAD_USAGE. Returns the exit status to end with, or
-// COMMAND_LINE_ACCEPTED. Nothing else is done before this answers, so no file is touched.
-int parseCommandLine(CLI::App& app, int argc, char** argv);
+// The command line's rules are the engine's, shared by every program of the game.
+using zv::COMMAND_LINE_ACCEPTED;
+using zv::EXIT_BAD_USAGE;
+using zv::parseCommandLine;
 
 // What the game's command line asks for.
 struct GameOptions
