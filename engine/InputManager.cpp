@@ -4,6 +4,7 @@
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
 #include "EventMouse.h"
+#include "EventText.h"
 #include "GameManager.h"
 #include "WorldManager.h"
 
@@ -48,6 +49,7 @@ int InputManager::start()
     display.getWindow()->setKeyRepeatEnabled(false);
     m_held.fill(false);
     m_releasedForFocus.fill(false);
+    m_buttonsHeld.fill(false);
     m_focused = true;
     setStarted(true);
     return 0;
@@ -102,6 +104,7 @@ void InputManager::pollInput()
             break;
         case sf::Event::LostFocus:
             m_focused = false;
+            m_buttonsHeld.fill(false);
             releaseHeldKeys();
             break;
         case sf::Event::GainedFocus:
@@ -110,8 +113,15 @@ void InputManager::pollInput()
         case sf::Event::Closed:
             GameManager::instance().requestQuit();
             break;
+        case sf::Event::TextEntered:
+            world.broadcast(EventText(static_cast<uint32_t>(event.text.unicode)));
+            break;
+        case sf::Event::MouseButtonReleased:
+            setButtonHeld(static_cast<int32_t>(event.mouseButton.button), false);
+            break;
         // Positions are the picture's pixels, whatever the window's scale or fullscreen.
         case sf::Event::MouseButtonPressed:
+            setButtonHeld(static_cast<int32_t>(event.mouseButton.button), true);
             world.broadcast(EventMouse(MouseAction::ButtonPressed, static_cast<int32_t>(event.mouseButton.button),
                                        display.toPicture(event.mouseButton.x, event.mouseButton.y)));
             break;
@@ -125,6 +135,19 @@ void InputManager::pollInput()
     }
     // The window library reads the joysticks as it takes the window's events.
     pollGamepad();
+}
+
+bool InputManager::isButtonHeld(int32_t button) const
+{
+    return button >= 0 && button < MAX_MOUSE_BUTTONS && m_buttonsHeld[static_cast<size_t>(button)];
+}
+
+void InputManager::setButtonHeld(int32_t button, bool held)
+{
+    if (button >= 0 && button < MAX_MOUSE_BUTTONS)
+    {
+        m_buttonsHeld[static_cast<size_t>(button)] = held;
+    }
 }
 
 bool InputManager::isKeyHeld(int32_t key) const

@@ -12,6 +12,7 @@ namespace zv
 
 // Room for every key code the window library has (checked where the codes are read).
 inline constexpr int32_t MAX_KEY_CODES = 128;
+inline constexpr int32_t MAX_MOUSE_BUTTONS = 8;
 
 // Turns the window's pending key and mouse events into engine events for every object.
 class InputManager : public Manager
@@ -25,10 +26,10 @@ public:
     void stop() override;
 
     // Broadcasts one event per key press or release, mouse button press and mouse move, in the
-    // window's order. When the window loses the focus, every key still held is released (a
-    // release event each, in key-code order), since its real release would go to another
-    // window; the late release that may follow is dropped, and a key held while the focus
-    // came back acts only once pressed again. A close request ends the game
+    // window's order, and one text event per character typed. When the window loses the focus,
+    // every key still held is released (a release event each, in key-code order), since its real
+    // release would go to another window; the late release that may follow is dropped, and a key
+    // held while the focus came back acts only once pressed again. A close request ends the game
     // (GameManager::requestQuit). Every other window event is dropped. Returns at once without
     // a window. Then the first joystick's changes, each a press or release of its pad key
     // (padKey()), as if typed: these come with or without a window.
@@ -37,6 +38,9 @@ public:
     // kept alive by the caller; nullptr goes back to the library's).
     void setJoystickState(const JoystickState* state);
 
+    // Whether the mouse button (SFML's number) went down in the window and has not come up
+    // since; releases send no event, so a drag is a press, moves while this holds, and no more.
+    bool isButtonHeld(int32_t button) const;
     // Whether a press of the key has been passed on and its release not yet.
     bool isKeyHeld(int32_t key) const;
     // Whether the window has the keyboard focus, as its last focus event said (true until one
@@ -47,12 +51,14 @@ private:
     InputManager();
     void onKey(int32_t key, bool pressed);
     void releaseHeldKeys();
+    void setButtonHeld(int32_t button, bool held);
     void pollGamepad();
 
     std::array<bool, MAX_KEY_CODES> m_held{};
     // Released when the focus went, and not pressed since: its real release is a stale one.
     std::array<bool, MAX_KEY_CODES> m_releasedForFocus{};
     bool m_focused = true;
+    std::array<bool, MAX_MOUSE_BUTTONS> m_buttonsHeld{};
     Gamepad m_gamepad;
 };
 

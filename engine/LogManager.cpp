@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "LogManager.h"
 
+#include "Platform.h"
 #include "RunFolder.h"
 
 #include <cerrno>
@@ -28,12 +29,22 @@ LogManager& LogManager::instance()
 
 int LogManager::start()
 {
+    return open(false);
+}
+
+int LogManager::resume()
+{
+    return open(true);
+}
+
+int LogManager::open(bool append)
+{
     if (m_file != nullptr)
     {
         std::fclose(m_file);
     }
     m_writeFailed = false;
-    m_file = std::fopen(RunFolder::current().writePath(m_path).c_str(), "w");
+    m_file = Platform::openForWriting(RunFolder::current().writePath(m_path), append);
     if (m_file == nullptr)
     {
         setStarted(false);

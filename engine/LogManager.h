@@ -18,6 +18,9 @@ public:
 
     // Opens the file for writing, emptying it; -1 when it cannot be created.
     int start() override;
+    // Opens the file again for appending, keeping what this run wrote before it was stopped
+    // (a tool that lent the log to another file gives it back so); -1 when it cannot be opened.
+    int resume();
     void stop() override;
 
     // printf-style text written as it stands: no time stamp, no line end, and through to the
@@ -35,6 +38,7 @@ public:
 
 private:
     LogManager();
+    int open(bool append);
 
     std::string m_path = "zorvane.log";
     std::FILE* m_file = nullptr;

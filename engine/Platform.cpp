@@ -260,6 +260,28 @@ void Platform::install(Platform* platform)
     installed = platform;
 }
 
+std::FILE* Platform::openForWriting(const std::string& path, bool append)
+{
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC) | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+    {
+        return nullptr;
+    }
+    // Writes block again as a file's do; only the open had to be kept from waiting.
+    const int flags = fcntl(descriptor, F_GETFL);
+    std::FILE* file = flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0
+                          ? nullptr
+                          : fdopen(descriptor, append ? "a" : "w");
+    if (file == nullptr)
+    {
+        const int reason = errno;
+        ::close(descriptor);
+        errno = reason;
+    }
+    return file;
+}
+
 int Platform::replaceFile(const std::string& path, const std::string& content, std::string& error)
 {
     // A rename would replace a file the player made read-only: honour the mark instead.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace zv
@@ -62,6 +63,11 @@ public:
     static Platform& current();
     // Installs a platform (borrowed: the caller keeps it alive); nullptr restores the system's.
     static void install(Platform* platform);
+
+    // Opens path for writing from its start, as fopen(path, "w") does (or at its end, keeping
+    // what it holds, with append), but never waits: a FIFO nobody reads is refused (nullptr,
+    // errno ENXIO) instead of blocking the program for good.
+    static std::FILE* openForWriting(const std::string& path, bool append = false);
 
     // Writes content to a new file beside path (path + ".new"), flushes it to the disk and renames
     // it over path, so path holds its old or its new content whatever happens meanwhile (a crash, a

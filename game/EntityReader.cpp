@@ -13,20 +13,14 @@
 namespace
 {
 
-// The keywords every block knows, compared byte for byte.
-constexpr char BLOCK_END[] = "end";
-constexpr char POSITION_LINE[] = "pos";
-constexpr char PATH_LINE[] = "path";
+constexpr const char* BLOCK_END = ENTITY_BLOCK_END;
+constexpr const char* POSITION_LINE = ENTITY_POSITION_LINE;
+constexpr const char* PATH_LINE = ENTITY_PATH_LINE;
 constexpr char BAD_POINT[] = "expected the keyword and two numbers, each after a single space";
 
 bool startsWith(const std::string& line, const std::string& prefix)
 {
     return line.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool isBlank(const std::string& line)
-{
-    return line.find_first_not_of(" \t") == std::string::npos;
 }
 
 // The longest number at the start of field, after white space; false when there is none or it
@@ -43,8 +37,9 @@ bool readNumber(const char* field, float& value)
     return true;
 }
 
-// A "pos" or "path" line's point: x is read after the line's first space, y after its second.
-bool readPoint(const std::string& line, zv::Vector& point)
+} // namespace
+
+bool EntityReader::readPoint(const std::string& line, zv::Vector& point)
 {
     const size_t first = line.find(' ');
     const size_t second = first == std::string::npos ? std::string::npos : line.find(' ', first + 1);
@@ -62,7 +57,10 @@ bool readPoint(const std::string& line, zv::Vector& point)
     return true;
 }
 
-} // namespace
+bool EntityReader::isBlankLine(const std::string& line)
+{
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
 
 EntityReader::EntityReader(Level& level, std::vector<zv::Object*>& entities, zv::Object*& player,
                            const std::string& path, EntityFileReport* report)
@@ -129,7 +127,7 @@ void EntityReader::openBlock(const std::string& line, int32_t lineNumber)
     const SpawnKind* kind = SpawnTable::find(line);
     if (kind == nullptr)
     {
-        ignore(lineNumber, isBlank(line) ? "blank line"
+        ignore(lineNumber, isBlankLine(line) ? "blank line"
                            : line == BLOCK_END
                                ? "\"end\" outside a block"
                                : "outside a block only " + SpawnTable::listKeywords(nullptr, true) + " mean something");
@@ -157,7 +155,7 @@ void EntityReader::openBlock(const std::string& line, int32_t lineNumber)
 
 void EntityReader::ignoreInBlock(const std::string& line, int32_t lineNumber)
 {
-    if (isBlank(line))
+    if (isBlankLine(line))
     {
         ignore(lineNumber, "blank line");
     }

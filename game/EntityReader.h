@@ -15,6 +15,12 @@ namespace zv
 class Object;
 }
 
+// The words of an entity file, compared byte for byte (a string compared in several files is one
+// named constant).
+inline constexpr char ENTITY_BLOCK_END[] = "end";
+inline constexpr char ENTITY_POSITION_LINE[] = "pos";
+inline constexpr char ENTITY_PATH_LINE[] = "path";
+
 // What one reading of an entity file did, for tools that check level files: every line it
 // ignored and why, and the lines that made and placed each actor. The game asks for none.
 struct EntityFileReport
@@ -58,6 +64,13 @@ public:
     void readLine(const std::string& line, int32_t lineNumber);
     // The line of the block the file left open, or 0.
     int32_t getOpenBlockLine() const { return m_kind == nullptr ? 0 : m_blockLine; }
+
+    // The line rules, for anything that must read a line exactly as the game does (the level
+    // editor). A "pos" or "path" line's point: x after the line's first space, y after its
+    // second; false when either is no finite number or there is no second space.
+    static bool readPoint(const std::string& line, zv::Vector& point);
+    // Nothing but spaces and tabs.
+    static bool isBlankLine(const std::string& line);
 
 private:
     // What the reader keeps of one kind while it reads.

@@ -2,6 +2,7 @@
 #include "GameActions.h"
 
 #include "Gamepad.h"
+#include "InputManager.h"
 #include "KeyName.h"
 
 #include <SFML/Window/Keyboard.hpp>
@@ -10,6 +11,12 @@ namespace
 {
 
 using Key = sf::Keyboard;
+
+// One of the editor's keys, which cannot be rebound.
+zv::ActionBinding editorKey(GameAction action, const char* name, int32_t key)
+{
+    return {static_cast<zv::ActionId>(action), name, {key, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, true};
+}
 
 constexpr int32_t pad(zv::PadControl control)
 {
@@ -54,6 +61,33 @@ const zv::ActionBinding DEFAULT_ACTIONS[] = {
      "fullscreen",
      {Key::F11, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY},
      false},
+    editorKey(GameAction::EditorUp, "editor-up", Key::Up),
+    editorKey(GameAction::EditorLeft, "editor-left", Key::Left),
+    editorKey(GameAction::EditorDown, "editor-down", Key::Down),
+    editorKey(GameAction::EditorRight, "editor-right", Key::Right),
+    editorKey(GameAction::EditorBackspace, "editor-backspace", Key::BackSpace),
+    editorKey(GameAction::EditorDelete, "editor-delete", Key::Delete),
+    editorKey(GameAction::EditorNewline, "editor-newline", Key::Return),
+    editorKey(GameAction::EditorHelp, "editor-help", Key::F1),
+    editorKey(GameAction::EditorAgent, "editor-agent", Key::F2),
+    editorKey(GameAction::EditorGuard, "editor-guard", Key::F3),
+    editorKey(GameAction::EditorWaypoint, "editor-waypoint", Key::F4),
+    editorKey(GameAction::EditorNextGuard, "editor-next-guard", Key::Tab),
+    editorKey(GameAction::EditorGoal, "editor-goal", Key::F5),
+    editorKey(GameAction::EditorRemove, "editor-remove", Key::F6),
+    editorKey(GameAction::EditorPreview, "editor-preview", Key::F7),
+    editorKey(GameAction::EditorCheck, "editor-check", Key::F8),
+    editorKey(GameAction::EditorPlay, "editor-play", Key::F9),
+    {static_cast<zv::ActionId>(GameAction::EditorControl),
+     "editor-control",
+     {Key::LControl, Key::RControl, zv::NO_KEY, zv::NO_KEY},
+     true},
+    editorKey(GameAction::EditorSave, "editor-save", Key::S),
+    editorKey(GameAction::EditorUndo, "editor-undo", Key::Z),
+    editorKey(GameAction::EditorRedo, "editor-redo", Key::Y),
+    editorKey(GameAction::EditorLeave, "editor-leave", Key::Escape),
+    editorKey(GameAction::EditorYes, "editor-yes", Key::Y),
+    editorKey(GameAction::EditorNo, "editor-no", Key::N),
 };
 
 constexpr int32_t DEFAULT_ACTION_COUNT = static_cast<int32_t>(sizeof DEFAULT_ACTIONS / sizeof DEFAULT_ACTIONS[0]);
@@ -100,4 +134,21 @@ std::string actionKeyName(GameAction action)
         }
     }
     return "(no key)";
+}
+
+bool isActionHeld(GameAction action)
+{
+    const zv::ActionBinding* row = gameActions().find(static_cast<zv::ActionId>(action));
+    if (row == nullptr)
+    {
+        return false;
+    }
+    for (const int32_t key : row->keys)
+    {
+        if (key != zv::NO_KEY && zv::InputManager::instance().isKeyHeld(key))
+        {
+            return true;
+        }
+    }
+    return false;
 }

@@ -25,6 +25,32 @@ enum class GameAction : zv::ActionId
     Continue = 8, // on the title: a game at the furthest level reached
     Mute = 9,     // all sound off and on, anywhere
     Fullscreen = 10,
+
+    // The level editor's keys: fixed, so that what the help lists is what works everywhere.
+    EditorUp = 32,
+    EditorLeft = 33,
+    EditorDown = 34,
+    EditorRight = 35,
+    EditorBackspace = 36,
+    EditorDelete = 37,
+    EditorNewline = 38,
+    EditorHelp = 39,
+    EditorAgent = 40,
+    EditorGuard = 41,
+    EditorWaypoint = 42,
+    EditorNextGuard = 43,
+    EditorGoal = 44,
+    EditorRemove = 45,
+    EditorPreview = 46,
+    EditorCheck = 47,
+    EditorPlay = 48,
+    EditorControl = 49, // held with the three below
+    EditorSave = 50,
+    EditorUndo = 51,
+    EditorRedo = 52,
+    EditorLeave = 53,
+    EditorYes = 54,
+    EditorNo = 55,
 };
 
 // The game's default keys, one row per action in GameAction order.
@@ -39,6 +65,8 @@ zv::ActionMap& gameActions();
 bool isActionPress(const zv::Event& event, GameAction action);
 // Whether key is bound to action in the game's map.
 bool isActionKey(GameAction action, int32_t key);
+// Whether one of action's keys is held down now.
+bool isActionHeld(GameAction action);
 // The name of the action's first key in the game's map, for texts that tell the player which key
 // to press ("P"); "(no key)" for an action left without one.
 std::string actionKeyName(GameAction action);

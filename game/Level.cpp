@@ -28,6 +28,11 @@ Level::Level()
     readLevelList(m_listPath);
 }
 
+Level::Level(WithoutGame)
+{
+    setTypeName(LEVEL_TYPE);
+}
+
 Level::~Level()
 {
     // A screen may outlive the level (shut-down, or one made by hand); it must not call back
@@ -86,7 +91,7 @@ int Level::onStep()
     {
         m_restarting = false;
         zv::WorldManager::instance().setViewPosition(zv::Vector(0.0f, 0.0f));
-        loadLevel(filePrefix(m_currentLevel));
+        loadLevel(prefixOf(m_currentLevel));
     }
     else if (m_caught)
     {
@@ -237,7 +242,7 @@ void Level::startLevel(int32_t n)
     const bool listed = n >= 0 && static_cast<size_t>(n) < m_levelNames.size();
     const std::string name = listed ? m_levelNames[static_cast<size_t>(n)] : std::string();
     dropTransition();
-    m_transition = new TransitionScreen(name, this, filePrefix(n));
+    m_transition = new TransitionScreen(name, this, prefixOf(n));
 }
 
 void Level::nextLevel()

@@ -51,6 +51,11 @@ public:
     void resizeGrid(int32_t width, int32_t height) { m_grid.resize(width, height); }
     // Builds the tile grid from a layout file and sets the world boundary, never smaller than the window.
     void readLayout(const std::string& path) { m_grid.readLayout(path); }
+    // The same from a layout's lines; name is the file the messages speak of.
+    void readLayoutLines(const std::vector<std::string>& lines, const std::string& name)
+    {
+        m_grid.readLayoutLines(lines, name);
+    }
     // Clears the current level, then reads prefix + "-layout.txt" and prefix + "-entities.txt".
     void loadLevel(const std::string& filePrefix);
     // Hands the level's actors and tiles to the world for removal.
@@ -97,6 +102,16 @@ public:
     // that cannot be read (missing, not a regular file, over MAX_LEVEL_LIST_BYTES) counts as
     // empty (one empty line) and is logged.
     static std::vector<std::string> readLines(const std::string& path);
+
+protected:
+    // A level that only holds a layout and actors, with no game around it: no music is started
+    // and no level list is read.
+    struct WithoutGame
+    {
+    };
+    explicit Level(WithoutGame);
+    // Where level n's files are: filePrefix(n) for the game's own levels.
+    virtual std::string prefixOf(int32_t n) const { return filePrefix(n); }
 
 private:
     int onStep();

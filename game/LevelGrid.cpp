@@ -32,6 +32,11 @@ void LevelGrid::readLayout(const std::string& path)
 {
     std::vector<std::string> lines;
     LevelFile::readLines(path, MAX_LAYOUT_BYTES, lines);
+    readLayoutLines(lines, path);
+}
+
+void LevelGrid::readLayoutLines(const std::vector<std::string>& lines, const std::string& path)
+{
     size_t longest = 0;
     for (const std::string& line : lines)
     {
@@ -45,6 +50,7 @@ void LevelGrid::readLayout(const std::string& path)
         LevelFile::log("Level layout %s spans more than %lli cells: only %zu rows of %zu columns are read\n",
                        path.c_str(), static_cast<long long>(LEVEL_MAX_GRID_CELLS), rows, columns);
     }
+    const bool sameSize = static_cast<size_t>(m_width) == columns && static_cast<size_t>(m_height) == rows;
     resize(static_cast<int32_t>(columns), static_cast<int32_t>(rows));
 
     // Every cell is written, so a grid read over an older one holds only the new layout's tiles.
@@ -56,6 +62,11 @@ void LevelGrid::readLayout(const std::string& path)
         const std::string& line = lines[row];
         for (size_t column = 0; column < columns; ++column)
         {
+            Tile*& cell = m_tiles[row * columns + column];
+            if (sameSize && cell != nullptr && column < line.size() && cell->getCharacter() == line[column])
+            {
+                continue;
+            }
             // A tile the full world refused would never be stepped, drawn or deleted: none is made.
             Tile* tile = nullptr;
             if (column < line.size() && world.getObjects().getCount() < tileRoom)
@@ -67,7 +78,6 @@ void LevelGrid::readLayout(const std::string& path)
             {
                 ++leftOut;
             }
-            Tile*& cell = m_tiles[row * columns + column];
             if (cell != nullptr)
             {
                 m_removals.remove(cell);

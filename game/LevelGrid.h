@@ -26,6 +26,9 @@ public:
     void resize(int32_t width, int32_t height);
     // Builds the grid from a layout file and sets the world boundary, never smaller than the window.
     void readLayout(const std::string& path);
+    // The same from lines already read; name is the file the messages speak of. A grid of the
+    // same size keeps the tiles whose character is unchanged, so a small edit makes few tiles.
+    void readLayoutLines(const std::vector<std::string>& lines, const std::string& name);
     // Hands every tile to the world for removal and empties the grid.
     void clear();
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CommandLine.h"
 #include "DisplayManager.h"
+#include "Editor.h"
 #include "GameAssets.h"
 #include "GameManager.h"
 #include "GlobalKeys.h"
@@ -40,7 +41,8 @@ void reportStartFailure()
 
 int main(int argc, char* argv[])
 {
-    const int commandLine = readGameCommandLine(argc, argv);
+    GameOptions options;
+    const int commandLine = readGameCommandLine(argc, argv, options);
     if (commandLine != COMMAND_LINE_ACCEPTED)
     {
         return commandLine;
@@ -48,6 +50,10 @@ int main(int argc, char* argv[])
     if (chooseDataFolder() != 0)
     {
         return 1;
+    }
+    if (options.edit)
+    {
+        return runEditor(options);
     }
     zv::GameManager& game = zv::GameManager::instance();
     if (game.start() != 0)

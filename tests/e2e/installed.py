@@ -12,6 +12,7 @@ import os
 import signal
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -83,6 +84,43 @@ def installed(game):
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120, cwd=game.elsewhere)
     expect(done.returncode == 0, "the installed checker finds problems: " + done.stdout.decode(errors="replace"))
     log("ok: the installed checker passes the installed levels")
+
+    # The level editor works on the player's own copy: a new level and the list naming it are
+    # saved in the state folder; the installed data stays as it was.
+    installed_list = os.path.join(game.prefix, "share", "games", "zorvane", "levels", "names.txt")
+    with open(installed_list) as f:
+        names = f.read()
+    count = len(names.split("\n"))
+    env = dict(os.environ, DISPLAY=game.display, HOME=game.home, ALSOFT_CONF=os.path.join(game.work, "alsoft.conf"))
+    env.pop("XDG_STATE_HOME", None)
+    editor = subprocess.Popen(game.command + ["--edit", str(count), "--name", "My Level"], cwd=game.elsewhere, env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = ""
+        for _ in range(300):
+            window = game.tool(["xdotool", "search", "--onlyvisible", "--name", "^Zorvane editor$"], check=False).strip()
+            if window:
+                break
+            time.sleep(0.1)
+        expect(window != "", "the installed editor showed no window")
+        window = window.split()[0]
+        game.tool(["xdotool", "mousemove", "--window", window, "512", "384"], check=False)
+        game.tool(["xdotool", "windowfocus", "--sync", window], check=False)
+        game.tool(["xdotool", "type", "=="])
+        game.tool(["xdotool", "key", "ctrl+s", "Escape"])
+        expect(editor.wait(timeout=30) == 0, "the installed editor did not end cleanly")
+    finally:
+        if editor.poll() is None:
+            editor.kill()
+    own = os.path.join(game.state, "levels")
+    with open(os.path.join(own, "level%d-layout.txt" % count)) as f:
+        expect(f.read() == "==", "the new level's layout is not in the state folder")
+    with open(os.path.join(own, "names.txt")) as f:
+        expect(f.read() == names + "\nMy Level", "the player's list does not name the new level")
+    with open(installed_list) as f:
+        expect(f.read() == names, "the installed list was changed")
+    expect(os.listdir(game.elsewhere) == [], "the editor wrote into the folder it was started in")
+    log("ok: the installed editor saves a new level and the list in the state folder only")
 
     # Without HOME and XDG_STATE_HOME there is nowhere to write.
     env = {k: v for k, v in os.environ.items() if k not in ("HOME", "XDG_STATE_HOME")}

@@ -373,6 +373,7 @@ class Game:
         self.exit_status = None
         # How the game is started; a scenario may start another copy of it, elsewhere.
         self.command = ["./zorvane"]
+        self.window_name = "Zorvane"
         self.cwd = self.work
         self.environment = {}
 
@@ -469,13 +470,14 @@ class Game:
         deadline = time.monotonic() + 30
         while self.window is None and time.monotonic() < deadline:
             self.check_running("before its window appeared")
-            found = self.tool(["xdotool", "search", "--onlyvisible", "--name", "^Zorvane$"], check=False)
+            found = self.tool(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % self.window_name],
+                              check=False)
             if found.strip():
                 self.window = found.split()[0]
             else:
                 time.sleep(0.1)
         if self.window is None:
-            raise Failure("no window named Zorvane within 30 s")
+            raise Failure("no window named %s within 30 s" % self.window_name)
         # Without a window manager the keyboard follows the pointer: put it on the window.
         self.tool(["xdotool", "mousemove", "--window", self.window, "512", "384"], check=False)
         self.tool(["xdotool", "windowfocus", "--sync", self.window], check=False)

@@ -5,6 +5,7 @@
 #include "EventKeyboard.h"
 #include "EventMouse.h"
 #include "EventStep.h"
+#include "EventText.h"
 #include "GameManager.h"
 #include "ResourceManager.h"
 #include "TestSupport.h"
@@ -42,10 +43,22 @@ std::vector<std::string>& seen()
     return all;
 }
 
+// The characters of the text events, which come beside the key events.
+std::string& typed()
+{
+    static std::string all;
+    return all;
+}
+
 void record(const zv::Event& event)
 {
     std::ostringstream line;
     const std::string& type = event.getTypeName();
+    if (type == zv::TEXT_EVENT)
+    {
+        typed() += static_cast<char>(static_cast<const zv::EventText&>(event).getCharacter());
+        return;
+    }
     if (type == zv::KEYBOARD_EVENT)
     {
         const auto& key = static_cast<const zv::EventKeyboard&>(event);
@@ -80,6 +93,7 @@ protected:
     {
         WorldTest::SetUp();
         seen().clear();
+        typed().clear();
         const std::string problem = zvtest::displayProblem();
         ASSERT_TRUE(problem.empty()) << problem;
         m_x = zvtest::openXDisplay();
@@ -198,6 +212,38 @@ TEST_F(InputTest, ThreeKeyPressesReachObjectsBeforeTheFirstStep)
     EXPECT_EQ(seen(),
               (std::vector<std::string>{keyLine("pressed", sf::Keyboard::Space), keyLine("pressed", sf::Keyboard::Q),
                                         keyLine("pressed", sf::Keyboard::S), zv::STEP_EVENT}));
+}
+
+// A text field types what the keys make, shift and all; the keys themselves still arrive as keys.
+TEST_F(InputTest, TypedKeysAlsoArriveAsTheirCharacters)
+{
+    press(XK_e);
+    release(XK_e);
+    press(XK_equal);
+    release(XK_equal);
+    press(XK_BackSpace);
+    release(XK_BackSpace);
+    deliver();
+    InputManager::instance().pollInput();
+    EXPECT_EQ(typed(), "e=\b");
+    EXPECT_EQ(seen().size(), 6u);
+}
+
+// A drag is a press, moves while the button is held, and a release that only clears the hold.
+TEST_F(InputTest, AMouseButtonIsHeldFromItsPressToItsRelease)
+{
+    EXPECT_FALSE(InputManager::instance().isButtonHeld(sf::Mouse::Left));
+    sendPointer(ButtonPress, 40, 50, Button1);
+    deliver();
+    InputManager::instance().pollInput();
+    EXPECT_TRUE(InputManager::instance().isButtonHeld(sf::Mouse::Left));
+    EXPECT_FALSE(InputManager::instance().isButtonHeld(sf::Mouse::Right));
+    sendPointer(ButtonRelease, 40, 50, Button1);
+    deliver();
+    InputManager::instance().pollInput();
+    EXPECT_FALSE(InputManager::instance().isButtonHeld(sf::Mouse::Left));
+    EXPECT_FALSE(InputManager::instance().isButtonHeld(-1));
+    EXPECT_FALSE(InputManager::instance().isButtonHeld(zv::MAX_MOUSE_BUTTONS));
 }
 
 TEST_F(InputTest, ReleaseReportsTheSameKey)

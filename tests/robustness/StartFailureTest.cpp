@@ -54,6 +54,17 @@ TEST(StartFailure, LogThatIsAFolderStopsTheGameWithAMessage)
     zvtest::removeFolder(folder);
 }
 
+// A FIFO nobody reads would hold the game's start for good.
+TEST(StartFailure, LogThatIsAFifoStopsTheGameWithAMessage)
+{
+    const std::string folder = zvtest::makeFolder("log-is-a-fifo");
+    ASSERT_EQ(mkfifo((folder + "/zorvane.log").c_str(), 0644), 0);
+    const Outcome outcome = runGame(folder, false);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_THAT(outcome.errors, ::testing::StartsWith(NO_LOG));
+    zvtest::removeFolder(folder);
+}
+
 TEST(StartFailure, ReadOnlyWorkingDirectoryStopsTheGameWithAMessage)
 {
     const std::string folder = zvtest::makeFolder("read-only");

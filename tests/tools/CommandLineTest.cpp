@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -164,3 +166,29 @@ TEST(SynthWrite, FailedWriteLeavesTheOldFileAndNoPartOfTheNew)
 }
 
 } // namespace
+
+// The editor's level number is checked against the list before anything opens: a number that
+// is none or past the list's end (its length makes a new level) is one line and status 2.
+TEST(CommandLineEdit, ALevelOutsideTheListIsOneLineWithStatus2)
+{
+    const fs::path folder = zvtest::temporaryPath("cli-edit");
+    fs::remove_all(folder);
+    fs::create_directories(folder / "levels");
+    zvtest::writeFile((folder / "levels" / "names.txt").string(), "Dock\nYard");
+    for (const char* arguments :
+         {"--edit 3", "--edit -1", "--edit x", "--edit 1.5", "--edit ''", "--edit 99999999", "--edit 2 --name ''"})
+    {
+        SCOPED_TRACE(arguments);
+        const fs::path err = folder.string() + ".err";
+        const std::string command = "cd '" + folder.string() + "' && env -u DISPLAY timeout 60 '" ZV_GAME_BINARY "' " +
+                                    arguments + " </dev/null >/dev/null 2>'" + err.string() + "'";
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+        const std::string message = zvtest::readFile(err.string());
+        EXPECT_EQ(message.rfind("zorvane: ", 0), 0u) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_FALSE(fs::exists(folder / "zorvane.log"));
+        fs::remove(err);
+    }
+    fs::remove_all(folder);
+}

@@ -137,10 +137,11 @@ bool LevelChecker::startEngine(const std::string& assetsFolder, CampaignReport& 
         return false;
     }
     m_log->end();
-    zv::WorldManager::instance().start();
     zv::ResourceManager& resources = zv::ResourceManager::instance();
+    // A program that runs the engine itself (the game's editor) keeps its store and its world.
+    m_started = !resources.isStarted();
+    zv::WorldManager::instance().start();
     resources.start();
-    m_started = true;
     bool loaded = true;
     for (const SpriteFile& sprite : ACTOR_SPRITES)
     {

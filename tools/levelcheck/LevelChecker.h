@@ -28,7 +28,8 @@ class LevelChecker
 {
 public:
     explicit LevelChecker(CheckOptions options);
-    // Stops the engine parts it started and removes its log file.
+    // Stops the engine parts it started (none when the store was running already) and removes
+    // its log file.
     ~LevelChecker();
     LevelChecker(const LevelChecker&) = delete;
     LevelChecker& operator=(const LevelChecker&) = delete;

@@ -11,20 +11,34 @@ LogCapture::LogCapture(std::string path) : m_path(std::move(path)) {}
 
 LogCapture::~LogCapture()
 {
-    zv::LogManager::instance().stop();
+    if (zv::LogManager::instance().getPath() == m_path)
+    {
+        zv::LogManager::instance().stop();
+    }
     std::remove(m_path.c_str());
 }
 
 int LogCapture::begin()
 {
     zv::LogManager& log = zv::LogManager::instance();
+    if (log.isStarted() && log.getPath() != m_path)
+    {
+        m_hostPath = log.getPath();
+    }
     log.setPath(m_path);
     return log.start();
 }
 
 std::vector<std::string> LogCapture::end()
 {
-    zv::LogManager::instance().stop();
+    zv::LogManager& log = zv::LogManager::instance();
+    log.stop();
+    if (!m_hostPath.empty())
+    {
+        log.setPath(m_hostPath);
+        log.resume();
+        m_hostPath.clear();
+    }
     std::vector<std::string> lines;
     std::ifstream file(m_path);
     for (std::string line; std::getline(file, line);)

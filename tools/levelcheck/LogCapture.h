@@ -17,11 +17,13 @@ public:
 
     // Empties the file and starts the log into it; -1 when the file cannot be made.
     int begin();
-    // Stops the log and gives the lines written since begin().
+    // Stops the log and gives the lines written since begin(). A log that was open before
+    // begin() is opened again where it was, for appending.
     std::vector<std::string> end();
 
     const std::string& getPath() const { return m_path; }
 
 private:
     std::string m_path;
+    std::string m_hostPath; // the log's own file while lent; empty when none was open
 };

@@ -4,6 +4,8 @@
 //
 // Usage: zorvane-synth ASSET_FOLDER   (writes music/*.wav and sounds/*.wav below it)
 
+#include "CommandLineParser.h"
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
@@ -1127,31 +1129,16 @@ int main(int argc, char** argv)
                  "zorvane-synth");
     // Required, but checked after the parse, so that an unknown option is what gets named.
     app.add_option("ASSET_FOLDER", assetFolder, "The folder to write music/ and sounds/ below (required)");
-    app.set_version_flag("--version", std::string("zorvane-synth ") + ZV_VERSION, "Print the version and exit");
-    // The parser reports by exception; they end here. It answers before any file is touched.
-    try
+    // It answers before any file is touched.
+    const int commandLine = zv::parseCommandLine(app, argc, argv);
+    if (commandLine != zv::COMMAND_LINE_ACCEPTED)
     {
-        app.parse(argc, argv);
-    }
-    catch (const CLI::CallForHelp&)
-    {
-        std::cout << app.help();
-        return 0;
-    }
-    catch (const CLI::CallForVersion& version)
-    {
-        std::cout << version.what() << '\n';
-        return 0;
-    }
-    catch (const CLI::ParseError& error)
-    {
-        std::cerr << "zorvane-synth: " << error.what() << '\n' << app.help();
-        return 2;
+        return commandLine;
     }
     if (assetFolder.empty())
     {
         std::cerr << "zorvane-synth: ASSET_FOLDER is required\n" << app.help();
-        return 2;
+        return zv::EXIT_BAD_USAGE;
     }
     const std::filesystem::path root = assetFolder;
     for (const char* folder : {"music", "sounds"})

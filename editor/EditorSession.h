@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "EditorCheck.h"
+#include "LevelDocument.h"
+#include "Vector.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class PreviewLevel;
+struct SpawnKind;
+
+namespace zv
+{
+class Event;
+class Object;
+} // namespace zv
+
+inline constexpr char EDITOR_WINDOW_TITLE[] = "Zorvane editor";
+
+// What the editor opens: level number of the run folder's list and its name there.
+struct EditorLevel
+{
+    int32_t number = 0;
+    std::string name;
+    std::vector<std::string> list; // the level list's lines as read
+    bool listExists = false;
+    bool inList = false; // false: a new level, added to the list when first saved
+    bool renamed = false;
+};
+
+// One sitting of the level editor: the level's text with its undo history, the cursor and the
+// view, and the editor's world (the preview level and the screen that draws and takes the keys),
+// which is made afresh after every check and play, so those can have the world to themselves.
+class EditorSession
+{
+public:
+    explicit EditorSession(EditorLevel level);
+
+    // Reads the level's files; what they hold that the game would not read as an author means
+    // is listed on the screen and in the log.
+    void open();
+    // Runs the editor until the author leaves (or a close request or quit signal ends it).
+    void run();
+
+    // For the screen.
+    int handleEvent(const zv::Event& event);
+    // The layer under the actors, or the one over everything.
+    void draw(bool over);
+
+    // For tests and the benchmark: the editor's state as the keys leave it.
+    const LevelDocument& getDocument() const { return m_document; }
+    const EditHistory& getHistory() const { return m_history; }
+    EditorCell getCursor() const { return m_cursor; }
+    bool isPreviewOn() const { return m_preview; }
+    void setPreview(bool on) { m_preview = on; }
+    const std::vector<std::string>& getPanel() const { return m_panel; }
+    const std::string& getStatus() const { return m_status; }
+    // Makes the editor's world: the preview level and the screen.
+    void buildWorld();
+    // Brings the preview's tiles and guards up to date with the text.
+    void updatePreview();
+
+private:
+    enum class Request
+    {
+        None,
+        Leave,
+        Check,
+        Play,
+    };
+
+    void onKey(const zv::Event& event);
+    void onText(uint32_t character);
+    void onMouse(const zv::Event& event);
+    void onStep();
+    bool onCommandKey(const zv::Event& event);
+    void moveCursor(int32_t dx, int32_t dy);
+    void type(char character);
+    void paintTo(const EditorCell& cell);
+    // Ends a drag whose button has come up: its painting becomes one step of the history.
+    void finishDrag();
+    void placeSingle(bool goal);
+    void addGuard();
+    void addWaypoint();
+    void nextGuard();
+    void removeUnderCursor();
+    void save();
+    void undo(bool back);
+    void leave();
+    void endRun(Request request);
+    // After an edit: a new step of the history; what a check showed is out of date.
+    void changed();
+    void keepCursorInView();
+    EditorCell cellAtPixel(const zv::Vector& pixel) const;
+
+    void keepUnsaved();
+    void tearDownWorld();
+    void check();
+    void play();
+    void drawText(int32_t column, int32_t row, const std::string& text, int colour) const;
+    void drawLevelMarks() const;
+    void drawPaths() const;
+    void drawActors() const;
+    void drawPanel() const;
+    void drawHelp() const;
+    void drawStatus() const;
+    void showPanel(const std::vector<std::string>& lines);
+    const SpawnKind* kindWith(bool (*test)(const SpawnKind& kind)) const;
+    std::string layoutName() const;
+    std::string entitiesName() const;
+    std::string describe() const;
+
+    EditorLevel m_level;
+    LevelDocument m_document;
+    EditHistory m_history;
+    bool m_layoutWritable = true;   // false: the file could not be read, so it is not replaced
+    bool m_entitiesWritable = true; // likewise
+    EditorCell m_cursor;
+    int32_t m_viewColumn = 0; // the view's corner, cells
+    int32_t m_viewRow = 0;
+    int32_t m_selected = -1; // the selected guard, counted among the actors with a path
+    char m_brush = 0;        // the last character typed, which a drag paints; 0 before any
+    bool m_dragging = false;
+    EditorCell m_dragCell;
+    int32_t m_heldMove = -1; // the arrow held down, as an index into the moves; -1 for none
+    int32_t m_heldSteps = 0; // steps
+    bool m_preview = false;
+    bool m_help = false;
+    bool m_asking = false; // "leave without saving?" is showing
+    std::vector<std::string> m_panel;
+    EditorCheckResult m_check;
+    std::string m_status;
+    Request m_request = Request::None;
+    std::string m_playMessage;
+
+    PreviewLevel* m_previewLevel = nullptr; // owned by the world
+    zv::Object* m_screen = nullptr;         // owned by the world
+    std::vector<zv::Object*> m_guards;      // owned by the world; the preview's walking guards
+    LevelText m_builtText;                  // what the preview was last built from
+    bool m_guardsBuilt = false;
+};

@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The level editor through the real binary and its real window: keys and clicks sent with
+xdotool, the files it saves read back, the level it makes checked and played."""
+
+import filecmp
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+from zve2e import CELL_H, CELL_W, CYAN, GREEN, MAGENTA, RED, Failure, Game, log
+
+EDITOR_WINDOW = "Zorvane editor"
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read().decode()
+
+
+class Editor(Game):
+    """The game started as zorvane --edit with arguments, in its own copy of a levels folder."""
+
+    def __init__(self, run_dir, levels_dir, arguments, prepare=None):
+        super().__init__(run_dir, levels_dir, prepare)
+        self.command = ["./zorvane", "--edit"] + arguments
+        self.window_name = EDITOR_WINDOW
+
+    def type(self, text):
+        self.check_running("before typing " + repr(text))
+        self.tool(["xdotool", "type", "--delay", "8", text])
+
+    def keys(self, *keys):
+        for key in keys:
+            self.press(key)
+
+    def move(self, dx, dy):
+        """Moves the cursor with the arrow keys."""
+        key = "Right" if dx > 0 else "Left"
+        self.keys(*([key] * abs(dx)))
+        key = "Down" if dy > 0 else "Up"
+        self.keys(*([key] * abs(dy)))
+
+    def cell_pixel(self, column, row):
+        # The middle of the cell's black square, which sits a fifth of a cell below its glyph.
+        return int(column * CELL_W + CELL_W / 2 - CELL_W / 10), int(row * CELL_H + CELL_H / 5 + CELL_H / 2)
+
+    def click(self, column, row):
+        x, y = self.cell_pixel(column, row)
+        self.tool(["xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "1"])
+
+    def drag(self, start, end):
+        x0, y0 = self.cell_pixel(*start)
+        x1, y1 = self.cell_pixel(*end)
+        self.tool(["xdotool", "mousemove", "--window", self.window, str(x0), str(y0), "mousedown", "1"])
+        for k in range(1, 6):
+            x = x0 + (x1 - x0) * k // 5
+            y = y0 + (y1 - y0) * k // 5
+            self.tool(["xdotool", "mousemove", "--window", self.window, str(x), str(y)])
+            time.sleep(0.03)
+        self.tool(["xdotool", "mouseup", "1"])
+
+    def wait_log(self, text, seconds=20):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.check_running("while waiting for %r in zorvane.log" % text)
+            if os.path.exists(self.log_path()) and text in self.read_log():
+                log("ok: logged " + repr(text))
+                return
+            time.sleep(0.05)
+        raise Failure("zorvane.log did not say %r within %d s" % (text, seconds))
+
+    def level_file(self, name):
+        return os.path.join(self.work, "levels", name)
+
+
+ROOM = ["=" * 50] + ["|" + " " * 48 + "|"] * 12 + ["=" * 50]
+
+
+def new_level(run_dir, levels_dir, levelcheck):
+    """A level made from nothing: walls typed and painted, the agent, a guard walking between two
+    waypoints and the goal; saved, then checked, played, and read back."""
+    with Editor(run_dir, levels_dir, ["3", "--name", "Test Yard"]) as game:
+        for i, line in enumerate(ROOM):
+            game.type(line)
+            if i + 1 < len(ROOM):
+                game.press("Return")
+        # A stray character, taken back.
+        game.type("#")
+        game.press("ctrl+z")
+        # Back to the top-left corner, then to the agent's cell by keys.
+        game.move(-55, -15)
+        game.move(3, 11)
+        game.press("F2")
+        # The guard by a click, its second waypoint by keys.
+        game.click(25, 2)
+        game.press("F3")
+        game.move(0, 3)
+        game.press("F4")
+        game.click(45, 11)
+        game.press("F5")
+        # A drag paints the last character typed, the '#' although it was taken back.
+        game.drag((40, 2), (40, 4))
+        game.press("ctrl+s")  # at once: the drag's end and the save may come in one poll
+        game.wait_log("Editor: saved")
+        layout = read(game.level_file("level3-layout.txt")).split("\n")
+        expected = list(ROOM)
+        for row in (2, 3, 4):
+            expected[row] = expected[row][:40] + "#" + expected[row][41:]
+        expect(layout == expected, "the layout saved is not the one typed: %r" % layout)
+        entities = read(game.level_file("level3-entities.txt"))
+        expect(entities == "player\npos 3.5 11.5\nend\n\nguard\npos 25.5 2.5\npath 25.5 2.5\npath 25.5 5.5\nend\n\n"
+                           "goal\npos 45.5 11.5\nend\n", "the entity file saved is %r" % entities)
+        names = read(game.level_file("names.txt"))
+        expect(names == "E2E Dock\nE2E Guard Post\nThe Last Room\nTest Yard", "the level list is %r" % names)
+
+        # The live preview: the guard walks and its cone (red) is drawn, as in the game.
+        game.press("F7")
+        game.wait_for("the guard's cone in the preview", lambda s: s.count(RED, 1, 1, 48, 12) > 100)
+        # The editor's own check: the playtester wins it, and the route is drawn in green.
+        game.press("F8")
+        game.wait_log("Editor check: Winnable in")
+        game.wait_for("the winning route", lambda s: s.count(GREEN, 1, 1, 48, 12) > 100)
+        # Played in the game with the game's keys: the agent (cyan) and the guard (magenta) show
+        # once the level's name has been shown; Q comes back to the editor.
+        game.press("F9")
+        game.wait_for("the level being played, without the editor's status line",
+                      lambda s: s.count(CYAN, 0, 0, 79, 22) > 0 and s.count(MAGENTA, 0, 0, 79, 22) > 0
+                      and s.count(CYAN, 0, 23, 79, 23) == 0, seconds=20)
+        game.press("q")
+        game.wait_log("Editor: back from playing the level")
+        game.press("Escape")
+        status = game.wait_exit(after="Escape with nothing unsaved")
+        expect(status == 0, "the editor ended with status %d" % status)
+
+        checked = subprocess.run([levelcheck, "--level", "3", os.path.join(game.work, "levels")],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+        report = checked.stdout.decode()
+        expect(checked.returncode == 0 and "winnable in" in report, "the checker says: " + report)
+
+
+def campaign_unchanged(run_dir, levels_dir, levelcheck):
+    """Campaign levels opened and saved unchanged stay byte for byte what they were; Escape
+    then leaves without asking."""
+    for number in (0, 7):
+        with Editor(run_dir, levels_dir, [str(number)]) as game:
+            game.move(5, 3)
+            game.press("ctrl+s")
+            game.wait_log("Editor: saved")
+            game.press("Escape")
+            expect(game.wait_exit(after="Escape") == 0, "the editor did not end cleanly")
+            for name in sorted(os.listdir(levels_dir)):
+                expect(filecmp.cmp(os.path.join(levels_dir, name), game.level_file(name), shallow=False),
+                       "level %d's save changed %s" % (number, name))
+            leftovers = [n for n in os.listdir(os.path.join(game.work, "levels")) if n.endswith(".new")]
+            expect(not leftovers, "files left beside the level: %s" % leftovers)
+    # A close request cannot wait for Y or N: the unsaved text is kept beside the level's files,
+    # which stay as they were.
+    with Editor(run_dir, levels_dir, ["2"]) as game:
+        game.type("X")
+        time.sleep(0.5)
+        game.close_window()
+        expect(game.wait_exit(after="a close request") == 0, "the editor did not end cleanly")
+        expect(filecmp.cmp(os.path.join(levels_dir, "level2-layout.txt"), game.level_file("level2-layout.txt"),
+                           shallow=False), "the close request changed the layout")
+        kept = read(game.level_file("level2-layout.txt.unsaved"))
+        expect(kept == "X" + read(os.path.join(levels_dir, "level2-layout.txt"))[1:], "kept: %r" % kept[:100])
+
+
+def plant_odd_files(work):
+    levels = os.path.join(work, "levels")
+    # Ragged lines, one far wider than the window, and no line feed at the end.
+    with open(os.path.join(levels, "level0-layout.txt"), "w") as f:
+        f.write("=====\n|\n" + "-" * 300 + "\n\n|   |")
+    with open(os.path.join(levels, "level0-entities.txt"), "w") as f:
+        f.write("# the dock\nplayer\npos 2 1\nwaves\nend\n\nguard\npath 4 4\nend\nstray\n")
+    # A layout that is a folder: it cannot be read, and must not be replaced.
+    os.remove(os.path.join(levels, "level1-layout.txt"))
+    os.mkdir(os.path.join(levels, "level1-layout.txt"))
+
+
+def odd_files(run_dir, levels_dir, levelcheck):
+    """Files the editor cannot read fully open with their problems listed; lines it did not
+    understand survive a save; a file it could not read at all is not replaced."""
+    with Editor(run_dir, levels_dir, ["0"], prepare=plant_odd_files) as game:
+        game.wait_log("level0-entities.txt line 4: ignored")
+        game.wait_log("level0-entities.txt line 8: ignored: a path point before any guard position")
+        game.wait_log("level0-entities.txt line 10: ignored")
+        # An edit on the long row, far to the right: the view scrolls there.
+        game.move(0, 2)
+        game.move(250, 0)
+        game.type("X")
+        game.press("ctrl+s")
+        game.wait_log("Editor: saved")
+        layout = read(game.level_file("level0-layout.txt"))
+        expect(layout == "=====\n|\n" + "-" * 250 + "X" + "-" * 49 + "\n\n|   |", "the layout is %r" % layout)
+        entities = read(game.level_file("level0-entities.txt"))
+        expect(entities == "# the dock\nplayer\npos 2 1\nwaves\nend\n\nguard\npath 4 4\nend\nstray\n",
+               "the entity file is %r" % entities)
+        game.press("Escape")
+        expect(game.wait_exit(after="Escape") == 0, "the editor did not end cleanly")
+
+    with Editor(run_dir, levels_dir, ["1"], prepare=plant_odd_files) as game:
+        game.wait_log("level1-layout.txt: not a regular file")
+        game.type("=")
+        game.press("ctrl+s")
+        game.wait_log("Editor: Not saved")
+        expect(os.path.isdir(game.level_file("level1-layout.txt")), "the unreadable layout was replaced")
+        # Unsaved changes: Escape asks, N stays, Escape and Y leave.
+        game.press("Escape")
+        game.press("n")
+        time.sleep(0.5)
+        game.check_running("after N")
+        game.press("Escape")
+        game.press("y")
+        expect(game.wait_exit(after="Escape and Y") == 0, "the editor did not end cleanly")
+
+
+SCENARIOS = {"new-level": new_level, "campaign-unchanged": campaign_unchanged, "odd-files": odd_files}
+
+
+def main():
+    if len(sys.argv) != 5 or sys.argv[1] not in SCENARIOS:
+        print("usage: %s {%s} RUN_DIR LEVELS_DIR LEVELCHECK" % (sys.argv[0], "|".join(SCENARIOS)), file=sys.stderr)
+        sys.exit(2)
+
+    def on_alarm(number, frame):
+        raise Failure("the scenario took longer than its 200 s")
+
+    signal.signal(signal.SIGALRM, on_alarm)
+    signal.alarm(200)
+    try:
+        SCENARIOS[sys.argv[1]](sys.argv[2], sys.argv[3], sys.argv[4])
+    except Failure as failure:
+        print("FAIL: %s" % failure, file=sys.stderr, flush=True)
+        sys.exit(1)
+    signal.alarm(0)
+    log("PASS: " + sys.argv[1])
+
+
+if __name__ == "__main__":
+    main()

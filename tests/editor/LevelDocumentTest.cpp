@@ -1,0 +1,438 @@
+// SPDX-License-Identifier: MIT
+#include "LevelDocument.h"
+
+#include "EditorCheck.h"
+#include "EntityReader.h"
+#include "Guard.h"
+#include "Level.h"
+#include "LevelFiles.h"
+#include "LogManager.h"
+#include "SpawnTable.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const std::string ENTITY_FIXTURES = ZV_FIXTURES_DIR "/entities/";
+const std::string CAMPAIGN = ZV_SOURCE_DIR "/assets/levels/";
+
+const SpawnKind& kindNamed(const std::string& keyword)
+{
+    return *SpawnTable::find(keyword);
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines(1);
+    for (const char c : text)
+    {
+        if (c == '\n')
+        {
+            lines.emplace_back();
+        }
+        else
+        {
+            lines.back() += c;
+        }
+    }
+    return lines;
+}
+
+LevelDocument documentOf(const std::string& layout, const std::string& entities)
+{
+    LevelText text;
+    text.layout = linesOf(layout);
+    text.entities = linesOf(entities);
+    LevelDocument document;
+    document.setText(text);
+    return document;
+}
+
+// Where each actor of an entity file stands and walks, as a list of lines to compare.
+std::vector<std::string> describeActors(const std::vector<const SpawnKind*>& kinds,
+                                        const std::vector<zv::Vector>& positions,
+                                        const std::vector<std::vector<zv::Vector>>& paths)
+{
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < kinds.size(); ++i)
+    {
+        std::string line = std::string(kinds[i]->keyword) + " at " + LevelDocument::formatNumber(positions[i].x) + "," +
+                           LevelDocument::formatNumber(positions[i].y) + " path";
+        for (const zv::Vector& point : paths[i])
+        {
+            line += " " + LevelDocument::formatNumber(point.x) + "," + LevelDocument::formatNumber(point.y);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The game's own reader, with real actors in the world.
+class EditorReadsAsTheGame : public zvtest::WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        ASSERT_TRUE(zvtest::loadActorSprites()) << "run from the staged run folder";
+        zv::LogManager::instance().setPath(zvtest::temporaryPath("document.log"));
+        ASSERT_EQ(zv::LogManager::instance().start(), 0);
+    }
+    void TearDown() override
+    {
+        zv::LogManager::instance().stop();
+        WorldTest::TearDown();
+    }
+
+    static std::vector<std::string> asTheGameReads(const std::string& path)
+    {
+        Level* level = new Level();
+        EntityFileReport report;
+        level->loadEntities(path, &report);
+        std::vector<const SpawnKind*> kinds;
+        std::vector<zv::Vector> positions;
+        std::vector<std::vector<zv::Vector>> paths;
+        for (const EntityFileReport::Actor& actor : report.actors)
+        {
+            kinds.push_back(actor.kind);
+            positions.push_back(actor.object->getPosition());
+            std::vector<zv::Vector> walk;
+            if (const auto* guard = dynamic_cast<const Guard*>(actor.object))
+            {
+                walk.assign(guard->getPath().begin(), guard->getPath().begin() + guard->getPathLength());
+            }
+            paths.push_back(walk);
+        }
+        return describeActors(kinds, positions, paths);
+    }
+
+    static std::vector<std::string> asTheEditorReads(const std::string& path, bool& allPlaced)
+    {
+        LevelText text;
+        readTextFile(path, 1 << 20, text.entities);
+        LevelDocument document;
+        document.setText(text);
+        std::vector<const SpawnKind*> kinds;
+        std::vector<zv::Vector> positions;
+        std::vector<std::vector<zv::Vector>> paths;
+        allPlaced = true;
+        for (const EntityActor& actor : document.getActors())
+        {
+            kinds.push_back(actor.kind);
+            positions.push_back(actor.position);
+            paths.push_back(actor.path);
+            allPlaced = allPlaced && actor.placed;
+        }
+        return describeActors(kinds, positions, paths);
+    }
+};
+
+// Odd files included: the editor must show every actor where the game puts it, and walk it
+// where the game walks it, or what the author sees is not what the game plays.
+TEST_F(EditorReadsAsTheGame, EveryActorStandsAndWalksWhereTheGameHasIt)
+{
+    const std::string files[] = {
+        ENTITY_FIXTURES + "guards-by-order.txt", ENTITY_FIXTURES + "two-players.txt", CAMPAIGN + "level0-entities.txt",
+        CAMPAIGN + "level4-entities.txt",        CAMPAIGN + "level7-entities.txt",
+    };
+    for (const std::string& file : files)
+    {
+        SCOPED_TRACE(file);
+        bool allPlaced = false;
+        const std::vector<std::string> editor = asTheEditorReads(file, allPlaced);
+        ASSERT_TRUE(allPlaced);
+        EXPECT_EQ(editor, asTheGameReads(file));
+    }
+}
+
+// The quirks file places some actors nowhere: the game leaves them where they were made, which
+// the editor does not claim to know, but every placed one and every path must agree.
+TEST_F(EditorReadsAsTheGame, TheQuirksFileListsWhatTheGameIgnores)
+{
+    const std::string file = ENTITY_FIXTURES + "quirks.txt";
+    LevelText text;
+    readTextFile(file, 1 << 20, text.entities);
+    LevelDocument document;
+    document.setText(text);
+    const std::vector<std::string> game = asTheGameReads(file);
+    ASSERT_EQ(document.getActors().size(), game.size());
+    bool allPlaced = false;
+    const std::vector<std::string> editor = asTheEditorReads(file, allPlaced);
+    for (size_t i = 0; i < game.size(); ++i)
+    {
+        if (document.getActors()[i].placed)
+        {
+            EXPECT_EQ(editor[i], game[i]);
+        }
+    }
+    std::vector<int32_t> lines;
+    for (const DocumentProblem& problem : document.getProblems())
+    {
+        lines.push_back(problem.line);
+    }
+    // The stray "pos" and "end" at the top, the player's "path", the "goal" inside a guard
+    // block, the guard block left without a position.
+    for (const int32_t expected : {2, 3, 7, 14})
+    {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << "line " << expected;
+    }
+}
+
+// The campaign's own files are in the editor's form: opened and written back unchanged they
+// are the same bytes.
+TEST(LevelDocument, TheCampaignIsWrittenBackByteForByte)
+{
+    for (int n = 0; n < 8; ++n)
+    {
+        SCOPED_TRACE(n);
+        for (const char* suffix : {LAYOUT_SUFFIX, ENTITIES_SUFFIX})
+        {
+            const std::string path = CAMPAIGN + "level" + std::to_string(n) + suffix;
+            LevelText text;
+            ASSERT_TRUE(readTextFile(path, 1 << 20, text.layout).exists);
+            LevelDocument document;
+            document.setText(text);
+            EXPECT_EQ(LevelDocument::joinLines(document.getText().layout), zvtest::readFile(path));
+        }
+    }
+}
+
+// A level made from nothing with the editor's keys is the campaign's form.
+TEST(LevelDocument, ANewLevelIsWrittenInTheCampaignsForm)
+{
+    LevelDocument document;
+    document.setText(LevelText());
+    ASSERT_EQ(document.setCell(0, 0, '='), 0);
+    ASSERT_EQ(document.setCell(3, 2, '|'), 0);
+    document.placeSingle(kindNamed("player"), zv::Vector(2.5f, 1.5f));
+    const int32_t guard = document.addActor(kindNamed("guard"), zv::Vector(10.5f, 4.5f));
+    ASSERT_EQ(document.addWaypoint(guard, zv::Vector(20.5f, 4.5f)), 0);
+    document.placeSingle(kindNamed("goal"), zv::Vector(30.5f, 1.5f));
+    document.placeSingle(kindNamed("player"), zv::Vector(1.5f, 1.5f)); // the one agent moves
+    EXPECT_EQ(LevelDocument::joinLines(document.getText().layout), "=\n\n   |");
+    EXPECT_EQ(LevelDocument::joinLines(document.getText().entities),
+              "player\npos 1.5 1.5\nend\n\nguard\npos 10.5 4.5\npath 10.5 4.5\npath 20.5 4.5\nend\n\n"
+              "goal\npos 30.5 1.5\nend\n");
+    EXPECT_TRUE(document.getProblems().empty());
+    document.removeActor(guard);
+    EXPECT_EQ(LevelDocument::joinLines(document.getText().entities),
+              "player\npos 1.5 1.5\nend\n\ngoal\npos 30.5 1.5\nend\n");
+}
+
+// Edits touch only their own lines: a comment, odd spacing and a block the editor does not know
+// stay as they were.
+TEST(LevelDocument, EditsKeepTheLinesTheyDoNotTouch)
+{
+    const std::string original =
+        "# the yard\nplayer\npos  3 4\nend\n\nvault\npos 1 1\nend\n\nguard\npos 10 5\npath 10 5\n"
+        "path 20 5\nend\n";
+    LevelDocument document = documentOf("", original);
+    const std::vector<int32_t> guards = document.pathActors();
+    ASSERT_EQ(guards.size(), 1u);
+    ASSERT_EQ(document.addWaypoint(guards[0], zv::Vector(20.5f, 9.5f)), 0);
+    document.removeWaypoint(guards[0], 1);
+    EXPECT_EQ(LevelDocument::joinLines(document.getText().entities),
+              "# the yard\nplayer\npos  3 4\nend\n\nvault\npos 1 1\nend\n\nguard\npos 10 5\npath 10 5\n"
+              "path 20.5 9.5\nend\n");
+    EXPECT_EQ(document.getActors()[static_cast<size_t>(guards[0])].path.size(), 2u);
+}
+
+// Typing past a line's end pads it; blanking never shifts a row; growth stays within the
+// engine's limits and a refused edit changes nothing.
+TEST(LevelDocument, TheLayoutGrowsAsTypedWithinTheLimits)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t column;
+        int32_t row;
+        int expected;
+        const char* layout;
+    };
+    const Case cases[] = {
+        {"past the line", 4, 0, 0, "ab  x\ncd"},
+        {"a new row", 1, 3, 0, "ab\ncd\n\n x"},
+        {"inside", 1, 1, 0, "ab\ncx"},
+        {"negative", -1, 0, -1, "ab\ncd"},
+        {"past the grid cap", 3000, 3000, -1, "ab\ncd"},
+        {"past the tiles", EDITOR_MAX_TILES + 5, 0, -1, "ab\ncd"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LevelDocument document = documentOf("ab\ncd", "");
+        EXPECT_EQ(document.setCell(c.column, c.row, 'x'), c.expected);
+        EXPECT_EQ(LevelDocument::joinLines(document.getText().layout), c.layout);
+    }
+    LevelDocument document = documentOf("abc\nde", "");
+    document.blankCell(1, 0);
+    document.blankCell(5, 1); // beyond the line: nothing to blank
+    EXPECT_EQ(LevelDocument::joinLines(document.getText().layout), "a c\nde");
+}
+
+// Undo and redo walk the steps back and forth; a new edit drops what was undone; the saved
+// mark follows the text, not the number of steps.
+TEST(EditHistory, UndoAndRedoWalkTheSteps)
+{
+    const auto textOf = [](const std::string& layout)
+    {
+        LevelText text;
+        text.layout = {layout};
+        return text;
+    };
+    EditHistory history;
+    history.reset(textOf("a"));
+    EXPECT_TRUE(history.isSaved());
+    history.record(textOf("ab"));
+    history.record(textOf("ab")); // no change, no step
+    history.record(textOf("abc"));
+    EXPECT_EQ(history.getStepCount(), 3u);
+    EXPECT_FALSE(history.isSaved());
+    struct Step
+    {
+        bool undo;
+        bool done;
+        const char* text;
+        bool saved;
+    };
+    const Step steps[] = {
+        {true, true, "ab", false},  {true, true, "a", true},     {true, false, "a", true},
+        {false, true, "ab", false}, {false, true, "abc", false}, {false, false, "abc", false},
+    };
+    LevelText text = textOf("abc");
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(steps[i].undo ? history.undo(text) : history.redo(text), steps[i].done);
+        EXPECT_EQ(text.layout[0], steps[i].text);
+        EXPECT_EQ(history.isSaved(), steps[i].saved);
+    }
+    history.undo(text);
+    history.record(textOf("abX"));
+    EXPECT_FALSE(history.canRedo());
+    EXPECT_FALSE(history.isSaved());
+}
+
+TEST(EditHistory, KeepsAtLeastAHundredSteps)
+{
+    EditHistory history;
+    LevelText text;
+    history.reset(text);
+    for (int i = 1; i <= EDITOR_UNDO_STEPS + 50; ++i)
+    {
+        text.layout = {std::string(static_cast<size_t>(i), '=')};
+        history.record(text);
+    }
+    int undone = 0;
+    while (history.undo(text))
+    {
+        ++undone;
+    }
+    EXPECT_EQ(undone, EDITOR_UNDO_STEPS);
+    EXPECT_GE(undone, 100);
+    EXPECT_EQ(text.layout[0].size(), 50u);
+    EXPECT_FALSE(history.isSaved()); // the saved step has been dropped
+}
+
+TEST(LevelDocument, NumbersAreWrittenShortAndReadBackExactly)
+{
+    for (const float value : {0.0f, 12.0f, 12.5f, 4.5f, -3.25f, 0.1f, 1234.5f, 1e-7f})
+    {
+        SCOPED_TRACE(value);
+        const std::string text = LevelDocument::formatNumber(value);
+        EXPECT_EQ(std::strtof(text.c_str(), nullptr), value);
+        EXPECT_EQ(text.find('e'), std::string::npos);
+    }
+    EXPECT_EQ(LevelDocument::formatNumber(12.5f), "12.5");
+    EXPECT_EQ(LevelDocument::formatNumber(40.0f), "40");
+    EXPECT_EQ(LevelDocument::formatNumber(-0.5f), "-0.5");
+}
+
+// Safe saving: a file that cannot be replaced keeps its old text, and nothing is left beside it.
+TEST(LevelFiles, AFailedSaveLeavesTheOldFile)
+{
+    const std::string path = zvtest::temporaryPath("saved-layout.txt");
+    std::string error;
+    ASSERT_EQ(writeTextFile(path, "first", error), 0);
+    EXPECT_EQ(zvtest::readFile(path), "first");
+    ASSERT_EQ(writeTextFile(path, "second\n", error), 0);
+    EXPECT_EQ(zvtest::readFile(path), "second\n");
+    const std::string folder = zvtest::temporaryPath("a-folder-in-the-way");
+    std::filesystem::create_directories(folder + "/inside");
+    EXPECT_EQ(writeTextFile(folder, "third", error), -1);
+    EXPECT_NE(error.find(folder), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
+    EXPECT_FALSE(std::filesystem::exists(folder + ".new"));
+    // A file left beside by a crash, even a link, is replaced, and the link's target untouched.
+    const std::string target = zvtest::temporaryPath("not-a-level.txt");
+    zvtest::writeFile(target, "keep");
+    std::filesystem::remove(path + ".new");
+    std::filesystem::create_symlink(target, path + ".new");
+    ASSERT_EQ(writeTextFile(path, "third", error), 0) << error;
+    EXPECT_EQ(zvtest::readFile(path), "third");
+    EXPECT_EQ(zvtest::readFile(target), "keep");
+}
+
+} // namespace
+
+namespace
+{
+
+// A closed room of 40 x 12 with the agent on the left and the briefcase on the right.
+std::string roomLayout()
+{
+    std::string layout = std::string(40, '=') + "\n";
+    for (int row = 1; row < 11; ++row)
+    {
+        layout += "|" + std::string(38, ' ') + "|\n";
+    }
+    return layout + std::string(40, '=');
+}
+
+class EditorCheck : public zvtest::WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        ASSERT_TRUE(zvtest::loadActorSprites()) << "run from the staged run folder";
+    }
+};
+
+// The checker's problems are marked at the cells of the actors their lines place, and a level
+// it wins shows a route from the agent's start to the briefcase.
+TEST_F(EditorCheck, ProblemsAreMarkedAtTheirActorsAndAWinShowsItsRoute)
+{
+    const LevelDocument winnable = documentOf(roomLayout(), "player\npos 4.5 6.5\nend\n\ngoal\npos 34.5 7.5\nend\n");
+    const EditorCheckResult won = checkLevel(winnable, "Room");
+    ASSERT_TRUE(won.winnable) << (won.lines.empty() ? std::string() : won.lines.back());
+    ASSERT_FALSE(won.trail.empty());
+    EXPECT_LE(std::abs(won.trail.front().column - 4) + std::abs(won.trail.front().row - 6), 1);
+    EXPECT_LE(std::abs(won.trail.back().column - 34), 4);
+    EXPECT_TRUE(won.marks.empty());
+
+    // The agent inside the left wall: the problem is at its "pos" line, marked at its cell.
+    const LevelDocument walled = documentOf(roomLayout(), "player\npos 0.5 6.5\nend\n\ngoal\npos 34.5 7.5\nend\n");
+    const EditorCheckResult stuck = checkLevel(walled, "Room");
+    EXPECT_FALSE(stuck.winnable);
+    EXPECT_TRUE(stuck.trail.empty());
+    ASSERT_FALSE(stuck.marks.empty());
+    EXPECT_EQ(stuck.marks.front(), (EditorCell{0, 6}));
+    bool named = false;
+    for (const std::string& line : stuck.lines)
+    {
+        named = named || line.rfind("entities line 2: ", 0) == 0;
+    }
+    EXPECT_TRUE(named) << "no problem at the player's pos line";
+}
+
+} // namespace
