@@ -94,28 +94,15 @@ void drawPlain(sf::RenderWindow& window, const Vector& view, const Placed& place
     window.draw(text);
 }
 
-int32_t countDifferences(const sf::Image& a, const sf::Image& b)
-{
-    int32_t count = 0;
-    for (unsigned int y = 0; y < a.getSize().y; ++y)
-    {
-        for (unsigned int x = 0; x < a.getSize().x; ++x)
-        {
-            count += a.getPixel(x, y) != b.getPixel(x, y) ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 bool allBlack(const sf::Image& image)
 {
-    return countDifferences(image,
-                            [&]
-                            {
-                                sf::Image black;
-                                black.create(image.getSize().x, image.getSize().y, sf::Color::Black);
-                                return black;
-                            }()) == 0;
+    return zvtest::countDifferences(image,
+                                    [&]
+                                    {
+                                        sf::Image black;
+                                        black.create(image.getSize().x, image.getSize().y, sf::Color::Black);
+                                        return black;
+                                    }()) == 0;
 }
 
 // A started display with a black window around each test.
@@ -294,7 +281,7 @@ TEST_P(DisplayBatchTest, MatchesTwoDrawCallsPerCharacterPixelForPixel)
     }
     const sf::Image batched = capture();
 
-    EXPECT_EQ(countDifferences(plain, batched), 0);
+    EXPECT_EQ(zvtest::countDifferences(plain, batched), 0);
     EXPECT_FALSE(allBlack(batched)) << "nothing was drawn";
 }
 

@@ -40,6 +40,19 @@ std::string displayProblem()
     return "";
 }
 
+int32_t countDifferences(const sf::Image& a, const sf::Image& b)
+{
+    int32_t count = 0;
+    for (unsigned int y = 0; y < a.getSize().y; ++y)
+    {
+        for (unsigned int x = 0; x < a.getSize().x; ++x)
+        {
+            count += a.getPixel(x, y) != b.getPixel(x, y) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 sf::Image captureWindow(sf::RenderWindow& window)
 {
     zv::DisplayManager::instance().flush();

@@ -3,6 +3,7 @@
 
 #include <SFML/Graphics/Image.hpp>
 
+#include <cstdint>
 #include <string>
 
 struct _XDisplay;
@@ -25,5 +26,8 @@ _XDisplay* openXDisplay();
 
 // What the window shows now, queued characters included (they are flushed first).
 sf::Image captureWindow(sf::RenderWindow& window);
+
+// The pixels that differ between two pictures of the same size.
+int32_t countDifferences(const sf::Image& a, const sf::Image& b);
 
 } // namespace zvtest

@@ -38,19 +38,6 @@ DisplayManager& display()
     return DisplayManager::instance();
 }
 
-int32_t countDifferences(const sf::Image& a, const sf::Image& b)
-{
-    int32_t count = 0;
-    for (unsigned int y = 0; y < a.getSize().y; ++y)
-    {
-        for (unsigned int x = 0; x < a.getSize().x; ++x)
-        {
-            count += a.getPixel(x, y) != b.getPixel(x, y) ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 int32_t litPixels(const sf::Image& image)
 {
     int32_t lit = 0;
@@ -138,7 +125,7 @@ protected:
         const sf::Image plain = render(false);
         const int64_t leftOutBefore = display().getQuadsLeftOut();
         const sf::Image skipped = render(true);
-        EXPECT_EQ(countDifferences(plain, skipped), 0);
+        EXPECT_EQ(zvtest::countDifferences(plain, skipped), 0);
         EXPECT_GT(litPixels(skipped), 0) << "nothing was drawn";
         EXPECT_GT(display().getQuadsLeftOut(), leftOutBefore) << "nothing was left out";
     }
