@@ -11,7 +11,7 @@ import subprocess
 import sys
 import time
 
-from zve2e import CELL_H, CELL_W, CYAN, GREEN, MAGENTA, RED, Failure, Game, log
+from zve2e import CELL_H, CELL_W, CYAN, GREEN, MAGENTA, RED, Failure, Game, arm_deadline, log
 
 EDITOR_WINDOW = "Zorvane editor"
 
@@ -232,11 +232,7 @@ def main():
         print("usage: %s {%s} RUN_DIR LEVELS_DIR LEVELCHECK" % (sys.argv[0], "|".join(SCENARIOS)), file=sys.stderr)
         sys.exit(2)
 
-    def on_alarm(number, frame):
-        raise Failure("the scenario took longer than its 200 s")
-
-    signal.signal(signal.SIGALRM, on_alarm)
-    signal.alarm(200)
+    arm_deadline()
     try:
         SCENARIOS[sys.argv[1]](sys.argv[2], sys.argv[3], sys.argv[4])
     except Failure as failure:

@@ -17,7 +17,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from play import expect, title_shown
-from zve2e import Failure, Game, log
+from zve2e import Failure, Game, arm_deadline, log
 
 
 class InstalledGame(Game):
@@ -137,12 +137,7 @@ def main():
         print("usage: %s BUILD_DIR" % sys.argv[0], file=sys.stderr)
         sys.exit(2)
 
-    def on_alarm(number, frame):
-        raise Failure("the scenario took longer than its 200 s")
-
-    signal.signal(signal.SIGALRM, on_alarm)
-    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
-    signal.alarm(200)
+    arm_deadline()
     try:
         with InstalledGame(sys.argv[1]) as game:
             installed(game)

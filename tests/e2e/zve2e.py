@@ -578,6 +578,18 @@ class Game:
             return f.read().decode(errors="replace")
 
 
+def arm_deadline(seconds=200):
+    """Makes a scenario that hangs fail with a FAIL line after seconds, and one ended by its test
+    runner (SIGTERM) exit with 1, so the game and its X server are cleaned up either way."""
+
+    def on_alarm(number, frame):
+        raise Failure("the scenario took longer than its %d s" % seconds)
+
+    signal.signal(signal.SIGALRM, on_alarm)
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
+    signal.alarm(seconds)
+
+
 def run(scenarios):
     """Runs the scenario named by the first argument with RUN_DIR and LEVELS_DIR; exits 0 on
     success, 1 with a FAIL line otherwise."""
@@ -585,12 +597,7 @@ def run(scenarios):
         print("usage: %s {%s} RUN_DIR LEVELS_DIR" % (sys.argv[0], "|".join(scenarios)), file=sys.stderr)
         sys.exit(2)
 
-    def on_alarm(number, frame):
-        raise Failure("the scenario took longer than its 200 s")
-
-    signal.signal(signal.SIGALRM, on_alarm)
-    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
-    signal.alarm(200)
+    arm_deadline()
     try:
         scenario = scenarios[sys.argv[1]]
         with Game(sys.argv[2], sys.argv[3], getattr(scenario, "prepare", None)) as game:
