@@ -5,6 +5,7 @@
 // in every pass (a character typed, then taken back with Backspace), which rebuilds the changed
 // tiles. Run it on a display (xvfb-run -a); the figures that matter are median_ms, max_ms and
 // frame_pct, the median pass as a share of the 20 ms frame.
+#include "BenchSupport.h"
 #include "DisplayManager.h"
 #include "EditorSession.h"
 #include "EventKeyboard.h"
@@ -120,21 +121,10 @@ void preview(benchmark::State& state, int32_t level, bool editing)
 
 int main(int argc, char** argv)
 {
-    if (chdir(ZV_RUN_DIR) != 0)
+    if (startGameInRunFolder("editor_bench", ZV_RUN_DIR) != 0)
     {
-        std::fprintf(stderr, "editor_bench: cannot enter the run folder %s\n", ZV_RUN_DIR);
         return 1;
     }
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    zv::LogManager::instance().setPath("/tmp/zv-editor-bench-" + std::to_string(getpid()) + ".log");
-    zv::GameManager& game = zv::GameManager::instance();
-    if (game.start() != 0)
-    {
-        std::fprintf(stderr, "editor_bench: the engine did not start (no display? run under xvfb-run -a)\n");
-        game.stop();
-        return 1;
-    }
-    loadGameAssets();
     // The largest level of the list, by its cells.
     const std::vector<std::string> names = Level::readLines(LEVEL_LIST_PATH);
     int32_t largest = 0;
@@ -164,7 +154,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    game.stop();
+    zv::GameManager::instance().stop();
     std::remove(zv::LogManager::instance().getPath().c_str());
     return 0;
 }

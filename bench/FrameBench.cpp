@@ -6,6 +6,7 @@
 // as a share of the 20 ms frame, and cpu_ms, the whole process's CPU per pass (every thread: the
 // software rasteriser draws on threads of its own, which the main thread's wall time hides).
 // Each level is drawn with the display skipping what cannot change a pixel, and without.
+#include "BenchSupport.h"
 #include "Box.h"
 #include "DisplayManager.h"
 #include "EventStep.h"
@@ -165,22 +166,10 @@ void frame(benchmark::State& state, int32_t n, bool skipping)
 
 int main(int argc, char** argv)
 {
-    // The game reads its files from the run folder; the level music is sent nowhere.
-    if (chdir(ZV_RUN_DIR) != 0)
+    if (startGameInRunFolder("frame_bench", ZV_RUN_DIR) != 0)
     {
-        std::fprintf(stderr, "frame_bench: cannot enter the run folder %s\n", ZV_RUN_DIR);
         return 1;
     }
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    zv::LogManager::instance().setPath("/tmp/zv-frame-bench-" + std::to_string(getpid()) + ".log");
-    zv::GameManager& game = zv::GameManager::instance();
-    if (game.start() != 0)
-    {
-        std::fprintf(stderr, "frame_bench: the engine did not start (no display? run under xvfb-run -a)\n");
-        game.stop();
-        return 1;
-    }
-    loadGameAssets();
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     benchmark::AddCustomContext("gl_renderer", renderer != nullptr ? renderer : "unknown");
 
@@ -199,7 +188,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    game.stop();
+    zv::GameManager::instance().stop();
     std::remove(zv::LogManager::instance().getPath().c_str());
     return 0;
 }
