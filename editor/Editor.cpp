@@ -53,17 +53,14 @@ int runEditor(const GameOptions& options)
     level.number = levelNumber(options.editLevel);
     if (level.number < 0 || level.number > count)
     {
-        std::fprintf(stderr,
-                     "zorvane: --edit takes a level number from 0 to %d (the list %s names %d; %d makes a new one), "
-                     "not \"%s\"\n",
-                     static_cast<int>(count), listPath.c_str(), static_cast<int>(count), static_cast<int>(count),
-                     options.editLevel.c_str());
-        return EXIT_BAD_USAGE;
+        return reportBadUsage("zorvane", "--edit takes a level number from 0 to " + std::to_string(count) +
+                                             " (the list " + listPath + " names " + std::to_string(count) + "; " +
+                                             std::to_string(count) + " makes a new one), not \"" + options.editLevel +
+                                             "\"");
     }
     if (options.named && (options.name.empty() || options.name.find_first_of("\r\n") != std::string::npos))
     {
-        std::fprintf(stderr, "zorvane: --name takes a name of one line, not empty\n");
-        return EXIT_BAD_USAGE;
+        return reportBadUsage("zorvane", "--name takes a name of one line, not empty");
     }
     level.inList = level.number < count;
     level.name =

@@ -9,6 +9,7 @@
 using zv::COMMAND_LINE_ACCEPTED;
 using zv::EXIT_BAD_USAGE;
 using zv::parseCommandLine;
+using zv::reportBadUsage;
 
 // What the game's command line asks for.
 struct GameOptions

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace
 {
@@ -42,24 +43,52 @@ struct Outcome
 
 // Runs the program in an empty folder of its own, which must stay empty: none of these command
 // lines may touch a file. No display is named, so a game that started anyway would fail.
-Outcome run(const Program& program, const std::string& arguments, const fs::path& folder)
+// Standard output goes to stdoutTarget when one is given, else it is captured.
+Outcome run(const Program& program, const std::string& arguments, const fs::path& folder,
+            const std::string& stdoutTarget = "")
 {
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path out = folder.string() + ".out";
     const fs::path err = folder.string() + ".err";
     const std::string command = "cd '" + folder.string() + "' && env -u DISPLAY timeout 60 '" + program.binary + "' " +
-                                arguments + " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+                                arguments + " </dev/null >'" + (stdoutTarget.empty() ? out.string() : stdoutTarget) +
+                                "' 2>'" + err.string() + "'";
     const int raw = std::system(command.c_str());
     Outcome outcome;
     outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    outcome.out = zvtest::readFile(out.string());
+    outcome.out = stdoutTarget.empty() ? zvtest::readFile(out.string()) : "";
     outcome.err = zvtest::readFile(err.string());
     EXPECT_TRUE(fs::is_empty(folder)) << "the program wrote into its folder";
     fs::remove_all(folder);
     fs::remove(out);
     fs::remove(err);
     return outcome;
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();)
+    {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The holder's line as the licence gives it.
+std::string copyrightLine()
+{
+    for (const std::string& line : linesOf(zvtest::readFile(ZV_SOURCE_DIR "/LICENSE")))
+    {
+        if (line.rfind("Copyright ", 0) == 0)
+        {
+            return line;
+        }
+    }
+    return "no copyright line in LICENSE";
 }
 
 class CommandLineTest : public ::testing::TestWithParam<Program>
@@ -82,28 +111,57 @@ TEST_P(CommandLineTest, HelpPrintsTheUsageOnStandardOutput)
     }
 }
 
-TEST_P(CommandLineTest, VersionIsTheProjects)
+TEST_P(CommandLineTest, VersionIsTheProjectsWithTheCopyrightAndLicence)
 {
     const Outcome outcome = run(GetParam(), "--version", folder());
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, std::string(GetParam().name) + " " + ZV_VERSION + "\n");
+    const std::vector<std::string> lines = linesOf(outcome.out);
+    ASSERT_EQ(lines.size(), 3u) << outcome.out;
+    EXPECT_EQ(outcome.out.back(), '\n');
+    EXPECT_EQ(lines[0], std::string(GetParam().name) + " " + ZV_VERSION);
+    EXPECT_EQ(lines[1], copyrightLine());
+    EXPECT_EQ(lines[2].rfind("License MIT", 0), 0u) << lines[2];
     EXPECT_EQ(outcome.err, "");
 }
 
-TEST_P(CommandLineTest, UnknownOptionIsOneLineAndTheUsageOnStandardErrorWithStatus2)
+// A usage error is named on one line, then a pointer to --help: the whole usage would bury it.
+TEST_P(CommandLineTest, UnknownOptionIsOneLineAndAHintToHelpWithStatus2)
 {
     const Program& program = GetParam();
-    for (const std::string& arguments :
-         {std::string("--no-such-option ") + program.operand, std::string(program.operand) + " --no-such-option"})
+    struct Case
     {
-        SCOPED_TRACE(arguments);
-        const Outcome outcome = run(program, arguments, folder());
+        std::string arguments;
+        const char* named; // what the error line must name
+    };
+    const Case cases[] = {
+        {std::string("--no-such-option ") + program.operand, "--no-such-option"},
+        {std::string(program.operand) + " --no-such-option", "--no-such-option"},
+        {std::string("--version=x ") + program.operand, "--version"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const Outcome outcome = run(program, c.arguments, folder());
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.out, "");
-        const std::string first = outcome.err.substr(0, outcome.err.find('\n'));
-        EXPECT_EQ(first.rfind(std::string(program.name) + ": ", 0), 0u) << outcome.err;
-        EXPECT_NE(first.find("--no-such-option"), std::string::npos) << outcome.err;
-        EXPECT_NE(outcome.err.find(std::string("Usage: ") + program.name), std::string::npos) << outcome.err;
+        const std::vector<std::string> lines = linesOf(outcome.err);
+        ASSERT_EQ(lines.size(), 2u) << outcome.err;
+        EXPECT_EQ(lines[0].rfind(std::string(program.name) + ": ", 0), 0u) << outcome.err;
+        EXPECT_NE(lines[0].find(c.named), std::string::npos) << outcome.err;
+        EXPECT_EQ(lines[1], std::string("Try '") + program.name + " --help' for more information.");
+    }
+}
+
+// Help or a version that never reached the reader is a failure, not a success.
+TEST_P(CommandLineTest, AnAnswerThatCannotBeWrittenEndsWithStatus1)
+{
+    for (const char* flag : {"--help", "--version"})
+    {
+        SCOPED_TRACE(flag);
+        const Outcome outcome = run(GetParam(), flag, folder(), "/dev/full");
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err.rfind(std::string(GetParam().name) + ": cannot write the ", 0), 0u) << outcome.err;
+        EXPECT_NE(outcome.err.find("No space left on device"), std::string::npos) << outcome.err;
     }
 }
 
@@ -132,7 +190,7 @@ TEST(CommandLineOperand, MissingFolderIsNamedWithStatus2)
         EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n')),
                   std::string(program.name) + ": " +
                       (program.name == std::string("zorvane-synth") ? "ASSET" : "LEVELS") + "_FOLDER is required");
-        EXPECT_NE(outcome.err.find(std::string("Usage: ") + program.name), std::string::npos);
+        EXPECT_EQ(linesOf(outcome.err).size(), 2u) << outcome.err;
     }
 }
 
@@ -168,8 +226,8 @@ TEST(SynthWrite, FailedWriteLeavesTheOldFileAndNoPartOfTheNew)
 } // namespace
 
 // The editor's level number is checked against the list before anything opens: a number that
-// is none or past the list's end (its length makes a new level) is one line and status 2.
-TEST(CommandLineEdit, ALevelOutsideTheListIsOneLineWithStatus2)
+// is none or past the list's end (its length makes a new level) is a usage error, status 2.
+TEST(CommandLineEdit, ALevelOutsideTheListIsAUsageErrorWithStatus2)
 {
     const fs::path folder = zvtest::temporaryPath("cli-edit");
     fs::remove_all(folder);
@@ -185,8 +243,10 @@ TEST(CommandLineEdit, ALevelOutsideTheListIsOneLineWithStatus2)
         const int raw = std::system(command.c_str());
         EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
         const std::string message = zvtest::readFile(err.string());
-        EXPECT_EQ(message.rfind("zorvane: ", 0), 0u) << message;
-        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        const std::vector<std::string> lines = linesOf(message);
+        ASSERT_EQ(lines.size(), 2u) << message;
+        EXPECT_EQ(lines[0].rfind("zorvane: --", 0), 0u) << message;
+        EXPECT_EQ(lines[1], "Try 'zorvane --help' for more information.");
         EXPECT_FALSE(fs::exists(folder / "zorvane.log"));
         fs::remove(err);
     }

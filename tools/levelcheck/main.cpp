@@ -47,8 +47,7 @@ int main(int argc, char* argv[])
     }
     if (folder.empty())
     {
-        std::cerr << "zorvane-levelcheck: LEVELS_FOLDER is required\n" << app.help();
-        return EXIT_BAD_USAGE;
+        return reportBadUsage(app.get_name(), "LEVELS_FOLDER is required");
     }
     options.playtest = !noPlaytest;
     // The sound store makes its sound objects, and with them an audio device, as soon as it

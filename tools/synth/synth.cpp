@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <string>
 #include <system_error>
@@ -1137,8 +1136,7 @@ int main(int argc, char** argv)
     }
     if (assetFolder.empty())
     {
-        std::cerr << "zorvane-synth: ASSET_FOLDER is required\n" << app.help();
-        return zv::EXIT_BAD_USAGE;
+        return zv::reportBadUsage(app.get_name(), "ASSET_FOLDER is required");
     }
     const std::filesystem::path root = assetFolder;
     for (const char* folder : {"music", "sounds"})
