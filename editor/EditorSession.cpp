@@ -245,8 +245,8 @@ void EditorSession::keepUnsaved()
 {
     const zv::RunFolder& folder = zv::RunFolder::current();
     std::string error;
-    const std::string layout = folder.writePath(layoutName()) + UNSAVED_SUFFIX;
-    const std::string entities = folder.writePath(entitiesName()) + UNSAVED_SUFFIX;
+    const std::string layout = folder.playerDataPath(layoutName()) + UNSAVED_SUFFIX;
+    const std::string entities = folder.playerDataPath(entitiesName()) + UNSAVED_SUFFIX;
     std::error_code status;
     std::filesystem::create_directories(std::filesystem::path(layout).parent_path(), status);
     if (writeTextFile(layout, LevelDocument::joinLines(m_document.getText().layout), error) == 0 &&
@@ -802,7 +802,7 @@ void EditorSession::save()
         return;
     }
     const zv::RunFolder& folder = zv::RunFolder::current();
-    const std::string layout = folder.writePath(layoutName());
+    const std::string layout = folder.playerDataPath(layoutName());
     std::error_code status;
     const std::filesystem::path levels = std::filesystem::path(layout).parent_path();
     if (!levels.empty())
@@ -812,7 +812,7 @@ void EditorSession::save()
     std::string error;
     // The list last: it never names a level whose files are not there.
     bool saved = writeTextFile(layout, LevelDocument::joinLines(m_document.getText().layout), error) == 0 &&
-                 writeTextFile(folder.writePath(entitiesName()),
+                 writeTextFile(folder.playerDataPath(entitiesName()),
                                LevelDocument::joinLines(m_document.getText().entities), error) == 0;
     if (saved && (!m_level.inList || m_level.renamed))
     {
@@ -825,7 +825,7 @@ void EditorSession::save()
         {
             list.push_back(m_level.name);
         }
-        saved = writeTextFile(folder.writePath(LEVEL_LIST_PATH), LevelDocument::joinLines(list), error) == 0;
+        saved = writeTextFile(folder.playerDataPath(LEVEL_LIST_PATH), LevelDocument::joinLines(list), error) == 0;
         if (saved)
         {
             m_level.list = list;

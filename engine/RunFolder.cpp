@@ -14,15 +14,78 @@ namespace zv
 namespace
 {
 
-// A set, non-empty, absolute value of the variable; empty otherwise.
-std::string absoluteVariable(const char* name)
+// A folder the base-directory rules name: the variable's value when it is absolute (a relative
+// one is to be ignored), else a folder below HOME.
+struct BaseFolder
 {
-    const char* value = std::getenv(name);
-    if (value == nullptr || value[0] != '/')
+    const char* variable;
+    const char* belowHome;
+    const char* holds; // for the message when neither is set
+};
+
+const BaseFolder STATE_HOME = {"XDG_STATE_HOME", ".local/state", "the game's files"};
+const BaseFolder CONFIG_HOME = {"XDG_CONFIG_HOME", ".config", "the game's settings"};
+const BaseFolder DATA_HOME = {"XDG_DATA_HOME", ".local/share", "the player's levels"};
+
+// base's folder with name below it, or -1 with why in error.
+int nameFolder(const BaseFolder& base, const std::string& name, fs::path& folder, std::string& error)
+{
+    const char* value = std::getenv(base.variable);
+    if (value != nullptr && value[0] == '/')
     {
-        return std::string();
+        folder = fs::path(value) / name;
+        return 0;
     }
-    return value;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0')
+    {
+        error = std::string("neither ") + base.variable + " nor HOME is set: there is no folder for " + base.holds;
+        return -1;
+    }
+    folder = fs::path(home) / base.belowHome / name;
+    return 0;
+}
+
+// There is something at the path; a link that leads nowhere counts as nothing.
+bool isThere(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+// Anything at all at the path, a dangling link included.
+bool isTaken(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+// A rename, or across file systems a copy and a removal; 0, or -1 with why in reason and
+// nothing made at to.
+int moveFile(const fs::path& from, const fs::path& to, std::string& reason)
+{
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (error == std::errc::cross_device_link)
+    {
+        error.clear();
+        fs::copy_file(from, to, error);
+        if (!error)
+        {
+            fs::remove(from, error);
+        }
+        else
+        {
+            std::error_code ignored;
+            fs::remove(to, ignored);
+        }
+    }
+    if (error)
+    {
+        reason = error.message();
+        return -1;
+    }
+    return 0;
 }
 
 bool endsWith(const std::string& text, const std::string& tail)
@@ -86,18 +149,14 @@ int RunFolder::choose(const std::string& name, const std::string& installedData,
     {
         return 0;
     }
-    fs::path stateHome = absoluteVariable("XDG_STATE_HOME");
-    if (stateHome.empty())
+    fs::path state;
+    fs::path config;
+    fs::path playerData;
+    if (nameFolder(STATE_HOME, name, state, error) != 0 || nameFolder(CONFIG_HOME, name, config, error) != 0 ||
+        nameFolder(DATA_HOME, name, playerData, error) != 0)
     {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || home[0] == '\0')
-        {
-            error = "neither XDG_STATE_HOME nor HOME is set: there is no folder for the game's files";
-            return -1;
-        }
-        stateHome = fs::path(home) / ".local" / "state";
+        return -1;
     }
-    const fs::path state = stateHome / name;
     fs::create_directories(state, status);
     if (status || !fs::is_directory(state, status))
     {
@@ -107,6 +166,8 @@ int RunFolder::choose(const std::string& name, const std::string& installedData,
     removeLauncherLinks(state, installedData);
     m_dataFolder = installedData;
     m_stateFolder = state.string();
+    m_configFolder = config.string();
+    m_playerDataFolder = playerData.string();
     return 0;
 }
 
@@ -116,11 +177,13 @@ std::string RunFolder::readPath(const std::string& file) const
     {
         return file;
     }
-    const fs::path own = fs::path(m_stateFolder) / file;
-    std::error_code error;
-    if (fs::exists(own, error))
+    for (const std::string* folder : {&m_playerDataFolder, &m_stateFolder})
     {
-        return own.string();
+        const fs::path own = fs::path(*folder) / file;
+        if (isThere(own))
+        {
+            return own.string();
+        }
     }
     return (fs::path(m_dataFolder) / file).string();
 }
@@ -134,10 +197,56 @@ std::string RunFolder::writePath(const std::string& file) const
     return (fs::path(m_stateFolder) / file).string();
 }
 
+std::string RunFolder::configPath(const std::string& file) const
+{
+    if (isCurrentFolder() || fs::path(file).is_absolute())
+    {
+        return file;
+    }
+    return (fs::path(m_configFolder) / file).string();
+}
+
+std::string RunFolder::playerDataPath(const std::string& file) const
+{
+    if (isCurrentFolder() || fs::path(file).is_absolute())
+    {
+        return file;
+    }
+    return (fs::path(m_playerDataFolder) / file).string();
+}
+
+int RunFolder::moveToConfig(const std::string& file, std::string& note) const
+{
+    note.clear();
+    const fs::path old = writePath(file);
+    const fs::path moved = configPath(file);
+    if (isCurrentFolder() || old == moved || !isTaken(old))
+    {
+        return 0;
+    }
+    if (isTaken(moved))
+    {
+        note = old.string() + " is not read: " + moved.string() + " is used in its place, so the old one can go";
+        return 0;
+    }
+    std::error_code error;
+    fs::create_directories(moved.parent_path(), error);
+    std::string reason = error ? error.message() : std::string();
+    if (error || moveFile(old, moved, reason) != 0)
+    {
+        note = "cannot move " + old.string() + " to " + moved.string() + " (" + reason + "): it is used where it is";
+        return -1;
+    }
+    note = "moved " + old.string() + " to " + moved.string() + ", the folder for settings";
+    return 0;
+}
+
 void RunFolder::reset()
 {
     m_dataFolder.clear();
     m_stateFolder.clear();
+    m_configFolder.clear();
+    m_playerDataFolder.clear();
 }
 
 std::string installedDataFolder(const std::string& dataFromBinary)

@@ -171,6 +171,16 @@ int SavedFile::save(const std::vector<std::string>& lines)
         content += '\n';
     }
     std::string reason = "it could not be read nor kept aside";
+    if (!m_keepOff)
+    {
+        // The config folder is made only when there is a setting to keep in it.
+        std::error_code error;
+        const fs::path folder = fs::path(m_path).parent_path();
+        if (!folder.empty() && !fs::exists(folder, error))
+        {
+            fs::create_directories(folder, error);
+        }
+    }
     if (!m_keepOff && Platform::replaceFile(m_path, content, reason) == 0)
     {
         m_saveFailureLogged = false;
@@ -230,6 +240,12 @@ std::string SavedFile::pathFor(const std::string& fileName)
     // Where the log itself goes, so the game's files stay together.
     const fs::path folder = fs::path(LogManager::instance().getPath()).parent_path();
     return RunFolder::current().writePath(folder.empty() ? fileName : (folder / fileName).string());
+}
+
+std::string SavedFile::configPathFor(const std::string& fileName)
+{
+    const RunFolder& folder = RunFolder::current();
+    return folder.isCurrentFolder() ? pathFor(fileName) : folder.configPath(fileName);
 }
 
 } // namespace zv

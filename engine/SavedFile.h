@@ -37,7 +37,8 @@ public:
     // once and renamed to path + ".bad" (when even that fails, this run never writes over it).
     int load(std::vector<SavedLine>& lines);
     // Writes the version line and lines, each ended by a line feed, beside the file and renames it
-    // over. -1 when that fails: logged once until a save succeeds again; the old file stays whole.
+    // over, making the file's folder first when it is missing. -1 when that fails: logged once until a save succeeds
+    // again; the old file stays whole.
     int save(const std::vector<std::string>& lines);
 
     // Logs "<path> line <n>: <problem>" on a line of its own, for a line the caller's format rejects.
@@ -54,6 +55,9 @@ public:
     // Where the game keeps a saved file of that name: beside the log, in the folder the run
     // folder writes to.
     static std::string pathFor(const std::string& fileName);
+    // Where the game keeps a settings file of that name: in the config folder of an installed
+    // game, else beside the log as pathFor says.
+    static std::string configPathFor(const std::string& fileName);
 
 private:
     int refuse(const std::string& reason);

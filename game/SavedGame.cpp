@@ -3,7 +3,26 @@
 
 #include "DisplayManager.h"
 #include "GameActions.h"
+#include "LogManager.h"
 #include "ResourceManager.h"
+#include "RunFolder.h"
+
+namespace
+{
+
+// Settings were kept beside the log before they had a folder of their own.
+std::string settingsPath()
+{
+    std::string note;
+    const int moved = zv::RunFolder::current().moveToConfig(SETTINGS_FILE, note);
+    if (!note.empty())
+    {
+        zv::LogManager::instance().write("Settings: %s\n", note.c_str());
+    }
+    return moved == 0 ? zv::SavedFile::configPathFor(SETTINGS_FILE) : zv::SavedFile::pathFor(SETTINGS_FILE);
+}
+
+} // namespace
 
 SavedGame& SavedGame::instance()
 {
@@ -15,7 +34,7 @@ void SavedGame::load()
 {
     m_progress = std::make_unique<Progress>();
     m_bestTimes = std::make_unique<BestTimes>();
-    m_settings = std::make_unique<Settings>();
+    m_settings = std::make_unique<Settings>(settingsPath());
     m_progress->load();
     m_bestTimes->load();
     m_settings->load();

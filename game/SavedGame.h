@@ -14,8 +14,10 @@ class SavedGame
 public:
     static SavedGame& instance();
 
-    // Reads progress, best times and settings from beside the log (where SavedFile::pathFor
-    // points at the time); a later call reads them again.
+    // Reads progress and best times from beside the log (where SavedFile::pathFor points at the
+    // time) and settings from where SavedFile::configPathFor does; a later call reads them again.
+    // An installed game first moves a settings file left in the state folder to the config
+    // folder, saying so in the log; when the move fails the old file is read where it is.
     void load();
     // Forgets them: nothing is kept or written from then on.
     void unload();

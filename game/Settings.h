@@ -30,7 +30,7 @@ struct KeyBinding
 class Settings
 {
 public:
-    explicit Settings(const std::string& path = zv::SavedFile::pathFor(SETTINGS_FILE));
+    explicit Settings(const std::string& path = zv::SavedFile::configPathFor(SETTINGS_FILE));
 
     // Reads the file; a line that names no setting or gives a bad value is logged with its
     // number and changes nothing. A missing or unreadable file leaves the defaults.

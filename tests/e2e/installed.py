@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 """The game installed as a user without root installs it, `cmake --install BUILD --prefix
 ~/.local`, and started from a folder without its data: it must read the installed data, let
-the player's own file in ~/.local/state/zorvane win, write only there, and clear the links the
-old launcher left there.
+the player's own files win (in ~/.local/share/zorvane, then in ~/.local/state/zorvane where
+older versions kept them), keep its settings in ~/.config/zorvane (moving an old settings.txt
+there from the state folder), its log in the state folder, write nowhere else, and clear the
+links the old launcher left in the state folder.
 
     installed.py BUILD_DIR
 """
@@ -20,6 +22,18 @@ from play import expect, title_shown
 from zve2e import Failure, Game, arm_deadline, log
 
 
+def files_below(folder):
+    found = []
+    for root, folders, files in os.walk(folder):
+        found += [os.path.relpath(os.path.join(root, name), folder) for name in files]
+    return sorted(found)
+
+
+def read(path):
+    with open(path) as f:
+        return f.read()
+
+
 class InstalledGame(Game):
     def __init__(self, build_dir):
         super().__init__(None, None)
@@ -27,6 +41,8 @@ class InstalledGame(Game):
         self.prefix = os.path.join(self.work, "player home", ".local")
         self.home = os.path.join(self.work, "player home")
         self.state = os.path.join(self.home, ".local", "state", "zorvane")
+        self.config = os.path.join(self.home, ".config", "zorvane")
+        self.data = os.path.join(self.home, ".local", "share", "zorvane")
         self.elsewhere = os.path.join(self.work, "somewhere else")
 
     def _prepare_folder(self):
@@ -35,18 +51,38 @@ class InstalledGame(Game):
         if done.returncode != 0:
             raise Failure("cmake --install failed: " + done.stdout.decode(errors="replace")[-2000:])
         os.makedirs(self.elsewhere)
-        # What the first package's launcher left, and a sprite of the player's own that does not
-        # read: its message in the log shows it was preferred to the installed one.
+        # What the first package's launcher left.
+        os.makedirs(self.state)
+        os.symlink("/usr/share/zorvane/zv-font.ttf", os.path.join(self.state, "zv-font.ttf"))
+        # Sprites of the player's own that do not read: their messages in the log show which
+        # copy was preferred. The data folder's wins over the state folder's, which is still
+        # found when it is the only one.
+        for folder, sprite in ((self.data, "goal-spr.txt"), (self.state, "goal-spr.txt"),
+                               (self.state, "vision.txt")):
+            os.makedirs(os.path.join(folder, "sprites"), exist_ok=True)
+            with open(os.path.join(folder, "sprites", sprite), "w") as f:
+                f.write("not a sprite\n")
+        # An older version's settings, with a line that names no setting: its message shows
+        # where the file was read from.
+        with open(os.path.join(self.state, "settings.txt"), "w") as f:
+            f.write("zorvane settings 1\nfrobnicate = 1\n")
+        # A level an older editor saved in the state folder, with the list naming it.
+        data = os.path.join(self.prefix, "share", "games", "zorvane")
+        with open(os.path.join(data, "levels", "names.txt")) as f:
+            self.installed_names = f.read()
+        self.old_level = len(self.installed_names.split("\n"))
         os.makedirs(os.path.join(self.state, "levels"))
-        os.makedirs(os.path.join(self.state, "sprites"))
-        os.symlink("/usr/share/zorvane/levels/names.txt", os.path.join(self.state, "levels", "names.txt"))
-        with open(os.path.join(self.state, "sprites", "goal-spr.txt"), "w") as f:
-            f.write("not a sprite\n")
+        with open(os.path.join(self.state, "levels", "names.txt"), "w") as f:
+            f.write(self.installed_names + "\nOld Level")
+        with open(os.path.join(self.state, "levels", "level%d-layout.txt" % self.old_level), "w") as f:
+            f.write("||")
         with open(os.path.join(self.work, "alsoft.conf"), "w") as f:
             f.write("[general]\ndrivers = null\n")
+        # What the install and the older versions left, to tell what the game wrote.
+        self.installed_files = set(files_below(self.home))
         self.command = [os.path.join(self.prefix, "games", "zorvane")]
         self.cwd = self.elsewhere
-        self.environment = {"HOME": self.home, "XDG_STATE_HOME": None}
+        self.environment = {"HOME": self.home, "XDG_STATE_HOME": None, "XDG_CONFIG_HOME": None, "XDG_DATA_HOME": None}
 
     def log_path(self):
         return os.path.join(self.state, "zorvane.log")
@@ -66,17 +102,31 @@ def check_layout(game):
 def installed(game):
     check_layout(game)
     game.wait_for("the title picture in yellow, from the installed data", title_shown, 30)
+    game.press("m")  # sound off: a setting to save
     game.press("q")
     status = game.wait_exit()
     expect(status == 0, "exit status %d after Q on the title" % status)
     expect(os.listdir(game.elsewhere) == [], "the game wrote into the folder it was started in")
-    own = os.path.join(game.state, "sprites", "goal-spr.txt")
     text = game.read_log()
-    expect(("Error while reading sprite file: %s\n" % own) in text,
-           "the player's own sprite was not the one read; the log says: " + repr(text))
-    expect(text.count("Error while reading") == 1, "other files failed to load: " + repr(text))
-    expect(not os.path.lexists(os.path.join(game.state, "levels", "names.txt")), "the old launcher's link stays")
-    log("ok: installed data read, the player's file preferred, the log in the state folder, old links gone")
+    for sprite in (os.path.join(game.data, "sprites", "goal-spr.txt"), os.path.join(game.state, "sprites", "vision.txt")):
+        expect(("Error while reading sprite file: %s\n" % sprite) in text,
+               "the player's own %s was not the one read; the log says: %r" % (sprite, text))
+    expect(text.count("Error while reading") == 2, "other files failed to load: " + repr(text))
+    expect(not os.path.lexists(os.path.join(game.state, "zv-font.ttf")), "the old launcher's link stays")
+    log("ok: installed data read, the player's files preferred, the log in the state folder, old links gone")
+
+    old_settings = os.path.join(game.state, "settings.txt")
+    settings = os.path.join(game.config, "settings.txt")
+    expect(("Settings: moved %s to %s" % (old_settings, settings)) in text, "the move is not logged: " + repr(text))
+    expect(("%s line 2: " % settings) in text, "the settings were not read from the config folder: " + repr(text))
+    expect(not os.path.lexists(old_settings), "the old settings file stays in the state folder")
+    expect(read(settings) == "zorvane settings 1\nfrobnicate = 1\nsound = off\n",
+           "M was not remembered in the moved file: %r" % read(settings))
+    expect(files_below(game.config) == ["settings.txt"], "the config folder holds " + repr(files_below(game.config)))
+    expect(files_below(game.data) == ["sprites/goal-spr.txt"], "the game wrote into the player's data folder: "
+           + repr(files_below(game.data)))
+    expect("zorvane.log" in files_below(game.state), "no log in the state folder")
+    log("ok: the old settings moved to the config folder, read and saved there, once logged")
 
     # The level author's tool, installed beside the game, on the installed levels.
     checker = os.path.join(game.prefix, "games", "zorvane-levelcheck")
@@ -85,14 +135,17 @@ def installed(game):
     expect(done.returncode == 0, "the installed checker finds problems: " + done.stdout.decode(errors="replace"))
     log("ok: the installed checker passes the installed levels")
 
-    # The level editor works on the player's own copy: a new level and the list naming it are
-    # saved in the state folder; the installed data stays as it was.
+    # The level editor opens the level an older editor left in the state folder and saves it,
+    # renamed, in the player's data folder with the list; the state folder's copies and the
+    # installed data stay as they were.
     installed_list = os.path.join(game.prefix, "share", "games", "zorvane", "levels", "names.txt")
-    with open(installed_list) as f:
-        names = f.read()
-    count = len(names.split("\n"))
+    names = game.installed_names
+    count = game.old_level
+    state_before = {name: read(os.path.join(game.state, name)) for name in files_below(game.state)
+                    if name.startswith("levels/")}
     env = dict(os.environ, DISPLAY=game.display, HOME=game.home, ALSOFT_CONF=os.path.join(game.work, "alsoft.conf"))
-    env.pop("XDG_STATE_HOME", None)
+    for name in ("XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"):
+        env.pop(name, None)
     editor = subprocess.Popen(game.command + ["--edit", str(count), "--name", "My Level"], cwd=game.elsewhere, env=env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -112,15 +165,18 @@ def installed(game):
     finally:
         if editor.poll() is None:
             editor.kill()
-    own = os.path.join(game.state, "levels")
-    with open(os.path.join(own, "level%d-layout.txt" % count)) as f:
-        expect(f.read() == "==", "the new level's layout is not in the state folder")
-    with open(os.path.join(own, "names.txt")) as f:
-        expect(f.read() == names + "\nMy Level", "the player's list does not name the new level")
-    with open(installed_list) as f:
-        expect(f.read() == names, "the installed list was changed")
+    own = os.path.join(game.data, "levels")
+    expect(read(os.path.join(own, "level%d-layout.txt" % count)) == "==",
+           "the old level, edited, is not in the data folder")
+    expect(read(os.path.join(own, "names.txt")) == names + "\nMy Level", "the player's list does not name the level")
+    expect(read(installed_list) == names, "the installed list was changed")
+    expect({name: read(os.path.join(game.state, name)) for name in files_below(game.state)
+            if name.startswith("levels/")} == state_before, "the state folder's levels were changed")
     expect(os.listdir(game.elsewhere) == [], "the editor wrote into the folder it was started in")
-    log("ok: the installed editor saves a new level and the list in the state folder only")
+    outside = [name for name in sorted(set(files_below(game.home)) - game.installed_files)
+               if not name.startswith((".local/state/zorvane/", ".config/zorvane/", ".local/share/zorvane/"))]
+    expect(outside == [], "written outside the player's folders: " + repr(outside))
+    log("ok: the installed editor finds the old level and saves it and the list in the data folder only")
 
     # Without HOME and XDG_STATE_HOME there is nowhere to write.
     env = {k: v for k, v in os.environ.items() if k not in ("HOME", "XDG_STATE_HOME")}

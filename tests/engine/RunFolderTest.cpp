@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -17,6 +15,7 @@ namespace fs = std::filesystem;
 using zv::RunFolder;
 
 constexpr char MARKER[] = "levels/names.txt";
+const char* const FOLDER_VARIABLES[] = {"XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"};
 
 void touch(const fs::path& path, const std::string& content = "x")
 {
@@ -39,18 +38,17 @@ protected:
         fs::create_directories(elsewhere());
         m_previous = fs::current_path();
         fs::current_path(elsewhere());
-        keep("HOME", m_home);
-        keep("XDG_STATE_HOME", m_stateHome);
-        setenv("HOME", home().c_str(), 1);
-        unsetenv("XDG_STATE_HOME");
+        zvtest::SavedEnvironment::set("HOME", home().c_str());
+        for (const char* variable : FOLDER_VARIABLES)
+        {
+            zvtest::SavedEnvironment::set(variable, nullptr);
+        }
     }
 
     void TearDown() override
     {
         RunFolder::current().reset();
         fs::current_path(m_previous);
-        restore("HOME", m_home);
-        restore("XDG_STATE_HOME", m_stateHome);
         fs::remove_all(m_root);
     }
 
@@ -58,6 +56,8 @@ protected:
     fs::path home() const { return m_root / "home"; }
     fs::path elsewhere() const { return m_root / "elsewhere"; }
     fs::path defaultState() const { return home() / ".local/state/zorvane"; }
+    fs::path defaultConfig() const { return home() / ".config/zorvane"; }
+    fs::path defaultData() const { return home() / ".local/share/zorvane"; }
 
     int choose(std::string& error)
     {
@@ -67,34 +67,8 @@ protected:
     fs::path m_root;
 
 private:
-    struct Saved
-    {
-        bool set = false;
-        std::string value;
-    };
-
-    static void keep(const char* name, Saved& saved)
-    {
-        const char* value = std::getenv(name);
-        saved.set = value != nullptr;
-        saved.value = value != nullptr ? value : "";
-    }
-
-    static void restore(const char* name, const Saved& saved)
-    {
-        if (saved.set)
-        {
-            setenv(name, saved.value.c_str(), 1);
-        }
-        else
-        {
-            unsetenv(name);
-        }
-    }
-
+    zvtest::SavedEnvironment m_environment{{"HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}};
     fs::path m_previous;
-    Saved m_home;
-    Saved m_stateHome;
 };
 
 TEST_F(RunFolderTest, StaysInTheCurrentFolderWhenItHoldsTheDataOrNothingIsInstalled)
@@ -110,6 +84,8 @@ TEST_F(RunFolderTest, StaysInTheCurrentFolderWhenItHoldsTheDataOrNothingIsInstal
         {"never installed", false, ""},
         {"the installed folder lacks the level list", false, (m_root / "prefix/share/games/other").string()},
     };
+    // Even folders named for the player are not used in a run folder.
+    zvtest::SavedEnvironment::set("XDG_CONFIG_HOME", (m_root / "config").c_str());
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -120,63 +96,116 @@ TEST_F(RunFolderTest, StaysInTheCurrentFolderWhenItHoldsTheDataOrNothingIsInstal
         }
         std::string error;
         ASSERT_EQ(RunFolder::current().choose("zorvane", c.installedData, MARKER, error), 0) << error;
-        EXPECT_TRUE(RunFolder::current().isCurrentFolder());
-        EXPECT_EQ(RunFolder::current().readPath("sprites/player-spr.txt"), "sprites/player-spr.txt");
-        EXPECT_EQ(RunFolder::current().writePath("zorvane.log"), "zorvane.log");
-        EXPECT_FALSE(fs::exists(home() / ".local")) << "a state folder was made";
+        const RunFolder& folder = RunFolder::current();
+        EXPECT_TRUE(folder.isCurrentFolder());
+        EXPECT_EQ(folder.readPath("sprites/player-spr.txt"), "sprites/player-spr.txt");
+        EXPECT_EQ(folder.writePath("zorvane.log"), "zorvane.log");
+        EXPECT_EQ(folder.configPath("settings.txt"), "settings.txt");
+        EXPECT_EQ(folder.playerDataPath("levels/level9-layout.txt"), "levels/level9-layout.txt");
+        EXPECT_FALSE(fs::exists(home() / ".local")) << "a state or data folder was made";
+        EXPECT_FALSE(fs::exists(home() / ".config")) << "a config folder was made";
+        EXPECT_FALSE(fs::exists(m_root / "config"));
     }
 }
 
-TEST_F(RunFolderTest, StateFolderFollowsAnAbsoluteXdgStateHomeAndIgnoresOthers)
+// Each folder follows its own variable when that is absolute, and falls back to its place below
+// HOME when it is unset, empty or relative (the base-directory rules ask to ignore those).
+TEST_F(RunFolderTest, EachFolderFollowsItsAbsoluteXdgVariableElseHome)
 {
     struct Case
     {
         const char* name;
-        const char* stateHome; // nullptr: unset
-        fs::path expected;
+        const char* state; // XDG_STATE_HOME; nullptr: unset
+        const char* config;
+        const char* data;
+        fs::path stateFolder;
+        fs::path configFolder;
+        fs::path dataFolder;
     };
-    const fs::path own = m_root / "state home";
+    const fs::path own = m_root / "own folders";
+    const std::string ownState = (own / "state").string();
+    const std::string ownConfig = (own / "config").string();
+    const std::string ownData = (own / "data").string();
     const Case cases[] = {
-        {"unset", nullptr, defaultState()},
-        {"absolute", own.c_str(), own / "zorvane"},
-        {"relative", "relative/state", defaultState()},
-        {"empty", "", defaultState()},
+        {"HOME only", nullptr, nullptr, nullptr, defaultState(), defaultConfig(), defaultData()},
+        {"all absolute", ownState.c_str(), ownConfig.c_str(), ownData.c_str(), own / "state/zorvane",
+         own / "config/zorvane", own / "data/zorvane"},
+        {"all relative", "relative/state", "relative/config", "relative/data", defaultState(), defaultConfig(),
+         defaultData()},
+        {"all empty", "", "", "", defaultState(), defaultConfig(), defaultData()},
+        {"one of each", ownState.c_str(), "relative/config", nullptr, own / "state/zorvane", defaultConfig(),
+         defaultData()},
+        {"only the data folder's own", nullptr, "", ownData.c_str(), defaultState(), defaultConfig(),
+         own / "data/zorvane"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        if (c.stateHome != nullptr)
-        {
-            setenv("XDG_STATE_HOME", c.stateHome, 1);
-        }
-        else
-        {
-            unsetenv("XDG_STATE_HOME");
-        }
+        fs::remove_all(home());
+        fs::remove_all(own);
+        fs::create_directories(home());
+        zvtest::SavedEnvironment::set("XDG_STATE_HOME", c.state);
+        zvtest::SavedEnvironment::set("XDG_CONFIG_HOME", c.config);
+        zvtest::SavedEnvironment::set("XDG_DATA_HOME", c.data);
         std::string error;
         ASSERT_EQ(choose(error), 0) << error;
-        EXPECT_EQ(RunFolder::current().getStateFolder(), c.expected.string());
-        EXPECT_TRUE(fs::is_directory(c.expected));
-        EXPECT_EQ(RunFolder::current().writePath("zorvane.log"), (c.expected / "zorvane.log").string());
-        EXPECT_FALSE(fs::exists(elsewhere() / "relative")) << "a relative XDG_STATE_HOME was used";
+        const RunFolder& folder = RunFolder::current();
+        EXPECT_FALSE(folder.isCurrentFolder());
+        EXPECT_EQ(folder.getStateFolder(), c.stateFolder.string());
+        EXPECT_EQ(folder.getConfigFolder(), c.configFolder.string());
+        EXPECT_EQ(folder.getPlayerDataFolder(), c.dataFolder.string());
+        EXPECT_EQ(folder.getDataFolder(), installed().string());
+        EXPECT_EQ(folder.writePath("zorvane.log"), (c.stateFolder / "zorvane.log").string());
+        EXPECT_EQ(folder.configPath("settings.txt"), (c.configFolder / "settings.txt").string());
+        EXPECT_EQ(folder.playerDataPath("levels/level9-layout.txt"),
+                  (c.dataFolder / "levels/level9-layout.txt").string());
+        // Only the state folder is made at start; the others wait for something to keep.
+        EXPECT_TRUE(fs::is_directory(c.stateFolder));
+        EXPECT_FALSE(fs::exists(c.configFolder));
+        EXPECT_FALSE(fs::exists(c.dataFolder));
+        EXPECT_FALSE(fs::exists(elsewhere() / "relative")) << "a relative XDG variable was used";
     }
 }
 
+// The player's data folder first, then the state folder (where the editor saved levels before
+// the data folder was used), then the installed data.
 TEST_F(RunFolderTest, PlayersOwnFileWinsOverTheInstalledOne)
 {
+    struct Case
+    {
+        const char* file;
+        fs::path expected;
+    };
+    touch(defaultData() / "levels/level0-layout.txt", "mine, new");
+    touch(defaultState() / "levels/level0-layout.txt", "mine, old");
+    touch(defaultState() / "levels/level1-layout.txt", "mine, old");
     touch(defaultState() / "sprites/player-spr.txt", "my sprite");
     // A link of the player's that leads nowhere counts as no file.
-    fs::create_directories(defaultState() / "levels");
-    fs::create_symlink(m_root / "gone.txt", defaultState() / "levels/level0-layout.txt");
+    fs::create_directories(defaultData() / "levels");
+    fs::create_symlink(m_root / "gone.txt", defaultData() / "levels/level1-entities.txt");
+    fs::create_symlink(m_root / "gone.txt", defaultData() / "levels/level2-layout.txt");
+    touch(defaultState() / "levels/level1-entities.txt", "mine, old");
+    const Case cases[] = {
+        {"levels/level0-layout.txt", defaultData() / "levels/level0-layout.txt"},
+        {"levels/level1-layout.txt", defaultState() / "levels/level1-layout.txt"},
+        {"sprites/player-spr.txt", defaultState() / "sprites/player-spr.txt"},
+        {"levels/level1-entities.txt", defaultState() / "levels/level1-entities.txt"},
+        {"levels/level2-layout.txt", installed() / "levels/level2-layout.txt"},
+        {MARKER, installed() / MARKER},
+    };
     std::string error;
     ASSERT_EQ(choose(error), 0) << error;
     const RunFolder& folder = RunFolder::current();
-    EXPECT_FALSE(folder.isCurrentFolder());
-    EXPECT_EQ(folder.readPath("sprites/player-spr.txt"), (defaultState() / "sprites/player-spr.txt").string());
-    EXPECT_EQ(folder.readPath(MARKER), (installed() / MARKER).string());
-    EXPECT_EQ(folder.readPath("levels/level0-layout.txt"), (installed() / "levels/level0-layout.txt").string());
-    EXPECT_EQ(folder.readPath("/an/absolute/file"), "/an/absolute/file");
-    EXPECT_EQ(folder.writePath("/an/absolute/file"), "/an/absolute/file");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(folder.readPath(c.file), c.expected.string());
+    }
+    for (const std::string& path : {folder.readPath("/an/absolute/file"), folder.writePath("/an/absolute/file"),
+                                    folder.configPath("/an/absolute/file"), folder.playerDataPath("/an/absolute/file")})
+    {
+        EXPECT_EQ(path, "/an/absolute/file");
+    }
 }
 
 TEST_F(RunFolderTest, LinksOfTheOldLauncherGoThePlayersOwnStay)
@@ -215,19 +244,90 @@ TEST_F(RunFolderTest, LinksOfTheOldLauncherGoThePlayersOwnStay)
 
 TEST_F(RunFolderTest, NoFolderForThePlayerIsRefusedWithAReason)
 {
-    unsetenv("HOME");
-    std::string error;
-    EXPECT_EQ(choose(error), -1);
-    EXPECT_EQ(error, "neither XDG_STATE_HOME nor HOME is set: there is no folder for the game's files");
-    EXPECT_TRUE(RunFolder::current().isCurrentFolder());
+    struct Case
+    {
+        const char* name;
+        const char* state;
+        const char* config;
+        const char* data;
+        std::string error;
+    };
+    const std::string own = (m_root / "own").string();
+    const Case cases[] = {
+        {"nothing set", nullptr, nullptr, nullptr,
+         "neither XDG_STATE_HOME nor HOME is set: there is no folder for the game's files"},
+        {"only a state home", own.c_str(), nullptr, own.c_str(),
+         "neither XDG_CONFIG_HOME nor HOME is set: there is no folder for the game's settings"},
+        {"a relative data home", own.c_str(), own.c_str(), "data",
+         "neither XDG_DATA_HOME nor HOME is set: there is no folder for the player's levels"},
+    };
+    zvtest::SavedEnvironment::set("HOME", nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        zvtest::SavedEnvironment::set("XDG_STATE_HOME", c.state);
+        zvtest::SavedEnvironment::set("XDG_CONFIG_HOME", c.config);
+        zvtest::SavedEnvironment::set("XDG_DATA_HOME", c.data);
+        std::string error;
+        EXPECT_EQ(choose(error), -1);
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(RunFolder::current().isCurrentFolder());
+        EXPECT_FALSE(fs::exists(own)) << "a folder was made though the game cannot start";
+    }
 
     // A file where the state folder would be.
-    setenv("HOME", home().c_str(), 1);
+    zvtest::SavedEnvironment::set("HOME", home().c_str());
+    for (const char* variable : FOLDER_VARIABLES)
+    {
+        zvtest::SavedEnvironment::set(variable, nullptr);
+    }
     touch(home() / ".local/state", "not a folder");
-    error.clear();
+    std::string error;
     EXPECT_EQ(choose(error), -1);
     EXPECT_NE(error.find("cannot make the folder " + defaultState().string()), std::string::npos) << error;
     EXPECT_TRUE(RunFolder::current().isCurrentFolder());
+}
+
+// Settings kept in the state folder by older versions move to the config folder once; a copy
+// already there wins and the old one is left alone; a failed move leaves the old file in use.
+TEST_F(RunFolderTest, AFileOfTheStateFolderMovesToTheConfigFolderOnce)
+{
+    const fs::path old = defaultState() / "settings.txt";
+    const fs::path moved = defaultConfig() / "settings.txt";
+    std::string error;
+    ASSERT_EQ(choose(error), 0) << error;
+    const RunFolder& folder = RunFolder::current();
+    std::string note;
+
+    EXPECT_EQ(folder.moveToConfig("settings.txt", note), 0);
+    EXPECT_EQ(note, "") << "nothing to move, nothing to say";
+    EXPECT_FALSE(fs::exists(defaultConfig())) << "the config folder was made for nothing";
+
+    touch(old, "old settings");
+    EXPECT_EQ(folder.moveToConfig("settings.txt", note), 0);
+    EXPECT_EQ(note, "moved " + old.string() + " to " + moved.string() + ", the folder for settings");
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_EQ(zvtest::readFile(moved.string()), "old settings");
+    EXPECT_EQ(folder.moveToConfig("settings.txt", note), 0);
+    EXPECT_EQ(note, "") << "the move was repeated";
+
+    touch(old, "older settings");
+    EXPECT_EQ(folder.moveToConfig("settings.txt", note), 0);
+    EXPECT_EQ(note, old.string() + " is not read: " + moved.string() + " is used in its place, so the old one can go");
+    EXPECT_EQ(zvtest::readFile(old.string()), "older settings");
+    EXPECT_EQ(zvtest::readFile(moved.string()), "old settings");
+
+    // A file where the config folder should be.
+    fs::remove_all(defaultConfig());
+    touch(defaultConfig(), "not a folder");
+    EXPECT_EQ(folder.moveToConfig("settings.txt", note), -1);
+    EXPECT_EQ(note.rfind("cannot move " + old.string() + " to " + moved.string() + " (", 0), 0u) << note;
+    EXPECT_EQ(zvtest::readFile(old.string()), "older settings");
+
+    RunFolder::current().reset();
+    EXPECT_EQ(folder.moveToConfig("settings.txt", note), 0);
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(zvtest::readFile(old.string()), "older settings");
 }
 
 TEST(InstalledDataFolder, IsTakenFromTheRunningBinarysFolder)

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // What the game keeps between runs: progress, best times and the player's settings, each read
 // back by a fresh object as the next run of the program would.
+#include "SavedGame.h"
+
 #include "BestTimes.h"
 #include "GameActions.h"
 #include "Gamepad.h"
 #include "LogManager.h"
 #include "Progress.h"
+#include "RunFolder.h"
 #include "Settings.h"
 #include "TestSupport.h"
 
@@ -484,6 +487,139 @@ TEST(ColourBlindPalette, TheGamesColoursStayApartForRedGreenDeficiencies)
             const auto b = seenAs(palette[static_cast<size_t>(pair.b)], *matrix);
             EXPECT_GE(std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]), pair.apart);
         }
+    }
+}
+
+// An installed game started away from its data: settings live in the config folder, and one
+// left in the state folder by an older version is moved there the first time.
+class InstalledSettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = fs::path(zvtest::temporaryPath("installed-settings"));
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "installed/levels");
+        zvtest::writeFile((m_root / "installed/levels/names.txt").string(), "Dock");
+        fs::create_directories(m_root / "home");
+        fs::create_directories(m_root / "elsewhere");
+        m_previous = fs::current_path();
+        fs::current_path(m_root / "elsewhere");
+        zvtest::SavedEnvironment::set("HOME", (m_root / "home").c_str());
+        for (const char* variable : {"XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+        {
+            zvtest::SavedEnvironment::set(variable, nullptr);
+        }
+        std::string error;
+        ASSERT_EQ(
+            zv::RunFolder::current().choose("zorvane", (m_root / "installed").string(), "levels/names.txt", error), 0)
+            << error;
+        zv::LogManager::instance().setPath("zorvane.log");
+        ASSERT_EQ(zv::LogManager::instance().start(), 0);
+    }
+    void TearDown() override
+    {
+        SavedGame::instance().unload();
+        zv::LogManager::instance().stop();
+        zv::RunFolder::current().reset();
+        fs::current_path(m_previous);
+        fs::remove_all(m_root);
+    }
+    fs::path state() const { return m_root / "home/.local/state/zorvane"; }
+    fs::path config() const { return m_root / "home/.config/zorvane"; }
+    std::string takeLog()
+    {
+        zv::LogManager::instance().stop();
+        const std::string text = zvtest::readFile((state() / "zorvane.log").string());
+        zv::LogManager::instance().start();
+        return text;
+    }
+
+    fs::path m_root;
+
+private:
+    zvtest::SavedEnvironment m_environment{{"HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}};
+    fs::path m_previous;
+};
+
+TEST_F(InstalledSettingsTest, OldSettingsMoveOnceAndAreReadFromTheConfigFolder)
+{
+    struct Case
+    {
+        const char* name;
+        const char* inState;  // settings.txt left in the state folder; nullptr: none
+        const char* inConfig; // already in the config folder
+        bool configBlocked;   // a file where the config folder should be
+        bool muted;           // what the settings read say
+        bool fullscreen;
+        std::string logged; // the Settings line of the first start, after "Settings: "
+        bool loggedAgain;   // the second start says it again
+        fs::path savedIn;   // where a changed setting is written
+    };
+    const fs::path old = state() / SETTINGS_FILE;
+    const fs::path own = config() / SETTINGS_FILE;
+    const Case cases[] = {
+        {"none anywhere: the config folder waits for a change", nullptr, nullptr, false, false, false, "", false, own},
+        {"only the old one", "zorvane settings 1\nsound = off\n", nullptr, false, true, false,
+         "moved " + old.string() + " to " + own.string() + ", the folder for settings", false, own},
+        {"both: the config folder's wins", "zorvane settings 1\nwindow = fullscreen\n",
+         "zorvane settings 1\nsound = off\n", false, true, false,
+         old.string() + " is not read: " + own.string() + " is used in its place, so the old one can go", true, own},
+        {"no config folder to be had: the old one stays in use", "zorvane settings 1\nsound = off\n", nullptr, true,
+         true, false, "cannot move " + old.string() + " to " + own.string() + " (", true, old},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(config());
+        fs::remove(old);
+        if (c.inState != nullptr)
+        {
+            zvtest::writeFile(old.string(), c.inState);
+        }
+        if (c.inConfig != nullptr)
+        {
+            fs::create_directories(config());
+            zvtest::writeFile(own.string(), c.inConfig);
+        }
+        if (c.configBlocked)
+        {
+            zvtest::writeFile(config().string(), "not a folder");
+        }
+        takeLog();
+        SavedGame& saved = SavedGame::instance();
+        for (int start = 1; start <= 2; ++start)
+        {
+            SCOPED_TRACE("start " + std::to_string(start));
+            saved.load();
+            ASSERT_NE(saved.getSettings(), nullptr);
+            EXPECT_EQ(saved.getSettings()->isMuted(), c.muted);
+            EXPECT_EQ(saved.getSettings()->isFullscreen(), c.fullscreen);
+            const std::string log = takeLog();
+            if (c.logged.empty() || (start == 2 && !c.loggedAgain))
+            {
+                EXPECT_EQ(log, "");
+            }
+            else
+            {
+                EXPECT_EQ(log.rfind("Settings: " + c.logged, 0), 0u) << log;
+                EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+            }
+        }
+        const bool hadOld = c.inState != nullptr;
+        EXPECT_EQ(fs::exists(old), hadOld && (c.inConfig != nullptr || c.configBlocked))
+            << "moved or left as it should";
+        EXPECT_EQ(fs::exists(own), c.inConfig != nullptr || (hadOld && !c.configBlocked));
+        // Progress and best times stay beside the log.
+        EXPECT_EQ(saved.getProgress()->getContinueLevel(), -1);
+        saved.getProgress()->reach(1);
+        EXPECT_TRUE(fs::exists(state() / PROGRESS_FILE));
+        fs::remove(state() / PROGRESS_FILE);
+
+        saved.getSettings()->setFullscreen(true);
+        EXPECT_THAT(zvtest::readFile(c.savedIn.string()), HasSubstr("\nwindow = fullscreen\n"));
+        EXPECT_EQ(takeLog(), "");
+        saved.unload();
     }
 }
 

@@ -10,9 +10,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <utility>
 
 namespace zvtest
 {
@@ -181,6 +183,35 @@ void writeToneWav(const std::string& path, double frequency, int32_t frames, int
         put(static_cast<uint16_t>(static_cast<int16_t>(std::lround(sample))), 2);
     }
     writeFile(path, bytes);
+}
+
+SavedEnvironment::SavedEnvironment(std::vector<std::string> names)
+{
+    for (std::string& name : names)
+    {
+        const char* value = std::getenv(name.c_str());
+        m_saved.push_back({std::move(name), value != nullptr, value != nullptr ? value : ""});
+    }
+}
+
+SavedEnvironment::~SavedEnvironment()
+{
+    for (const Variable& variable : m_saved)
+    {
+        set(variable.name, variable.set ? variable.value.c_str() : nullptr);
+    }
+}
+
+void SavedEnvironment::set(const std::string& name, const char* value)
+{
+    if (value != nullptr)
+    {
+        setenv(name.c_str(), value, 1);
+    }
+    else
+    {
+        unsetenv(name.c_str());
+    }
 }
 
 } // namespace zvtest

@@ -87,4 +87,26 @@ void writeFile(const std::string& path, const std::string& content);
 void writeToneWav(const std::string& path, double frequency, int32_t frames, int32_t sampleRate = 44100,
                   int16_t amplitude = 10000);
 
+// Environment variables a test changes, put back as they were when it goes.
+class SavedEnvironment
+{
+public:
+    explicit SavedEnvironment(std::vector<std::string> names);
+    ~SavedEnvironment();
+    SavedEnvironment(const SavedEnvironment&) = delete;
+    SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+    // Sets one of the names; nullptr unsets it.
+    static void set(const std::string& name, const char* value);
+
+private:
+    struct Variable
+    {
+        std::string name;
+        bool set = false;
+        std::string value;
+    };
+    std::vector<Variable> m_saved;
+};
+
 } // namespace zvtest
