@@ -152,10 +152,20 @@ int RunFolder::choose(const std::string& name, const std::string& installedData,
     fs::path state;
     fs::path config;
     fs::path playerData;
-    if (nameFolder(STATE_HOME, name, state, error) != 0 || nameFolder(CONFIG_HOME, name, config, error) != 0 ||
-        nameFolder(DATA_HOME, name, playerData, error) != 0)
+    if (nameFolder(STATE_HOME, name, state, error) != 0)
     {
         return -1;
+    }
+    // Without HOME, a player who names only the state folder still plays, with everything of
+    // theirs kept there as it was before settings and levels had folders of their own.
+    std::string unused;
+    if (nameFolder(CONFIG_HOME, name, config, unused) != 0)
+    {
+        config = state;
+    }
+    if (nameFolder(DATA_HOME, name, playerData, unused) != 0)
+    {
+        playerData = state;
     }
     fs::create_directories(state, status);
     if (status || !fs::is_directory(state, status))

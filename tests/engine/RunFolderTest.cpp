@@ -244,36 +244,15 @@ TEST_F(RunFolderTest, LinksOfTheOldLauncherGoThePlayersOwnStay)
 
 TEST_F(RunFolderTest, NoFolderForThePlayerIsRefusedWithAReason)
 {
-    struct Case
-    {
-        const char* name;
-        const char* state;
-        const char* config;
-        const char* data;
-        std::string error;
-    };
-    const std::string own = (m_root / "own").string();
-    const Case cases[] = {
-        {"nothing set", nullptr, nullptr, nullptr,
-         "neither XDG_STATE_HOME nor HOME is set: there is no folder for the game's files"},
-        {"only a state home", own.c_str(), nullptr, own.c_str(),
-         "neither XDG_CONFIG_HOME nor HOME is set: there is no folder for the game's settings"},
-        {"a relative data home", own.c_str(), own.c_str(), "data",
-         "neither XDG_DATA_HOME nor HOME is set: there is no folder for the player's levels"},
-    };
     zvtest::SavedEnvironment::set("HOME", nullptr);
-    for (const Case& c : cases)
+    for (const char* variable : FOLDER_VARIABLES)
     {
-        SCOPED_TRACE(c.name);
-        zvtest::SavedEnvironment::set("XDG_STATE_HOME", c.state);
-        zvtest::SavedEnvironment::set("XDG_CONFIG_HOME", c.config);
-        zvtest::SavedEnvironment::set("XDG_DATA_HOME", c.data);
-        std::string error;
-        EXPECT_EQ(choose(error), -1);
-        EXPECT_EQ(error, c.error);
-        EXPECT_TRUE(RunFolder::current().isCurrentFolder());
-        EXPECT_FALSE(fs::exists(own)) << "a folder was made though the game cannot start";
+        zvtest::SavedEnvironment::set(variable, nullptr);
     }
+    std::string error;
+    EXPECT_EQ(choose(error), -1);
+    EXPECT_EQ(error, "neither XDG_STATE_HOME nor HOME is set: there is no folder for the game's files");
+    EXPECT_TRUE(RunFolder::current().isCurrentFolder());
 
     // A file where the state folder would be.
     zvtest::SavedEnvironment::set("HOME", home().c_str());
@@ -282,10 +261,43 @@ TEST_F(RunFolderTest, NoFolderForThePlayerIsRefusedWithAReason)
         zvtest::SavedEnvironment::set(variable, nullptr);
     }
     touch(home() / ".local/state", "not a folder");
-    std::string error;
+    error.clear();
     EXPECT_EQ(choose(error), -1);
     EXPECT_NE(error.find("cannot make the folder " + defaultState().string()), std::string::npos) << error;
     EXPECT_TRUE(RunFolder::current().isCurrentFolder());
+}
+
+// Without HOME, a folder that cannot be named is the state folder, as before it had its own.
+TEST_F(RunFolderTest, WithoutHomeTheStateFolderHoldsWhatHasNoFolderOfItsOwn)
+{
+    const fs::path own = m_root / "own";
+    const std::string ownState = (own / "state").string();
+    const std::string ownConfig = (own / "config").string();
+    struct Case
+    {
+        const char* name;
+        const char* config;
+        const char* data;
+        fs::path configFolder;
+        fs::path dataFolder;
+    };
+    const Case cases[] = {
+        {"only a state home", nullptr, nullptr, own / "state/zorvane", own / "state/zorvane"},
+        {"a relative data home", ownConfig.c_str(), "data", own / "config/zorvane", own / "state/zorvane"},
+    };
+    zvtest::SavedEnvironment::set("HOME", nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        zvtest::SavedEnvironment::set("XDG_STATE_HOME", ownState.c_str());
+        zvtest::SavedEnvironment::set("XDG_CONFIG_HOME", c.config);
+        zvtest::SavedEnvironment::set("XDG_DATA_HOME", c.data);
+        std::string error;
+        ASSERT_EQ(choose(error), 0) << error;
+        EXPECT_EQ(RunFolder::current().getStateFolder(), (own / "state/zorvane").string());
+        EXPECT_EQ(RunFolder::current().getConfigFolder(), c.configFolder.string());
+        EXPECT_EQ(RunFolder::current().getPlayerDataFolder(), c.dataFolder.string());
+    }
 }
 
 // Settings kept in the state folder by older versions move to the config folder once; a copy
