@@ -35,7 +35,9 @@ endforeach()
 add_custom_target(packaging_files ALL DEPENDS ${ZV_COMPRESSED})
 
 install(TARGETS zorvane zorvane-levelcheck RUNTIME DESTINATION ${ZV_INSTALL_GAMEDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${ZV_INSTALL_GAMEDATADIR})
+# The music as the build encoded it; its WAV files stay behind as the encoder's source.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${ZV_INSTALL_GAMEDATADIR} REGEX "/music/[^/]*\\.wav$" EXCLUDE)
+install(FILES ${ZV_MUSIC_OGG} DESTINATION ${ZV_INSTALL_GAMEDATADIR}/music)
 install(FILES ${ZV_ICON_SOURCE} DESTINATION ${ZV_INSTALL_GAMEDATADIR} RENAME zv-icon.png)
 # The font stays the font package's: a link to it, relative when the font is below the same
 # prefix (the package's /usr), absolute otherwise (a user's ~/.local).

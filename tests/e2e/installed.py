@@ -92,8 +92,11 @@ def check_layout(game):
     data = os.path.join(game.prefix, "share", "games", "zorvane")
     for path in ("games/zorvane", "games/zorvane-levelcheck", "share/games/zorvane/levels/names.txt",
                  "share/games/zorvane/zv-icon.png", "share/man/man6/zorvane.6.gz",
-                 "share/man/man6/zorvane-levelcheck.6.gz", "share/applications/zorvane.desktop"):
+                 "share/man/man6/zorvane-levelcheck.6.gz", "share/applications/zorvane.desktop",
+                 "share/games/zorvane/music/title.ogg", "share/games/zorvane/music/ingame.ogg"):
         expect(os.path.exists(os.path.join(game.prefix, path)), "not installed: " + path)
+    music = sorted(os.listdir(os.path.join(data, "music")))
+    expect(music == ["ingame.ogg", "title.ogg"], "the installed music is not the two .ogg files: %r" % music)
     font = os.path.join(data, "zv-font.ttf")
     expect(os.path.islink(font) and os.path.isfile(font), "zv-font.ttf is not a working link to the font")
     log("ok: the game, the checker, the data and the manual pages are below the prefix")
@@ -112,6 +115,7 @@ def installed(game):
         expect(("Error while reading sprite file: %s\n" % sprite) in text,
                "the player's own %s was not the one read; the log says: %r" % (sprite, text))
     expect(text.count("Error while reading") == 2, "other files failed to load: " + repr(text))
+    expect("music" not in text.lower(), "the installed music did not load quietly: " + repr(text))
     expect(not os.path.lexists(os.path.join(game.state, "zv-font.ttf")), "the old launcher's link stays")
     log("ok: installed data read, the player's files preferred, the log in the state folder, old links gone")
 

@@ -260,10 +260,10 @@ def check_sound(game, times):
     def at(name):
         return game.capture.sample_at(times[name])
 
-    def track(folder, name):
-        return Track(name, os.path.join(game.work, folder, name + ".wav"))
+    def track(folder, name, extension=".wav"):
+        return Track(name, os.path.join(game.work, folder, name + extension))
 
-    title, ingame = track("music", "title"), track("music", "ingame")
+    title, ingame = track("music", "title", ".ogg"), track("music", "ingame", ".ogg")
     door, step, caught = track("sounds", "door"), track("sounds", "step"), track("sounds", "caught")
 
     # The title music plays from its beginning as the game starts, and nothing else with it.
@@ -366,7 +366,7 @@ def plant_odd_files(work):
     """FIFOs for the level music, the goal's sprite and level 1's entity file (each froze the
     game for good), a link to /dev/zero for level 1's layout (it filled memory) and a door sound
     claiming 65535 channels at 4 GHz (it made room for 6 GB)."""
-    for name in ("music/ingame.wav", "sprites/goal-spr.txt", "levels/level1-entities.txt"):
+    for name in ("music/ingame.ogg", "sprites/goal-spr.txt", "levels/level1-entities.txt"):
         os.remove(os.path.join(work, name))
         os.mkfifo(os.path.join(work, name))
     os.remove(os.path.join(work, "levels/level1-layout.txt"))
@@ -395,7 +395,7 @@ def odd_files(game):
     status = game.wait_exit()
     expect(status == 0, "exit status %d after Q on the title" % status)
     logged = game.read_log()
-    for line in ("Unable to load music from file music/ingame.wav: not a regular file\n",
+    for line in ("Unable to load music from file music/ingame.ogg: not a regular file\n",
                  "Unable to load sound from file sounds/door.wav: its header claims 65535 channels (1 to 8 are played)\n",
                  "Error while reading sprite file: sprites/goal-spr.txt\nNot a regular file\n",
                  "Unable to open level file: levels/level1-layout.txt (not a regular file)\n",

@@ -261,12 +261,24 @@ def find_in(haystack, chunk):
     return hits
 
 
+def read_ogg_data(path):
+    """The PCM bytes of a mono Ogg Vorbis file as the game's audio library decodes it (the same
+    decoder library, 16-bit signed little-endian)."""
+    decoded = subprocess.run(["oggdec", "--quiet", "--raw", "--output", "-", path], stdout=subprocess.PIPE,
+                             check=False)
+    if decoded.returncode != 0 or not decoded.stdout:
+        raise Failure("oggdec cannot decode %s (is vorbis-tools installed? scripts/install-deps)" % path)
+    return decoded.stdout
+
+
 class Track:
-    """A sound or piece of music as the game plays it: the samples of its file."""
+    """A sound or piece of music as the game plays it: the samples of its file (WAV, or Ogg
+    Vorbis as decoded)."""
 
     def __init__(self, name, path):
         self.name = name
-        self.samples = array.array("h", read_wav_data(path, check_rate=AUDIO_RATE))
+        data = read_ogg_data(path) if path.endswith(".ogg") else read_wav_data(path, check_rate=AUDIO_RATE)
+        self.samples = array.array("h", data)
         self.raw = self.samples.tobytes()
 
     def loud_chunks(self, count, length=48, skip=0.0):

@@ -23,7 +23,7 @@ TEST(NoAudioDevice, SoundsAndMusicAreRefusedWithOneLogLine)
         << "run with ALSOFT_CONF naming a configuration on which sound does not work, such as "
            "tests/fixtures/alsoft-no-device.conf";
     EXPECT_EQ(resources.loadSound("sounds/step.wav", "step"), zv::AUDIO_NO_DEVICE);
-    EXPECT_EQ(resources.loadMusic("music/title.wav", "title"), zv::AUDIO_NO_DEVICE);
+    EXPECT_EQ(resources.loadMusic("music/title.ogg", "title"), zv::AUDIO_NO_DEVICE);
     EXPECT_EQ(resources.loadSound("sounds/door.wav", "door"), zv::AUDIO_NO_DEVICE);
     log.stop();
     EXPECT_EQ(resources.findSound("step"), nullptr);

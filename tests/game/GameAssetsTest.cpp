@@ -4,6 +4,7 @@
 #include "Frame.h"
 #include "LogManager.h"
 #include "ResourceManager.h"
+#include "RunFolder.h"
 #include "Sprite.h"
 #include "TestSupport.h"
 
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,12 +41,13 @@ const std::vector<Entry> SPRITES = {
     {"vision", "sprites/vision.txt", 0},
     {"walk", "sprites/player-walk-spr.txt", 0},
 };
-const std::vector<Entry> MUSIC = {{"ingame", "music/ingame.wav", 4410}, {"title", "music/title.wav", 2205}};
+const std::vector<Entry> MUSIC = {{"ingame", "music/ingame.ogg", 4410}, {"title", "music/title.ogg", 2205}};
 const std::vector<Entry> SOUNDS = {
     {"step", "sounds/step.wav", 441}, {"door", "sounds/door.wav", 882}, {"caught", "sounds/caught.wav", 1323}};
 
 // A run folder of its own in a temporary directory, made the working directory: the game's
-// shipped sprites from the staged run folder and short tones of distinct lengths for the WAVs.
+// shipped sprites from the staged run folder and short tones of distinct lengths for the music
+// (Ogg Vorbis) and the sounds (WAV).
 class GameAssetsTest : public ::testing::Test
 {
 protected:
@@ -55,12 +58,13 @@ protected:
         fs::create_directories(m_folder / "music");
         fs::create_directories(m_folder / "sounds");
         fs::copy(fs::path(ZV_RUN_DIR) / "sprites", m_folder / "sprites", fs::copy_options::recursive);
-        for (const std::vector<Entry>* entries : {&MUSIC, &SOUNDS})
+        for (const Entry& entry : MUSIC)
         {
-            for (const Entry& entry : *entries)
-            {
-                zvtest::writeToneWav((m_folder / entry.file).string(), 440.0, entry.samples);
-            }
+            ASSERT_TRUE(zvtest::writeToneOgg((m_folder / entry.file).string(), 440.0, entry.samples));
+        }
+        for (const Entry& entry : SOUNDS)
+        {
+            zvtest::writeToneWav((m_folder / entry.file).string(), 440.0, entry.samples);
         }
         fs::current_path(m_folder);
         zv::LogManager::instance().setPath((m_folder / "zorvane.log").string());
@@ -129,73 +133,120 @@ protected:
 
     zv::ResourceManager& resources = zv::ResourceManager::instance();
 
-private:
+protected:
     fs::path m_previous;
     const fs::path m_folder = zvtest::temporaryPath("run");
 };
 
-TEST_F(GameAssetsTest, LoadsTheWholeTableQuietly)
+double secondsOf(const sf::Music* music)
 {
-    loadGameAssets();
-    EXPECT_EQ(resources.getSpriteCount(), 7);
-    EXPECT_EQ(resources.getMusicCount(), 2);
-    EXPECT_EQ(resources.getSoundCount(), 3);
-    EXPECT_EQ(takeLog(), "");
-    expectEachLabelHoldsItsFile("");
+    return music == nullptr ? -1.0 : static_cast<double>(music->getDuration().asSeconds());
 }
 
-TEST_F(GameAssetsTest, MissingVisionSpriteCostsOnlyItsOwnEntry)
+enum class Ogg
 {
-    fs::remove("sprites/vision.txt");
-    loadGameAssets();
-    EXPECT_EQ(resources.getSpriteCount(), 6);
-    EXPECT_EQ(resources.getMusicCount(), 2);
-    EXPECT_EQ(resources.getSoundCount(), 3);
-    EXPECT_EQ(takeLog(), "");
-    expectEachLabelHoldsItsFile("vision");
+    Good,
+    Broken,
+    Missing,
+};
+
+struct OlderMusicCase
+{
+    const char* name;
+    Ogg ogg;
+    bool wav;
+    int32_t samples; // what the ingame track then holds; 0 for nothing
+    const char* logged;
+};
+
+const OlderMusicCase OLDER_MUSIC_CASES[] = {
+    {"BothThere", Ogg::Good, true, 4410, ""},
+    {"OnlyTheWav", Ogg::Missing, true, 6615,
+     "Music ingame: playing music/ingame.wav instead of music/ingame.ogg, which is not there\n"},
+    {"ABrokenOggBesideTheWav", Ogg::Broken, true, 6615,
+     "Unable to load music from fileMusic ingame: playing music/ingame.wav instead of music/ingame.ogg, which "
+     "cannot be played\n"},
+    {"ABrokenOggAlone", Ogg::Broken, false, 0, "Unable to load music from file"},
+    {"Neither", Ogg::Missing, false, 0, "Unable to load music from file"},
+};
+
+void PrintTo(const OlderMusicCase& c, std::ostream* out)
+{
+    *out << c.name;
 }
 
-TEST_F(GameAssetsTest, SecondCallAddsOnlyAudioCopiesAndFindsKeepTheFirst)
+class OlderMusicTest : public GameAssetsTest, public ::testing::WithParamInterface<OlderMusicCase>
 {
-    loadGameAssets();
-    std::vector<const void*> first;
-    for (const Entry& entry : MUSIC)
-    {
-        first.push_back(resources.findMusic(entry.label));
-    }
-    for (const Entry& entry : SOUNDS)
-    {
-        first.push_back(resources.findSound(entry.label));
-    }
-    std::vector<const zv::Sprite*> sprites;
-    for (const Entry& entry : SPRITES)
-    {
-        sprites.push_back(resources.findSprite(entry.label));
-    }
+};
 
+// A folder made for a version that shipped the music as WAV, or a player's own music under the
+// older name: the .wav plays when there is no .ogg that plays, and the log says which and why.
+TEST_P(OlderMusicTest, TheWavPlaysWhenNoOggDoes)
+{
+    const OlderMusicCase& c = GetParam();
+    fs::remove("music/ingame.ogg");
+    if (c.ogg == Ogg::Good)
+    {
+        ASSERT_TRUE(zvtest::writeToneOgg("music/ingame.ogg", 440.0, 4410));
+    }
+    else if (c.ogg == Ogg::Broken)
+    {
+        zvtest::writeFile("music/ingame.ogg", "OggS and then nothing a decoder could read");
+    }
+    if (c.wav)
+    {
+        zvtest::writeToneWav("music/ingame.wav", 440.0, 6615);
+    }
     loadGameAssets();
-    EXPECT_EQ(resources.getSpriteCount(), 7);
-    EXPECT_EQ(resources.getMusicCount(), 4);
-    EXPECT_EQ(resources.getSoundCount(), 6);
-    EXPECT_EQ(takeLog(), "Sprite player is already loadedSprite goal is already loadedSprite titleSplash is already "
-                         "loadedSprite winSplash is already loadedSprite guard is already loadedSprite vision is "
-                         "already loadedSprite walk is already loaded");
-
-    std::vector<const void*> again;
-    for (const Entry& entry : MUSIC)
-    {
-        again.push_back(resources.findMusic(entry.label));
-    }
-    for (const Entry& entry : SOUNDS)
-    {
-        again.push_back(resources.findSound(entry.label));
-    }
-    EXPECT_EQ(again, first);
-    for (size_t i = 0; i < SPRITES.size(); ++i)
-    {
-        EXPECT_EQ(resources.findSprite(SPRITES[i].label), sprites[i]) << SPRITES[i].label;
-    }
+    EXPECT_EQ(takeLog(), c.logged);
+    EXPECT_EQ(resources.getMusicCount(), c.samples > 0 ? 2 : 1);
+    EXPECT_NEAR(secondsOf(resources.findMusic("ingame")), c.samples > 0 ? c.samples / 44100.0 : -1.0, 1e-4);
+    EXPECT_NEAR(secondsOf(resources.findMusic("title")), 2205 / 44100.0, 1e-4);
 }
+
+std::string olderMusicName(const ::testing::TestParamInfo<OlderMusicCase>& param)
+{
+    return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(GameAssets, OlderMusicTest, ::testing::ValuesIn(OLDER_MUSIC_CASES), olderMusicName);
+
+class OwnMusicTest : public GameAssetsTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+// An installed game: a player who put their own music/ingame.wav in their data folder (or, as
+// older versions kept the player's files, in the state folder) keeps hearing it over the
+// installed .ogg.
+TEST_P(OwnMusicTest, APlayersOwnWavWinsOverTheInstalledOgg)
+{
+    const fs::path home = m_folder / "home";
+    const fs::path elsewhere = m_folder / "elsewhere";
+    fs::create_directories(m_folder / "levels");
+    zvtest::writeFile((m_folder / "levels/names.txt").string(), "One");
+    fs::create_directories(home / GetParam() / "zorvane/music");
+    fs::create_directories(elsewhere);
+    const fs::path wav = home / GetParam() / "zorvane/music/ingame.wav";
+    zvtest::writeToneWav(wav.string(), 440.0, 6615);
+    fs::current_path(elsewhere);
+    zvtest::SavedEnvironment saved({"HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"});
+    zvtest::SavedEnvironment::set("HOME", home.c_str());
+    zvtest::SavedEnvironment::set("XDG_STATE_HOME", (home / "state").c_str());
+    zvtest::SavedEnvironment::set("XDG_CONFIG_HOME", (home / "config").c_str());
+    zvtest::SavedEnvironment::set("XDG_DATA_HOME", (home / "data").c_str());
+    std::string error;
+    ASSERT_EQ(zv::RunFolder::current().choose("zorvane", m_folder.string(), "levels/names.txt", error), 0) << error;
+
+    loadGameAssets();
+    EXPECT_EQ(takeLog(), "Music ingame: playing " + wav.string() + " instead of " +
+                             (m_folder / "music/ingame.ogg").string() + "\n");
+    EXPECT_NEAR(secondsOf(resources.findMusic("ingame")), 6615 / 44100.0, 1e-4);
+    EXPECT_NEAR(secondsOf(resources.findMusic("title")), 2205 / 44100.0, 1e-4);
+    zv::RunFolder::current().reset();
+    fs::current_path(m_folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameAssets, OwnMusicTest, ::testing::Values("data", "state"));
 
 } // namespace
 

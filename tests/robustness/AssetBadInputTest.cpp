@@ -42,8 +42,8 @@ const MissingAsset MISSING_ASSETS[] = {
     {"sprites/guard-sprite.txt", 6, 2, 3, ""},
     {"sprites/vision.txt", 6, 2, 3, ""},
     {"sprites/player-walk-spr.txt", 6, 2, 3, ""},
-    {"music/ingame.wav", 7, 1, 3, "Unable to load music from file"},
-    {"music/title.wav", 7, 1, 3, "Unable to load music from file"},
+    {"music/ingame.ogg", 7, 1, 3, "Unable to load music from file"},
+    {"music/title.ogg", 7, 1, 3, "Unable to load music from file"},
     {"sounds/step.wav", 7, 2, 2, "Unable to load sound from file"},
     {"sounds/door.wav", 7, 2, 2, "Unable to load sound from file"},
     {"sounds/caught.wav", 7, 2, 2, "Unable to load sound from file"},
@@ -332,7 +332,7 @@ TEST_F(RobustnessTest, The51stSoundAndMusicAreRefused)
 {
     zv::ResourceManager& resources = zv::ResourceManager::instance();
     const std::string sound = std::string(ZV_RUN_DIR) + "/sounds/step.wav";
-    const std::string music = std::string(ZV_RUN_DIR) + "/music/title.wav";
+    const std::string music = std::string(ZV_RUN_DIR) + "/music/title.ogg";
     for (int32_t i = 0; i < zv::MAX_SOUNDS; ++i)
     {
         ASSERT_EQ(resources.loadSound(sound, "sound" + std::to_string(i)), zv::AUDIO_LOADED);

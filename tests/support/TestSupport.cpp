@@ -8,6 +8,8 @@
 #include "ResourceManager.h"
 #include "WorldManager.h"
 
+#include <SFML/Audio/OutputSoundFile.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <sstream>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace zvtest
 {
@@ -212,6 +215,24 @@ void SavedEnvironment::set(const std::string& name, const char* value)
     {
         unsetenv(name.c_str());
     }
+}
+
+bool writeToneOgg(const std::string& path, double frequency, int32_t frames, int32_t sampleRate, int16_t amplitude)
+{
+    std::vector<sf::Int16> samples(static_cast<size_t>(frames));
+    const double pi = std::acos(-1.0);
+    for (int32_t i = 0; i < frames; ++i)
+    {
+        samples[static_cast<size_t>(i)] =
+            static_cast<sf::Int16>(std::lround(amplitude * std::sin(2.0 * pi * frequency * i / sampleRate)));
+    }
+    sf::OutputSoundFile file;
+    if (!file.openFromFile(path, static_cast<unsigned int>(sampleRate), 1))
+    {
+        return false;
+    }
+    file.write(samples.data(), samples.size());
+    return true;
 }
 
 } // namespace zvtest

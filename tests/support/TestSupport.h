@@ -86,6 +86,10 @@ void writeFile(const std::string& path, const std::string& content);
 // play sound: frames samples at sampleRate, peak amplitude out of 32767.
 void writeToneWav(const std::string& path, double frequency, int32_t frames, int32_t sampleRate = 44100,
                   int16_t amplitude = 10000);
+// The same tone as an Ogg Vorbis file, encoded by the audio library itself; false when it could
+// not be written.
+bool writeToneOgg(const std::string& path, double frequency, int32_t frames, int32_t sampleRate = 44100,
+                  int16_t amplitude = 10000);
 
 // Environment variables a test changes, put back as they were when it goes.
 class SavedEnvironment
