@@ -34,8 +34,9 @@ struct Claims
     int64_t channels = 0;
     int64_t sampleRate = 0;
     int64_t samples = -1;
-    int64_t dataBytes = -1;     // WAV: bytes of samples the header claims
-    int64_t dataOffset = 0;     // WAV: where they start
+    int64_t dataBytes = -1; // WAV: bytes of samples the header claims
+    int64_t dataOffset = 0; // WAV: where they start
+    bool ogg = false;
     bool lengthUnknown = false; // OGG without a last page: a decoder would guess
 };
 
@@ -97,6 +98,7 @@ bool readOgg(const std::vector<unsigned char>& head, ReadOnlyFile& file, Claims&
     {
         return false;
     }
+    claims.ogg = true;
     claims.channels = head[packet + 11];
     claims.sampleRate = littleEndian(head.data() + packet + 12, 4);
 
@@ -183,18 +185,30 @@ std::string judge(const std::string& path, AudioUse use)
         return UNKNOWN;
     }
     const std::string problem = limits(claims);
-    if (!problem.empty() || use == AudioUse::Streamed)
+    if (!problem.empty())
     {
         return problem;
+    }
+    if (claims.ogg && file.getSize() > MAX_OGG_FILE_BYTES)
+    {
+        return "it is " + std::to_string(file.getSize()) + " bytes, more than the " +
+               std::to_string(MAX_OGG_FILE_BYTES) + " an OGG file may be";
+    }
+    // A page always starts within the last OGG_TAIL_BYTES of a stream, cut short or not: with
+    // none there, what follows its start is no stream, and the decoder's search back through it
+    // for the last page grows with its square (6 s for 40 MB).
+    if (claims.ogg && claims.lengthUnknown)
+    {
+        return "it has no last page to tell its length";
+    }
+    if (use == AudioUse::Streamed)
+    {
+        return "";
     }
     if (claims.dataBytes > file.getSize() - claims.dataOffset)
     {
         return "its header claims " + std::to_string(claims.dataBytes) + " bytes of samples, more than the file's " +
                std::to_string(file.getSize()) + " bytes";
-    }
-    if (claims.lengthUnknown)
-    {
-        return "it has no last page to tell its length";
     }
     if (claims.samples > MAX_SOUND_SAMPLES)
     {

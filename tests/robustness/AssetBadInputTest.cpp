@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
 // Missing and broken game assets, and audio stores filled past their capacity: each costs only
 // its own entry, is logged as the loaders say, and the game goes on.
+#include "AudioFileCheck.h"
 #include "GameAssets.h"
 #include "Level.h"
 #include "ResourceManager.h"
 #include "RobustnessSupport.h"
 #include "WorldManager.h"
 
+#include <SFML/Audio/InputSoundFile.hpp>
 #include <SFML/Audio/Music.hpp>
+#include <SFML/Audio/Sound.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -326,6 +330,100 @@ TEST_F(RobustnessTest, AudioFilesThatAreNotWhatTheySeemAreRefusedUnread)
     std::filesystem::remove_all(path);
     EXPECT_EQ(resources.getSoundCount(), 0);
     EXPECT_EQ(resources.findMusic("odd"), nullptr);
+}
+
+// Reads a file to its end through the audio library's reader, the one a piece of music streams
+// through; the samples it gave.
+uint64_t decodeToTheEnd(const std::string& path)
+{
+    sf::InputSoundFile file;
+    if (!file.openFromFile(path))
+    {
+        return 0;
+    }
+    std::vector<sf::Int16> chunk(4096);
+    uint64_t total = 0;
+    for (uint64_t count = 1; count > 0; total += count)
+    {
+        count = file.read(chunk.data(), chunk.size());
+    }
+    return total;
+}
+
+// The shipped music as Ogg Vorbis, broken as a download, a disk or a hand can break it: what the
+// check refuses is refused with its reason, what the decoder cannot open with the loader's own
+// message, and what either lets through plays what it holds, read to its end without a fault.
+TEST_F(RobustnessTest, BrokenOggMusicIsRefusedOrPlaysWhatItHolds)
+{
+    const std::string ogg = zvtest::readFile(std::string(ZV_RUN_DIR) + "/music/title.ogg");
+    ASSERT_GT(ogg.size(), 100000u);
+    ASSERT_EQ(ogg.compare(0, 4, "OggS"), 0);
+    std::string wrongMagic = ogg;
+    wrongMagic[3] = 'T';
+    std::string damaged = ogg;
+    for (size_t i = ogg.size() / 2; i < ogg.size() / 2 + 2000; ++i)
+    {
+        damaged[i] = static_cast<char>(i * 7 % 251);
+    }
+    std::string garbageTail = ogg;
+    for (int i = 0; i < 70000; ++i)
+    {
+        garbageTail.push_back(static_cast<char>(i * 13 % 251));
+    }
+    const size_t firstPage = 27 + static_cast<unsigned char>(ogg[26]) + static_cast<unsigned char>(ogg[27]);
+    const int64_t tooLarge = zv::MAX_OGG_FILE_BYTES + 1;
+
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        int64_t size;        // when larger than the content: the file is made this long, sparse
+        int music;           // loadMusic's result
+        std::string refusal; // why the check refuses it; empty: the loader's own message
+        bool playsSome;      // decoded to its end, it gives samples
+    };
+    const std::string noLastPage = "it has no last page to tell its length";
+    const Case cases[] = {
+        {"empty", "", 0, zv::AUDIO_FILE_UNREADABLE, "", false},
+        {"wrong magic", wrongMagic, 0, zv::AUDIO_FILE_UNREADABLE, "", false},
+        {"cut after its first page", ogg.substr(0, firstPage), 0, zv::AUDIO_FILE_UNREADABLE, "", false},
+        {"cut in the middle of its headers", ogg.substr(0, firstPage + 100), 0, zv::AUDIO_FILE_UNREADABLE, "", false},
+        {"cut in half", ogg.substr(0, ogg.size() / 2), 0, zv::AUDIO_LOADED, "", true},
+        {"damaged in the middle", damaged, 0, zv::AUDIO_LOADED, "", true},
+        {"garbage after its end", garbageTail, 0, zv::AUDIO_FILE_UNREADABLE, noLastPage, false},
+        {"larger than an OGG file may be", ogg.substr(0, 4096), tooLarge, zv::AUDIO_FILE_UNREADABLE,
+         "it is " + std::to_string(tooLarge) + " bytes, more than the " + std::to_string(zv::MAX_OGG_FILE_BYTES) +
+             " an OGG file may be",
+         false},
+    };
+    zv::ResourceManager& resources = zv::ResourceManager::instance();
+    const std::string path = zvtest::temporaryPath("bad.ogg");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        zvtest::writeFile(path, c.content);
+        if (c.size > static_cast<int64_t>(c.content.size()))
+        {
+            std::filesystem::resize_file(path, static_cast<uintmax_t>(c.size));
+        }
+        const std::string label = std::string("bad ") + c.name;
+        EXPECT_EQ(resources.loadMusic(path, label), c.music);
+        EXPECT_EQ(takeLog(), c.music == zv::AUDIO_LOADED ? ""
+                             : c.refusal.empty()         ? "Unable to load music from file"
+                                                 : "Unable to load music from file " + path + ": " + c.refusal + "\n");
+        if (sf::Music* music = resources.findMusic(label))
+        {
+            music->setLoop(true);
+            music->play();
+            music->stop();
+        }
+        if (c.music == zv::AUDIO_LOADED)
+        {
+            const uint64_t samples = decodeToTheEnd(path);
+            EXPECT_EQ(samples > 0, c.playsSome) << samples << " samples";
+        }
+    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(RobustnessTest, The51stSoundAndMusicAreRefused)
