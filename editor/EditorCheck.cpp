@@ -26,19 +26,18 @@ EditorCell cellOf(const zv::Vector& point)
 // belongs to, or the waypoint it adds.
 bool cellOfLine(const LevelDocument& document, int32_t line, EditorCell& cell)
 {
-    const int32_t index = line - 1;
     for (const EntityActor& actor : document.getActors())
     {
         for (size_t w = 0; w < actor.pathLines.size(); ++w)
         {
-            if (actor.pathLines[w] == index)
+            if (actor.pathLines[w] == line)
             {
                 cell = cellOf(actor.path[w]);
                 return true;
             }
         }
-        const int32_t end = actor.endLine >= 0 ? actor.endLine : INT32_MAX;
-        if (actor.placed && (actor.positionLine == index || (index >= actor.blockLine && index <= end)))
+        const int32_t end = actor.endLine > 0 ? actor.endLine : INT32_MAX;
+        if (actor.placed && (actor.positionLine == line || (line >= actor.blockLine && line <= end)))
         {
             cell = cellOf(actor.position);
             return true;

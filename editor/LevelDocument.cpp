@@ -17,24 +17,11 @@ constexpr const char* BLOCK_END = ENTITY_BLOCK_END;
 constexpr const char* POSITION_LINE = ENTITY_POSITION_LINE;
 constexpr const char* PATH_LINE = ENTITY_PATH_LINE;
 
-bool startsWith(const std::string& line, const char* prefix)
-{
-    return line.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
 std::string pointLine(const char* keyword, const zv::Vector& point)
 {
     return std::string(keyword) + " " + LevelDocument::formatNumber(point.x) + " " +
            LevelDocument::formatNumber(point.y);
 }
-
-// What the reader keeps of one kind while it reads.
-struct KindState
-{
-    std::vector<int32_t> made;
-    size_t positions = 0;
-    int32_t pathTarget = -1;
-};
 
 } // namespace
 
@@ -49,7 +36,7 @@ void LevelDocument::setText(const LevelText& text)
     {
         m_text.entities.emplace_back();
     }
-    parseEntities();
+    readEntities();
 }
 
 int32_t LevelDocument::getWidth() const
@@ -130,149 +117,47 @@ void LevelDocument::blankCell(int32_t column, int32_t row)
     }
 }
 
-// The game's entity reader, line for line, without making the actors: the kinds come from the
-// spawn table, and a kind placed in file order gets its n-th "pos" line for its n-th actor.
-void LevelDocument::parseEntities()
+// The editor's words for the ignored lines it names more briefly than the game does; every other
+// problem is told in the game's words.
+std::string LevelDocument::describe(const EntityModel& model, const EntityProblem& problem)
 {
-    m_actors.clear();
+    const std::string keyword = problem.kind != nullptr ? problem.kind->keyword : "";
+    switch (problem.code)
+    {
+    case EntityProblemCode::EndOutsideBlock:
+        return describe(model, {problem.line, EntityProblemCode::OutsideBlock, nullptr, -1});
+    case EntityProblemCode::PathNotTaken:
+    case EntityProblemCode::UnknownInBlock:
+        return "ignored: not a line a " + keyword + " block knows";
+    case EntityProblemCode::NoActorLeft:
+        return "ignored: no " + keyword + " is left for this position";
+    case EntityProblemCode::PathBeforePosition:
+        return "ignored: a path point before any " + keyword + " position";
+    default:
+        return (problem.isIgnoredLine() ? "ignored: " : "") + EntityReader::describe(model, problem);
+    }
+}
+
+void LevelDocument::readEntities()
+{
+    m_model = EntityReader::read(m_text.entities);
     m_problems.clear();
-    const std::vector<SpawnKind>& kinds = SpawnTable::kinds();
-    std::vector<KindState> states(kinds.size());
-    const SpawnKind* kind = nullptr;
-    int32_t blockActor = -1;
-    const auto problem = [&](size_t line, const std::string& message) {
-        m_problems.push_back({false, static_cast<int32_t>(line + 1), message});
-    };
-    const auto stateOf = [&](const SpawnKind& k) -> KindState&
-    { return states[static_cast<size_t>(&k - kinds.data())]; };
-    for (size_t i = 0; i < m_text.entities.size(); ++i)
+    for (const EntityProblem& problem : m_model.problems)
     {
-        const std::string& line = m_text.entities[i];
-        if (kind == nullptr)
+        // Blank lines are how authors space out their blocks.
+        if (problem.code != EntityProblemCode::BlankLine)
         {
-            kind = SpawnTable::find(line);
-            if (kind == nullptr)
-            {
-                if (!EntityReader::isBlankLine(line))
-                {
-                    problem(i, "ignored: outside a block only " + SpawnTable::listKeywords(nullptr, true) +
-                                   " mean something");
-                }
-                continue;
-            }
-            blockActor = static_cast<int32_t>(m_actors.size());
-            EntityActor actor;
-            actor.kind = kind;
-            actor.blockLine = static_cast<int32_t>(i);
-            m_actors.push_back(actor);
-            stateOf(*kind).made.push_back(blockActor);
-        }
-        else if (line == BLOCK_END)
-        {
-            m_actors[static_cast<size_t>(blockActor)].endLine = static_cast<int32_t>(i);
-            kind = nullptr;
-        }
-        else if (startsWith(line, POSITION_LINE))
-        {
-            zv::Vector point;
-            const bool valid = EntityReader::readPoint(line, point);
-            KindState& state = stateOf(*kind);
-            int32_t target = blockActor;
-            if (kind->placement == Placement::InFileOrder)
-            {
-                const size_t index = state.positions++;
-                if (index >= state.made.size())
-                {
-                    problem(i, std::string("ignored: no ") + kind->keyword + " is left for this position");
-                    continue;
-                }
-                target = state.made[index];
-                state.pathTarget = target;
-            }
-            if (!valid)
-            {
-                problem(i, "ignored: expected the keyword and two numbers, each after a single space");
-                continue;
-            }
-            EntityActor& actor = m_actors[static_cast<size_t>(target)];
-            actor.placed = true;
-            actor.position = point;
-            actor.positionLine = static_cast<int32_t>(i);
-            state.pathTarget = target;
-            if (target != blockActor)
-            {
-                problem(i, std::string("this places the ") + kind->keyword + " of line " +
-                               std::to_string(actor.blockLine + 1) + ": the game gives " + kind->keyword +
-                               "s their \"pos\" lines in file order");
-            }
-        }
-        else if (kind->takesPath() && startsWith(line, PATH_LINE))
-        {
-            zv::Vector point;
-            const int32_t target = stateOf(*kind).pathTarget;
-            if (target < 0)
-            {
-                problem(i, std::string("ignored: a path point before any ") + kind->keyword + " position");
-            }
-            else if (!EntityReader::readPoint(line, point))
-            {
-                problem(i, "ignored: expected the keyword and two numbers, each after a single space");
-            }
-            else if (static_cast<int32_t>(m_actors[static_cast<size_t>(target)].path.size()) >= kind->pathCapacity)
-            {
-                problem(i, std::string("ignored: a ") + kind->keyword + "'s path holds at most " +
-                               std::to_string(kind->pathCapacity) + " points");
-            }
-            else
-            {
-                m_actors[static_cast<size_t>(target)].path.push_back(point);
-                m_actors[static_cast<size_t>(target)].pathLines.push_back(static_cast<int32_t>(i));
-            }
-        }
-        else if (!EntityReader::isBlankLine(line))
-        {
-            problem(i, SpawnTable::find(line) != nullptr
-                           ? "ignored: blocks do not nest (is the \"end\" of the block above missing?)"
-                           : std::string("ignored: not a line a ") + kind->keyword + " block knows");
+            m_problems.push_back({false, problem.line, describe(m_model, problem)});
         }
     }
-    std::vector<int32_t> counts(kinds.size(), 0);
-    for (const EntityActor& actor : m_actors)
-    {
-        const int32_t count = ++counts[static_cast<size_t>(actor.kind - kinds.data())];
-        if (actor.endLine < 0)
-        {
-            problem(static_cast<size_t>(actor.blockLine), "this block is never closed with \"end\"");
-        }
-        if (!actor.placed)
-        {
-            problem(static_cast<size_t>(actor.blockLine),
-                    std::string("this ") + actor.kind->keyword + " has no \"pos\" line");
-        }
-        if (actor.kind->exactlyOne && count > 1)
-        {
-            problem(static_cast<size_t>(actor.blockLine),
-                    std::string("a second ") + actor.kind->keyword + ": " + actor.kind->whenSecond);
-        }
-    }
-    for (size_t k = 0; k < kinds.size(); ++k)
-    {
-        if (counts[k] == 0 && kinds[k].whenMissing != nullptr)
-        {
-            m_problems.push_back(
-                {false, 0, std::string("no \"") + kinds[k].keyword + "\" block: " + kinds[k].whenMissing});
-        }
-    }
-    std::stable_sort(m_problems.begin(), m_problems.end(),
-                     [](const DocumentProblem& a, const DocumentProblem& b) { return a.line < b.line; });
 }
 
 int32_t LevelDocument::playerActor() const
 {
     int32_t found = -1;
-    for (size_t i = 0; i < m_actors.size(); ++i)
+    for (size_t i = 0; i < m_model.actors.size(); ++i)
     {
-        if (m_actors[i].kind->steered)
+        if (m_model.actors[i].kind->steered)
         {
             found = static_cast<int32_t>(i);
         }
@@ -282,9 +167,9 @@ int32_t LevelDocument::playerActor() const
 
 int32_t LevelDocument::goalActor() const
 {
-    for (size_t i = 0; i < m_actors.size(); ++i)
+    for (size_t i = 0; i < m_model.actors.size(); ++i)
     {
-        if (m_actors[i].kind->goal)
+        if (m_model.actors[i].kind->goal)
         {
             return static_cast<int32_t>(i);
         }
@@ -295,9 +180,9 @@ int32_t LevelDocument::goalActor() const
 std::vector<int32_t> LevelDocument::pathActors() const
 {
     std::vector<int32_t> found;
-    for (size_t i = 0; i < m_actors.size(); ++i)
+    for (size_t i = 0; i < m_model.actors.size(); ++i)
     {
-        if (m_actors[i].kind->takesPath())
+        if (m_model.actors[i].kind->takesPath())
         {
             found.push_back(static_cast<int32_t>(i));
         }
@@ -335,66 +220,66 @@ int32_t LevelDocument::addActor(const SpawnKind& kind, const zv::Vector& positio
     }
     lines.emplace_back(BLOCK_END);
     lines.emplace_back();
-    parseEntities();
-    return static_cast<int32_t>(m_actors.size()) - 1;
+    readEntities();
+    return static_cast<int32_t>(m_model.actors.size()) - 1;
 }
 
 void LevelDocument::insertEntityLine(int32_t at, const std::string& line)
 {
-    m_text.entities.insert(m_text.entities.begin() + at, line);
+    m_text.entities.insert(m_text.entities.begin() + (at - 1), line);
 }
 
 void LevelDocument::moveActor(int32_t actor, const zv::Vector& position)
 {
-    if (actor < 0 || static_cast<size_t>(actor) >= m_actors.size())
+    if (actor < 0 || static_cast<size_t>(actor) >= m_model.actors.size())
     {
         return;
     }
-    const EntityActor& record = m_actors[static_cast<size_t>(actor)];
-    if (record.positionLine >= 0)
+    const EntityActor& record = m_model.actors[static_cast<size_t>(actor)];
+    if (record.positionLine > 0)
     {
-        m_text.entities[static_cast<size_t>(record.positionLine)] = pointLine(POSITION_LINE, position);
+        m_text.entities[static_cast<size_t>(record.positionLine) - 1] = pointLine(POSITION_LINE, position);
     }
     else
     {
         insertEntityLine(record.blockLine + 1, pointLine(POSITION_LINE, position));
     }
-    parseEntities();
+    readEntities();
 }
 
 int LevelDocument::addWaypoint(int32_t actor, const zv::Vector& point)
 {
-    if (actor < 0 || static_cast<size_t>(actor) >= m_actors.size() ||
-        !m_actors[static_cast<size_t>(actor)].kind->takesPath())
+    if (actor < 0 || static_cast<size_t>(actor) >= m_model.actors.size() ||
+        !m_model.actors[static_cast<size_t>(actor)].kind->takesPath())
     {
         return -1;
     }
-    if (m_actors[static_cast<size_t>(actor)].positionLine < 0)
+    if (m_model.actors[static_cast<size_t>(actor)].positionLine == 0)
     {
         moveActor(actor, point);
     }
-    const EntityActor& record = m_actors[static_cast<size_t>(actor)];
-    if (static_cast<int32_t>(record.path.size()) >= record.kind->pathCapacity || record.positionLine < 0)
+    const EntityActor& record = m_model.actors[static_cast<size_t>(actor)];
+    if (static_cast<int32_t>(record.path.size()) >= record.kind->pathCapacity || record.positionLine == 0)
     {
         return -1;
     }
     const int32_t after = record.pathLines.empty() ? record.positionLine : record.pathLines.back();
     insertEntityLine(after + 1, pointLine(PATH_LINE, point));
-    parseEntities();
+    readEntities();
     return 0;
 }
 
 void LevelDocument::removeActor(int32_t actor)
 {
-    if (actor < 0 || static_cast<size_t>(actor) >= m_actors.size())
+    if (actor < 0 || static_cast<size_t>(actor) >= m_model.actors.size())
     {
         return;
     }
     std::vector<std::string>& lines = m_text.entities;
     const bool finalLineFeed = lines.size() > 1 && lines.back().empty();
-    const EntityActor& record = m_actors[static_cast<size_t>(actor)];
-    const size_t first = static_cast<size_t>(record.blockLine);
-    const size_t last = record.endLine >= 0 ? static_cast<size_t>(record.endLine) : lines.size() - 1;
+    const EntityActor& record = m_model.actors[static_cast<size_t>(actor)];
+    const size_t first = static_cast<size_t>(record.blockLine) - 1;
+    const size_t last = record.endLine > 0 ? static_cast<size_t>(record.endLine) - 1 : lines.size() - 1;
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first),
                 lines.begin() + static_cast<std::ptrdiff_t>(last) + 1);
     if (finalLineFeed && (lines.empty() || !lines.back().empty()))
@@ -415,22 +300,22 @@ void LevelDocument::removeActor(int32_t actor)
     {
         lines.emplace_back();
     }
-    parseEntities();
+    readEntities();
 }
 
 void LevelDocument::removeWaypoint(int32_t actor, int32_t waypoint)
 {
-    if (actor < 0 || static_cast<size_t>(actor) >= m_actors.size())
+    if (actor < 0 || static_cast<size_t>(actor) >= m_model.actors.size())
     {
         return;
     }
-    const EntityActor& record = m_actors[static_cast<size_t>(actor)];
+    const EntityActor& record = m_model.actors[static_cast<size_t>(actor)];
     if (waypoint < 0 || static_cast<size_t>(waypoint) >= record.pathLines.size())
     {
         return;
     }
-    m_text.entities.erase(m_text.entities.begin() + record.pathLines[static_cast<size_t>(waypoint)]);
-    parseEntities();
+    m_text.entities.erase(m_text.entities.begin() + (record.pathLines[static_cast<size_t>(waypoint)] - 1));
+    readEntities();
 }
 
 std::string LevelDocument::formatNumber(float value)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "EntityModel.h"
 #include "Vector.h"
 
 #include <cstdint>
@@ -25,19 +26,6 @@ struct LevelText
     bool operator!=(const LevelText& other) const { return !(*this == other); }
 };
 
-// One actor of an entity file as the game reads it, with the lines (indices from 0) that say so.
-struct EntityActor
-{
-    const SpawnKind* kind = nullptr;
-    int32_t blockLine = 0;     // the line that opens its block
-    int32_t endLine = -1;      // its "end"; -1 when the block runs to the end of the file
-    bool placed = false;       // a "pos" line placed it
-    zv::Vector position;       // cells, when placed
-    int32_t positionLine = -1; // the "pos" line that placed it last; -1 when none did
-    std::vector<zv::Vector> path;
-    std::vector<int32_t> pathLines;
-};
-
 // Something in a level's files the game reads otherwise than an author would think, or ignores.
 struct DocumentProblem
 {
@@ -47,13 +35,13 @@ struct DocumentProblem
 };
 
 // A level being edited: its text, kept line for line so that what the editor does not touch is
-// written back byte for byte, and the actors read from it by the game's rules (the spawn table's
-// keywords, kinds, placements and path capacities). Edits change as few lines as they can.
+// written back byte for byte, and the model the game's entity reader makes of its entity lines.
+// Edits change as few lines as they can, found by the model's line numbers, and read it again.
 class LevelDocument
 {
 public:
     const LevelText& getText() const { return m_text; }
-    // Replaces the text and reads the actors from it again.
+    // Replaces the text and reads the entity model from it again.
     void setText(const LevelText& text);
 
     // Layout. Width is the longest line, height the number of lines.
@@ -70,8 +58,8 @@ public:
     int reach(int32_t column, int32_t row);
 
     // Entities.
-    const std::vector<EntityActor>& getActors() const { return m_actors; }
-    // What reading the entity file found amiss, in line order.
+    const std::vector<EntityActor>& getActors() const { return m_model.actors; }
+    // What reading the entity file found amiss, in line order, in the editor's words.
     const std::vector<DocumentProblem>& getProblems() const { return m_problems; }
     // The actor the game steers (the last steered one), or -1.
     int32_t playerActor() const;
@@ -98,12 +86,15 @@ public:
     static std::string joinLines(const std::vector<std::string>& lines);
 
 private:
-    void parseEntities();
+    void readEntities();
+    // A problem of the entity model as the editor lists it.
+    static std::string describe(const EntityModel& model, const EntityProblem& problem);
+    // Inserts line so that it becomes line number at (from 1).
     void insertEntityLine(int32_t at, const std::string& line);
     int32_t countCharacters() const;
 
     LevelText m_text;
-    std::vector<EntityActor> m_actors;
+    EntityModel m_model;
     std::vector<DocumentProblem> m_problems;
 };
 

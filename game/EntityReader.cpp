@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "EntityReader.h"
 
-#include "LevelFile.h"
-#include "Object.h"
 #include "SpawnTable.h"
-#include "WorldManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +13,6 @@ namespace
 constexpr const char* BLOCK_END = ENTITY_BLOCK_END;
 constexpr const char* POSITION_LINE = ENTITY_POSITION_LINE;
 constexpr const char* PATH_LINE = ENTITY_PATH_LINE;
-constexpr char BAD_POINT[] = "expected the keyword and two numbers, each after a single space";
 
 bool startsWith(const std::string& line, const std::string& prefix)
 {
@@ -62,36 +58,23 @@ bool EntityReader::isBlankLine(const std::string& line)
     return line.find_first_not_of(" \t") == std::string::npos;
 }
 
-EntityReader::EntityReader(Level& level, std::vector<zv::Object*>& entities, zv::Object*& player,
-                           const std::string& path, EntityFileReport* report)
-    : m_level(level), m_entities(entities), m_player(player), m_path(path), m_report(report),
-      m_states(SpawnTable::kinds().size())
-{
-}
+EntityReader::EntityReader() : m_states(SpawnTable::kinds().size()) {}
 
-void EntityReader::readFile()
+EntityModel EntityReader::read(const std::vector<std::string>& lines)
 {
-    // An unreadable file reads as one empty line (and is logged), so it places nothing.
-    std::vector<std::string> lines;
-    const bool readable = LevelFile::readLines(m_path, MAX_ENTITY_FILE_BYTES, lines);
+    EntityReader reader;
+    reader.m_model.lines.resize(lines.size());
     int32_t lineNumber = 0;
-    if (readable)
+    for (const std::string& line : lines)
     {
-        for (const std::string& line : lines)
-        {
-            readLine(line, ++lineNumber);
-        }
+        reader.readLine(line, ++lineNumber);
     }
-    if (m_report != nullptr)
-    {
-        m_report->readable = readable;
-        m_report->openBlockLine = getOpenBlockLine();
-    }
+    reader.finish();
+    return std::move(reader.m_model);
 }
 
 void EntityReader::readLine(const std::string& line, int32_t lineNumber)
 {
-    m_text = &line;
     if (m_kind == nullptr)
     {
         openBlock(line, lineNumber);
@@ -99,8 +82,10 @@ void EntityReader::readLine(const std::string& line, int32_t lineNumber)
     // Only the exact line closes a block: "endgame" or "end " is just a line the block ignores.
     else if (line == BLOCK_END)
     {
+        m_model.lines[static_cast<size_t>(lineNumber) - 1] = {EntityLineRole::Ends, m_blockActor, {}};
+        m_model.actors[static_cast<size_t>(m_blockActor)].endLine = lineNumber;
         m_kind = nullptr;
-        m_blockActor = nullptr;
+        m_blockActor = -1;
     }
     else if (startsWith(line, POSITION_LINE))
     {
@@ -127,171 +112,181 @@ void EntityReader::openBlock(const std::string& line, int32_t lineNumber)
     const SpawnKind* kind = SpawnTable::find(line);
     if (kind == nullptr)
     {
-        ignore(lineNumber, isBlankLine(line) ? "blank line"
-                           : line == BLOCK_END
-                               ? "\"end\" outside a block"
-                               : "outside a block only " + SpawnTable::listKeywords(nullptr, true) + " mean something");
+        problem(lineNumber,
+                isBlankLine(line)   ? EntityProblemCode::BlankLine
+                : line == BLOCK_END ? EntityProblemCode::EndOutsideBlock
+                                    : EntityProblemCode::OutsideBlock,
+                nullptr);
         return;
     }
-    zv::Object* actor = kind->spawn(m_level);
-    if (kind->steered)
-    {
-        m_player = actor;
-    }
-    m_entities.push_back(actor);
-    if (kind->steered)
-    {
-        zv::WorldManager::instance().setViewTarget(actor);
-    }
-    stateOf(*kind).made.push_back(actor);
+    m_blockActor = static_cast<int32_t>(m_model.actors.size());
+    EntityActor actor;
+    actor.kind = kind;
+    actor.blockLine = lineNumber;
+    m_model.actors.push_back(actor);
+    m_model.lines[static_cast<size_t>(lineNumber) - 1] = {EntityLineRole::Opens, m_blockActor, {}};
+    stateOf(*kind).made.push_back(m_blockActor);
     m_kind = kind;
-    m_blockActor = actor;
-    m_blockLine = lineNumber;
-    if (m_report != nullptr)
-    {
-        m_report->actors.push_back({actor, kind, lineNumber, 0, {}});
-    }
 }
 
 void EntityReader::ignoreInBlock(const std::string& line, int32_t lineNumber)
 {
-    if (isBlankLine(line))
-    {
-        ignore(lineNumber, "blank line");
-    }
-    else if (SpawnTable::find(line) != nullptr)
-    {
-        ignore(lineNumber, "blocks do not nest (is the \"end\" of the block above missing?)");
-    }
-    else if (startsWith(line, PATH_LINE))
-    {
-        ignore(lineNumber, "\"path\" lines belong in " +
-                               SpawnTable::listKeywords([](const SpawnKind& kind) { return kind.takesPath(); }, false) +
-                               " blocks");
-    }
-    else if (m_kind->takesPath())
-    {
-        ignore(lineNumber, std::string("a ") + m_kind->keyword + " block knows only \"pos\", \"path\" and \"end\"");
-    }
-    else
-    {
-        ignore(lineNumber, "this block knows only \"pos\" and \"end\"");
-    }
+    const EntityProblemCode code = isBlankLine(line)                   ? EntityProblemCode::BlankLine
+                                   : SpawnTable::find(line) != nullptr ? EntityProblemCode::NestedBlock
+                                   : startsWith(line, PATH_LINE)       ? EntityProblemCode::PathNotTaken
+                                                                       : EntityProblemCode::UnknownInBlock;
+    problem(lineNumber, code, m_kind);
 }
 
 void EntityReader::readPosition(const std::string& line, int32_t lineNumber)
 {
     zv::Vector point;
     const bool valid = readPoint(line, point);
-    if (m_kind->placement == Placement::InFileOrder)
+    const int32_t target = positionTarget(lineNumber);
+    if (target < 0)
     {
-        placeInFileOrder(valid, point, lineNumber);
         return;
     }
     if (!valid)
     {
-        logIgnored(lineNumber, BAD_POINT);
+        problem(lineNumber, EntityProblemCode::BadPoint, m_kind);
         return;
     }
-    m_blockActor->setPosition(point);
-    if (m_kind->steered)
+    EntityActor& actor = m_model.actors[static_cast<size_t>(target)];
+    actor.placed = true;
+    actor.position = point;
+    actor.positionLine = lineNumber;
+    m_model.lines[static_cast<size_t>(lineNumber) - 1] = {EntityLineRole::Position, target, point};
+    stateOf(*m_kind).pathTarget = target;
+    if (target != m_blockActor)
     {
-        zv::WorldManager::instance().setViewPosition(point);
+        problem(lineNumber, EntityProblemCode::PlacesAnother, m_kind, target);
     }
-    stateOf(*m_kind).pathTarget = m_blockActor;
-    notePosition(m_blockActor, lineNumber);
 }
 
-// The kind's "pos" lines go to its actors in file order. A line with bad numbers still takes
-// its actor's turn, so one typing error leaves one actor unplaced instead of shifting every
-// later position (and path) onto the wrong one.
-void EntityReader::placeInFileOrder(bool valid, const zv::Vector& point, int32_t lineNumber)
+// The actor a "pos" line is for, or -1 (recorded as a problem). A kind placed in file order
+// gives its n-th line to its n-th actor; a line with bad numbers still takes its actor's turn, so
+// one typing error leaves one actor unplaced instead of shifting every later position (and
+// path) onto the wrong one.
+int32_t EntityReader::positionTarget(int32_t lineNumber)
 {
+    if (m_kind->placement != Placement::InFileOrder)
+    {
+        return m_blockActor;
+    }
     KindState& state = stateOf(*m_kind);
     const size_t index = state.positions++;
     if (index >= state.made.size())
     {
-        logIgnored(lineNumber, std::string("no ") + m_kind->keyword + " left for this position");
-        return;
+        problem(lineNumber, EntityProblemCode::NoActorLeft, m_kind);
+        return -1;
     }
     state.pathTarget = state.made[index];
-    if (!valid)
-    {
-        logIgnored(lineNumber, BAD_POINT);
-        return;
-    }
-    state.pathTarget->setPosition(point);
-    notePosition(state.pathTarget, lineNumber);
+    return state.pathTarget;
 }
 
 void EntityReader::readPathPoint(const std::string& line, int32_t lineNumber)
 {
-    KindState& state = stateOf(*m_kind);
-    zv::Object* target = state.pathTarget;
+    const int32_t target = stateOf(*m_kind).pathTarget;
     zv::Vector point;
-    if (target == nullptr)
+    if (target < 0)
     {
-        logIgnored(lineNumber, std::string("path point before any ") + m_kind->keyword + " position");
+        problem(lineNumber, EntityProblemCode::PathBeforePosition, m_kind);
+        return;
     }
-    else if (!readPoint(line, point))
+    if (!readPoint(line, point))
     {
-        logIgnored(lineNumber, BAD_POINT);
+        problem(lineNumber, EntityProblemCode::BadPoint, m_kind);
+        return;
     }
-    else if (m_kind->addPathPoint(*target, point) != 0)
+    EntityActor& actor = m_model.actors[static_cast<size_t>(target)];
+    if (static_cast<int32_t>(actor.path.size()) >= m_kind->pathCapacity)
     {
-        const std::string capacity = std::string("a ") + m_kind->keyword + "'s path holds at most " +
-                                     std::to_string(m_kind->pathCapacity) + " points";
-        ignore(lineNumber, capacity);
-        if (std::find(state.fullPaths.begin(), state.fullPaths.end(), target) == state.fullPaths.end())
+        problem(lineNumber, EntityProblemCode::PathFull, m_kind, target);
+        return;
+    }
+    actor.path.push_back(point);
+    actor.pathLines.push_back(lineNumber);
+    m_model.lines[static_cast<size_t>(lineNumber) - 1] = {EntityLineRole::PathPoint, target, point};
+}
+
+void EntityReader::finish()
+{
+    const std::vector<SpawnKind>& kinds = SpawnTable::kinds();
+    std::vector<int32_t> counts(kinds.size(), 0);
+    for (size_t i = 0; i < m_model.actors.size(); ++i)
+    {
+        const EntityActor& actor = m_model.actors[i];
+        const int32_t index = static_cast<int32_t>(i);
+        const int32_t count = ++counts[static_cast<size_t>(actor.kind - kinds.data())];
+        if (actor.endLine == 0)
         {
-            // One line per actor: a long list of extra points would otherwise flood the log.
-            state.fullPaths.push_back(target);
-            LevelFile::log("Entity file %s, line %d: %s; this and its later points are ignored\n", m_path.c_str(),
-                           static_cast<int>(lineNumber), capacity.c_str());
+            problem(actor.blockLine, EntityProblemCode::Unclosed, actor.kind, index);
+        }
+        if (!actor.placed)
+        {
+            problem(actor.blockLine, EntityProblemCode::Unplaced, actor.kind, index);
+        }
+        if (actor.kind->exactlyOne && count > 1)
+        {
+            problem(actor.blockLine, EntityProblemCode::Second, actor.kind, index);
         }
     }
-    else if (EntityFileReport::Actor* actor = reportOf(target))
+    for (size_t k = 0; k < kinds.size(); ++k)
     {
-        actor->pathLines.push_back(lineNumber);
-    }
-}
-
-void EntityReader::logIgnored(int32_t lineNumber, const std::string& reason)
-{
-    LevelFile::log("Entity file %s, line %d ignored: %s\n", m_path.c_str(), static_cast<int>(lineNumber),
-                   reason.c_str());
-    ignore(lineNumber, reason);
-}
-
-// Ignored lines the game passes over in silence are only reported.
-void EntityReader::ignore(int32_t lineNumber, const std::string& reason)
-{
-    if (m_report != nullptr)
-    {
-        m_report->ignored.push_back({lineNumber, *m_text, reason});
-    }
-}
-
-void EntityReader::notePosition(const zv::Object* actor, int32_t lineNumber)
-{
-    if (EntityFileReport::Actor* record = reportOf(actor))
-    {
-        record->positionLine = lineNumber;
-    }
-}
-
-EntityFileReport::Actor* EntityReader::reportOf(const zv::Object* actor)
-{
-    if (m_report == nullptr)
-    {
-        return nullptr;
-    }
-    for (EntityFileReport::Actor& record : m_report->actors)
-    {
-        if (record.object == actor)
+        if (counts[k] == 0 && kinds[k].whenMissing != nullptr)
         {
-            return &record;
+            problem(0, EntityProblemCode::Missing, &kinds[k]);
         }
     }
-    return nullptr;
+    std::stable_sort(m_model.problems.begin(), m_model.problems.end(),
+                     [](const EntityProblem& a, const EntityProblem& b) { return a.line < b.line; });
+}
+
+void EntityReader::problem(int32_t lineNumber, EntityProblemCode code, const SpawnKind* kind, int32_t actor)
+{
+    m_model.problems.push_back({lineNumber, code, kind, actor});
+}
+
+std::string EntityReader::describe(const EntityModel& model, const EntityProblem& problem)
+{
+    const std::string keyword = problem.kind != nullptr ? problem.kind->keyword : "";
+    switch (problem.code)
+    {
+    case EntityProblemCode::BlankLine:
+        return "blank line";
+    case EntityProblemCode::OutsideBlock:
+        return "outside a block only " + SpawnTable::listKeywords(nullptr, true) + " mean something";
+    case EntityProblemCode::EndOutsideBlock:
+        return "\"end\" outside a block";
+    case EntityProblemCode::NestedBlock:
+        return "blocks do not nest (is the \"end\" of the block above missing?)";
+    case EntityProblemCode::PathNotTaken:
+        return "\"path\" lines belong in " +
+               SpawnTable::listKeywords([](const SpawnKind& kind) { return kind.takesPath(); }, false) + " blocks";
+    case EntityProblemCode::UnknownInBlock:
+        return problem.kind->takesPath() ? "a " + keyword + " block knows only \"pos\", \"path\" and \"end\""
+                                         : "this block knows only \"pos\" and \"end\"";
+    case EntityProblemCode::BadPoint:
+        return "expected the keyword and two numbers, each after a single space";
+    case EntityProblemCode::NoActorLeft:
+        return "no " + keyword + " left for this position";
+    case EntityProblemCode::PathBeforePosition:
+        return "path point before any " + keyword + " position";
+    case EntityProblemCode::PathFull:
+        return "a " + keyword + "'s path holds at most " + std::to_string(problem.kind->pathCapacity) + " points";
+    case EntityProblemCode::PlacesAnother:
+        return "this places the " + keyword + " of line " +
+               std::to_string(model.actors[static_cast<size_t>(problem.actor)].blockLine) + ": the game gives " +
+               keyword + "s their \"pos\" lines in file order";
+    case EntityProblemCode::Unclosed:
+        return "this block is never closed with \"end\"";
+    case EntityProblemCode::Unplaced:
+        return "this " + keyword + " has no \"pos\" line";
+    case EntityProblemCode::Second:
+        return "a second " + keyword + ": " + problem.kind->whenSecond;
+    case EntityProblemCode::Missing:
+        return "no \"" + keyword + "\" block: " + problem.kind->whenMissing;
+    }
+    return std::string();
 }

@@ -2,6 +2,7 @@
 #include "Level.h"
 
 #include "EntityReader.h"
+#include "EntitySpawner.h"
 #include "EventGameover.h"
 #include "EventKeyboard.h"
 #include "EventStep.h"
@@ -310,8 +311,21 @@ void Level::clearLevel()
 
 void Level::loadEntities(const std::string& path, EntityFileReport* report)
 {
-    EntityReader reader(*this, m_entities, m_player, path, report);
-    reader.readFile();
+    std::vector<std::string> lines;
+    // An unreadable file is logged and places nothing.
+    const bool readable = LevelFile::readLines(path, MAX_ENTITY_FILE_BYTES, lines);
+    if (!readable)
+    {
+        lines.clear();
+    }
+    const EntityModel model = EntityReader::read(lines);
+    EntitySpawner spawner(*this, m_entities, m_player, path);
+    const std::vector<zv::Object*> made = spawner.spawn(model);
+    if (report != nullptr)
+    {
+        *report = EntityFileReport::of(model, lines, made);
+        report->readable = readable;
+    }
 }
 
 void Level::linkTransition(TransitionScreen* screen)

@@ -24,7 +24,7 @@ inline constexpr char ENTITIES_SUFFIX[] = "-entities.txt";
 inline constexpr int32_t LEVEL_END_PAUSE_STEPS = 10;
 // Carries one game from the title screen to the win screen: the level list, the course from level
 // to level, the play-time clock and the current level's records (its grid, read by LevelGrid, and
-// its actors, made by the EntityReader).
+// its actors, read by the EntityReader and made by the EntitySpawner).
 class Level : public zv::Object
 {
 public:

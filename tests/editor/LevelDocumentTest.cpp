@@ -2,7 +2,7 @@
 #include "LevelDocument.h"
 
 #include "EditorCheck.h"
-#include "EntityReader.h"
+#include "EntitySpawner.h"
 #include "Guard.h"
 #include "Level.h"
 #include "LevelFiles.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "EntityReader.h"
+#include "EntitySpawner.h"
 #include "Level.h"
 
 #include <cstdint>
