@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Recording.h"
 #include "Vector.h"
 
 #include <cstdint>
@@ -49,6 +50,9 @@ struct PlanSummary
     std::vector<PlanStretch> stretches; // the plan, from the level's first step
     std::string keys;                   // held keys, run-length: "D x35, S x20, wait x5"
     std::string note;                   // why there was no search, or how far it got
+    // The run the engine confirmed, step by step to the win: what a recording of the plan holds.
+    std::vector<uint8_t> moves;          // MoveBits per step
+    std::vector<RecordedDigest> digests; // every DIGEST_EVERY_STEPS steps
 };
 
 // Everything the checker found out about one level.

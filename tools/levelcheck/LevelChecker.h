@@ -6,10 +6,28 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class LogCapture;
 class LevelStage;
 class PatrolRecorder;
+class Recording;
+struct PlayedRun;
+
+// Exit statuses of a recording's re-run.
+inline constexpr int VERIFY_WON = 0;
+inline constexpr int VERIFY_NOT_WON = 1;
+inline constexpr int VERIFY_UNUSABLE = 2; // a bad file, or no level of the folder has the recorded files
+inline constexpr int VERIFY_PARTED = 3;   // the run went otherwise than recorded
+// The largest margin a re-run measures, in steps, unless told another.
+inline constexpr int32_t MAX_SPARE_STEPS = 500;
+
+// What a re-run of a recording found: the exit status and the line that says it.
+struct VerifyResult
+{
+    int status = VERIFY_UNUSABLE;
+    std::string message;
+};
 
 // What to check and where the game's sprites are.
 struct CheckOptions
@@ -35,8 +53,21 @@ public:
     LevelChecker& operator=(const LevelChecker&) = delete;
 
     CampaignReport check(const std::string& folder);
+    // Re-runs the recording in the level of the folder's list whose files it was made with, headless,
+    // and says how the run ends; for a win, how many steps (up to maxSpare) it keeps from every guard's
+    // sight and touch by the playtester's test.
+    VerifyResult verify(const std::string& folder, const std::string& recordingPath, int32_t maxSpare);
+    // The plan the checker confirmed for that level, as the engine played it, as a recording.
+    static Recording recordingOf(const std::string& folder, const LevelSummary& level);
 
 private:
+    // The level list's names; false, with the problem in report, when it cannot be read.
+    bool readList(const std::string& folder, CampaignReport& report, std::vector<std::string>& names);
+    // How a re-run that went as recorded ended, in the checker's words.
+    VerifyResult judge(const std::string& prefix, const Recording& recording, const PlayedRun& run, int32_t maxSpare);
+    // The largest margin up to maxSpare at which the agent, at places after each step, is never
+    // seen nor touched; -1 for a level without guards.
+    int32_t spareSteps(const std::string& prefix, const std::vector<zv::Vector>& places, int32_t maxSpare);
     // Starts the world and the store and loads the actors' sprites; false when that fails.
     bool startEngine(const std::string& assetsFolder, CampaignReport& report);
     void checkLevel(const std::string& folder, int32_t number, LevelSummary& summary);

@@ -26,6 +26,10 @@ public:
     LevelStage(const LevelStage&) = delete;
     LevelStage& operator=(const LevelStage&) = delete;
 
+    // Step k of a level, as plans, recordings and the guards' tracks count it, is the k-th step
+    // after the stage was made: step 1 is the first step in which the agent can move, the one
+    // after the step in which the game's transition screen loads the level. Its keys are held
+    // before its step event. See docs/recordings.md.
     // The first half of a game step: the step event to every object.
     void broadcastStep();
     // The second half: the world moves, collides and removes.

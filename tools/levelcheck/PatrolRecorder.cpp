@@ -102,12 +102,12 @@ std::string guardName(const Watch& watch)
     return "the guard from line " + std::to_string(watch.actor->blockLine);
 }
 
-// One recording: the guards being watched, the goals they might walk into, and the step reached.
-class Recording
+// One walk of the guards: the guards being watched, the goals they might walk into, and the step reached.
+class PatrolWalk
 {
 public:
-    Recording(LevelStage& stage, const std::string& entitiesFile, std::vector<GuardTrack>& tracks,
-              std::vector<Problem>& problems, std::vector<Problem>& warnings)
+    PatrolWalk(LevelStage& stage, const std::string& entitiesFile, std::vector<GuardTrack>& tracks,
+               std::vector<Problem>& problems, std::vector<Problem>& warnings)
         : m_stage(stage), m_entitiesFile(entitiesFile), m_tracks(tracks), m_problems(problems), m_warnings(warnings)
     {
     }
@@ -154,7 +154,7 @@ private:
     int32_t m_goalReachedStep = 0;
 };
 
-void Recording::collectActors()
+void PatrolWalk::collectActors()
 {
     for (const EntityFileReport::Actor& actor : m_stage.getReport().actors)
     {
@@ -186,13 +186,13 @@ void Recording::collectActors()
     }
 }
 
-bool Recording::isSettled() const
+bool PatrolWalk::isSettled() const
 {
     return std::all_of(m_watches.begin(), m_watches.end(),
                        [](const Watch& w) { return w.walk != Walk::Waiting && w.walk != Walk::Walking; });
 }
 
-void Recording::run()
+void PatrolWalk::run()
 {
     while (m_step < MAX_RECORDED_STEPS && !(m_step >= MIN_RECORDED_STEPS && isSettled()))
     {
@@ -237,7 +237,7 @@ void Recording::run()
     }
 }
 
-void Recording::checkGoalContacts()
+void PatrolWalk::checkGoalContacts()
 {
     for (const Watch& watch : m_watches)
     {
@@ -260,7 +260,7 @@ void Recording::checkGoalContacts()
     }
 }
 
-void Recording::recordSights(const std::vector<GridCell>& originsBefore)
+void PatrolWalk::recordSights(const std::vector<GridCell>& originsBefore)
 {
     for (size_t g = 0; g < m_watches.size(); ++g)
     {
@@ -282,7 +282,7 @@ void Recording::recordSights(const std::vector<GridCell>& originsBefore)
     }
 }
 
-void Recording::recordCatchesPastCone(size_t g, std::set<std::pair<int32_t, int32_t>>& cells)
+void PatrolWalk::recordCatchesPastCone(size_t g, std::set<std::pair<int32_t, int32_t>>& cells)
 {
     const VisionSource* source = m_watches[g].guard->getVisionSource();
     Level& level = m_stage.getLevel();
@@ -315,7 +315,7 @@ void Recording::recordCatchesPastCone(size_t g, std::set<std::pair<int32_t, int3
     player->setPosition(OUT_OF_THE_WAY);
 }
 
-void Recording::followWalk(size_t g)
+void PatrolWalk::followWalk(size_t g)
 {
     Watch& watch = m_watches[g];
     const int32_t target = watch.guard->getTargetWaypoint();
@@ -363,7 +363,7 @@ void Recording::followWalk(size_t g)
     }
 }
 
-void Recording::startLeg(Watch& watch, int32_t target)
+void PatrolWalk::startLeg(Watch& watch, int32_t target)
 {
     const zv::Vector leg =
         watch.guard->getPath()[static_cast<size_t>(target)] - watch.guard->getPath()[static_cast<size_t>(watch.target)];
@@ -376,7 +376,7 @@ void Recording::startLeg(Watch& watch, int32_t target)
     watch.nearest = std::numeric_limits<float>::max();
 }
 
-void Recording::reportLoopsUnequal(Watch& watch)
+void PatrolWalk::reportLoopsUnequal(Watch& watch)
 {
     const std::vector<int32_t>& d = watch.departures;
     std::string periods;
@@ -389,7 +389,7 @@ void Recording::reportLoopsUnequal(Watch& watch)
     watch.walk = Walk::Failed;
 }
 
-void Recording::reportMissedWaypoint(Watch& watch)
+void PatrolWalk::reportMissedWaypoint(Watch& watch)
 {
     const zv::Vector from = watch.guard->getPath()[static_cast<size_t>(watch.legFrom)];
     const zv::Vector to = watch.guard->getPath()[static_cast<size_t>(watch.target)];
@@ -408,7 +408,7 @@ void Recording::reportMissedWaypoint(Watch& watch)
     watch.walk = Walk::Failed;
 }
 
-void Recording::followMoves(const std::vector<zv::Vector>& before)
+void PatrolWalk::followMoves(const std::vector<zv::Vector>& before)
 {
     for (size_t g = 0; g < m_watches.size(); ++g)
     {
@@ -448,7 +448,7 @@ void Recording::followMoves(const std::vector<zv::Vector>& before)
     }
 }
 
-void Recording::reportUnfinished()
+void PatrolWalk::reportUnfinished()
 {
     for (Watch& watch : m_watches)
     {
@@ -461,7 +461,7 @@ void Recording::reportUnfinished()
     }
 }
 
-void Recording::finishTracks()
+void PatrolWalk::finishTracks()
 {
     for (size_t g = 0; g < m_watches.size(); ++g)
     {
@@ -507,7 +507,7 @@ PatrolRecorder::PatrolRecorder(LevelStage& stage, std::string entitiesFile)
 
 void PatrolRecorder::record(std::vector<Problem>& problems)
 {
-    Recording recording(m_stage, m_entitiesFile, m_tracks, problems, m_warnings);
+    PatrolWalk recording(m_stage, m_entitiesFile, m_tracks, problems, m_warnings);
     recording.collectActors();
     if (!recording.hasGuards())
     {

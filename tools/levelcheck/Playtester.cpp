@@ -7,6 +7,7 @@
 #include "Level.h"
 #include "LevelStage.h"
 #include "Player.h"
+#include "RunPlayer.h"
 #include "WorldManager.h"
 
 #include <SFML/Window/Keyboard.hpp>
@@ -42,25 +43,25 @@ const std::vector<zv::Vector> NEAR_PLACES{{0.0f, 0.0f}, {0.2f, 0.0f}, {-0.2f, 0.
 
 // The moves: a wait, then across, up or down, and the slants, in fine steps per step.
 constexpr int32_t MOVES = 9;
-constexpr int32_t MOVE_ACROSS[MOVES] = {0, 1, -1, 0, 0, 1, -1, 1, -1};
-constexpr int32_t MOVE_DOWN[MOVES] = {0, 0, 0, 1, -1, 1, 1, -1, -1};
+constexpr int32_t LATTICE_ACROSS[MOVES] = {0, 1, -1, 0, 0, 1, -1, 1, -1};
+constexpr int32_t LATTICE_DOWN[MOVES] = {0, 0, 0, 1, -1, 1, 1, -1, -1};
 
 std::vector<int32_t> keysOf(int32_t move)
 {
     std::vector<int32_t> keys;
-    if (MOVE_ACROSS[move] > 0)
+    if (LATTICE_ACROSS[move] > 0)
     {
         keys.push_back(sf::Keyboard::D);
     }
-    else if (MOVE_ACROSS[move] < 0)
+    else if (LATTICE_ACROSS[move] < 0)
     {
         keys.push_back(sf::Keyboard::A);
     }
-    if (MOVE_DOWN[move] > 0)
+    if (LATTICE_DOWN[move] > 0)
     {
         keys.push_back(sf::Keyboard::S);
     }
-    else if (MOVE_DOWN[move] < 0)
+    else if (LATTICE_DOWN[move] < 0)
     {
         keys.push_back(sf::Keyboard::W);
     }
@@ -337,8 +338,8 @@ std::vector<bool> Playtester::findReachableGoals() const
         const auto [a, b] = queue[head];
         for (int32_t move = 1; move < MOVES; ++move)
         {
-            const int32_t da = MOVE_ACROSS[move];
-            const int32_t db = MOVE_DOWN[move];
+            const int32_t da = LATTICE_ACROSS[move];
+            const int32_t db = LATTICE_DOWN[move];
             if (!canStep(a, b, da, db))
             {
                 continue;
@@ -409,13 +410,13 @@ std::vector<int8_t> Playtester::findMoveEnds(const SearchGrid& grid) const
                 int8_t end = 0;
                 for (int32_t k = 1; k <= STEPS_PER_MOVE && end == 0; ++k)
                 {
-                    const int32_t fromA = a + (k - 1) * MOVE_ACROSS[move];
-                    const int32_t fromB = b + (k - 1) * MOVE_DOWN[move];
-                    if (!canStep(fromA, fromB, MOVE_ACROSS[move], MOVE_DOWN[move]))
+                    const int32_t fromA = a + (k - 1) * LATTICE_ACROSS[move];
+                    const int32_t fromB = b + (k - 1) * LATTICE_DOWN[move];
+                    if (!canStep(fromA, fromB, LATTICE_ACROSS[move], LATTICE_DOWN[move]))
                     {
                         end = -1;
                     }
-                    else if (goalsAt(fromA + MOVE_ACROSS[move], fromB + MOVE_DOWN[move]) != 0)
+                    else if (goalsAt(fromA + LATTICE_ACROSS[move], fromB + LATTICE_DOWN[move]) != 0)
                     {
                         end = static_cast<int8_t>(k);
                     }
@@ -431,7 +432,7 @@ bool Playtester::isMoveSafe(int32_t a, int32_t b, int32_t m, int32_t steps, int6
 {
     for (int32_t k = 1; k <= steps; ++k)
     {
-        const zv::Vector place = finePlace(a + k * MOVE_ACROSS[m], b + k * MOVE_DOWN[m]);
+        const zv::Vector place = finePlace(a + k * LATTICE_ACROSS[m], b + k * LATTICE_DOWN[m]);
         if (threatAt(place, static_cast<int32_t>(move) * STEPS_PER_MOVE + k, margins) >= 0)
         {
             return false;
@@ -471,7 +472,7 @@ void Playtester::expandNode(size_t n, int64_t move, bool lastPhase, const Search
         {
             continue;
         }
-        const int32_t next = point + MOVE_ACROSS[m] + MOVE_DOWN[m] * grid.columns;
+        const int32_t next = point + LATTICE_ACROSS[m] + LATTICE_DOWN[m] * grid.columns;
         size_t state = 0;
         if (end == 0)
         {
@@ -589,49 +590,47 @@ SearchResult Playtester::search(const SearchMargins& margins)
 
 ReplayResult Playtester::replay(const std::string& prefix, LogCapture& log, const std::vector<PlanStretch>& plan)
 {
+    std::vector<uint8_t> moves;
+    for (const PlanStretch& stretch : plan)
+    {
+        moves.insert(moves.end(), static_cast<size_t>(stretch.steps), RunPlayer::movesOf(stretch.keys));
+    }
+    if (!plan.empty())
+    {
+        moves.insert(moves.end(), static_cast<size_t>(REPLAY_SLACK_STEPS), RunPlayer::movesOf(plan.back().keys));
+    }
+    const PlayedRun run = RunPlayer::play(prefix, log, moves, true);
     ReplayResult result;
-    LevelStage stage(prefix, log);
-    const Level& level = stage.getLevel();
-    std::vector<std::pair<const Guard*, int32_t>> guards;
-    for (const EntityFileReport::Actor& actor : stage.getReport().actors)
+    result.moves = run.moves;
+    result.digests = run.digests;
+    if (run.ended)
     {
-        if (const Guard* guard = threatOf(actor))
-        {
-            guards.emplace_back(guard, actor.blockLine);
-        }
+        result.won = run.won;
+        result.steps = run.steps;
+        result.note = result.won ? "" : "game over at step " + std::to_string(result.steps);
     }
-    std::vector<PlanStretch> stretches = plan;
-    if (!stretches.empty())
+    else if (run.caughtStep > 0)
     {
-        stretches.push_back({stretches.back().keys, REPLAY_SLACK_STEPS});
+        result.note = "the guard from line " + std::to_string(run.catcherLine) + " caught the player at step " +
+                      std::to_string(run.caughtStep);
     }
-    for (const PlanStretch& stretch : stretches)
+    else
     {
-        stage.holdKeys(stretch.keys);
-        for (int32_t k = 0; k < stretch.steps; ++k)
-        {
-            stage.step();
-            // A win or a game over clears the level's actors: the guards are gone after it.
-            if (level.getCountdown() >= 0)
-            {
-                result.won = !level.isCaught();
-                result.steps = stage.getSteps();
-                result.note = result.won ? "" : "game over at step " + std::to_string(result.steps);
-                return result;
-            }
-            for (const auto& [guard, line] : guards)
-            {
-                if (guard->getCaughtCountdown() >= 0)
-                {
-                    result.note = "the guard from line " + std::to_string(line) + " caught the player at step " +
-                                  std::to_string(stage.getSteps());
-                    return result;
-                }
-            }
-        }
+        result.note = "the plan ended at step " + std::to_string(run.steps) + " without reaching a goal";
     }
-    result.note = "the plan ended at step " + std::to_string(stage.getSteps()) + " without reaching a goal";
     return result;
+}
+
+bool Playtester::isRunClear(const std::vector<zv::Vector>& places, const SearchMargins& margins)
+{
+    for (size_t k = 0; k < places.size(); ++k)
+    {
+        if (threatAt(places[k], static_cast<int32_t>(k + 1), margins) >= 0)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string Playtester::describe(const std::vector<PlanStretch>& plan)

@@ -4,6 +4,7 @@
 #include "Box.h"
 #include "CampaignReport.h"
 #include "PatrolRecorder.h"
+#include "Recording.h"
 #include "Vector.h"
 #include "VisionSource.h"
 
@@ -32,6 +33,9 @@ struct ReplayResult
     bool won = false;
     int32_t steps = 0; // to the win
     std::string note;  // what happened instead
+    // The run as the engine played it, step by step, to its end: the moves held and the digests.
+    std::vector<uint8_t> moves;
+    std::vector<RecordedDigest> digests;
 };
 
 // How far a plan keeps from the guards as they were recorded.
@@ -106,6 +110,9 @@ public:
     // Per goal, whether any walk from the spawn reaches it, guards aside.
     std::vector<bool> findReachableGoals() const;
     SearchResult search(const SearchMargins& margins);
+    // Whether the agent, standing at places[k - 1] after step k for every k, stays clear of every
+    // guard at these margins by the same test the search uses.
+    bool isRunClear(const std::vector<zv::Vector>& places, const SearchMargins& margins);
 
     // Plays the plan into a freshly loaded level as key presses and releases, then holds the last
     // keys a few steps more, and says whether the level was won.

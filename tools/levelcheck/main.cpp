@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CommandLine.h"
 #include "LevelChecker.h"
+#include "Recording.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -12,7 +13,24 @@ namespace
 
 constexpr int EXIT_PROBLEMS = 1;
 constexpr int32_t MAX_LEVEL_NUMBER = 1000000;
-constexpr int32_t MAX_MARGIN_STEPS = 500;
+constexpr int32_t MAX_MARGIN_STEPS = MAX_SPARE_STEPS;
+
+// Writes the confirmed plan of the one level checked as a recording; nothing without a plan.
+// -1 when the file cannot be written, said on standard error.
+int writeRecording(const CampaignReport& report, const std::string& path)
+{
+    if (report.levels.size() != 1 || !report.levels[0].plan.found)
+    {
+        return 0;
+    }
+    std::string error;
+    if (LevelChecker::recordingOf(report.folder, report.levels[0]).write(path, error) != 0)
+    {
+        std::cerr << "zorvane-levelcheck: the recording cannot be written to " << path << ": " << error << "\n";
+        return -1;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -20,6 +38,8 @@ int main(int argc, char* argv[])
 {
     CheckOptions options;
     std::string folder;
+    std::string verifyFile;
+    std::string recordFile;
     CLI::App app("Checks the level list, layouts and entity files in LEVELS_FOLDER with the game's own rules\n"
                  "and plays every level through. Exits with 1 when a level has a problem or no winning plan,\n"
                  "with 2 when the command line is wrong. See zorvane-levelcheck(6).",
@@ -29,17 +49,28 @@ int main(int argc, char* argv[])
     app.add_option("--assets", options.assetsFolder, "Read the actors' sprites from FOLDER/sprites")
         ->type_name("FOLDER")
         ->default_str("LEVELS_FOLDER/..");
-    app.add_option("--level", options.onlyLevel, "Check level N only")
-        ->type_name("N")
-        ->check(CLI::Range(0, MAX_LEVEL_NUMBER));
-    app.add_option("--margin", options.marginSteps,
-                   "Plans keep this many steps clear of every guard's sight and touch\n"
-                   "(a larger margin asks for a more forgiving level)")
-        ->type_name("STEPS")
-        ->capture_default_str()
-        ->check(CLI::Range(0, MAX_MARGIN_STEPS));
+    CLI::Option* level = app.add_option("--level", options.onlyLevel, "Check level N only")
+                             ->type_name("N")
+                             ->check(CLI::Range(0, MAX_LEVEL_NUMBER));
+    CLI::Option* margin = app.add_option("--margin", options.marginSteps,
+                                         "Plans keep this many steps clear of every guard's sight and touch\n"
+                                         "(a larger margin asks for a more forgiving level)")
+                              ->type_name("STEPS")
+                              ->capture_default_str()
+                              ->check(CLI::Range(0, MAX_MARGIN_STEPS));
     bool noPlaytest = false;
-    app.add_flag("--no-playtest", noPlaytest, "Skip the search for a winning plan");
+    CLI::Option* noPlay = app.add_flag("--no-playtest", noPlaytest, "Skip the search for a winning plan");
+    CLI::Option* record = app.add_option("--record", recordFile,
+                                         "With --level: write the plan the engine confirmed to FILE as a\n"
+                                         "recording, step by step (nothing without a plan)")
+                              ->type_name("FILE");
+    app.add_option("--verify", verifyFile,
+                   "Re-run the recording FILE in its level of LEVELS_FOLDER and say how it ends\n"
+                   "(exit 0 won, 1 not won, 2 unusable or no such level, 3 the run parts from it)")
+        ->type_name("FILE")
+        ->excludes(level)
+        ->excludes(record)
+        ->excludes(noPlay);
     const int commandLine = parseCommandLine(app, argc, argv);
     if (commandLine != COMMAND_LINE_ACCEPTED)
     {
@@ -49,13 +80,29 @@ int main(int argc, char* argv[])
     {
         return reportBadUsage(app.get_name(), "LEVELS_FOLDER is required");
     }
+    if (!recordFile.empty() && options.onlyLevel < 0)
+    {
+        return reportBadUsage(app.get_name(), "--record needs --level N: a recording is of one level");
+    }
     options.playtest = !noPlaytest;
     // The sound store makes its sound objects, and with them an audio device, as soon as it
     // exists; the checker plays nothing, so it asks for the silent one unless told otherwise.
     setenv("ALSOFT_DRIVERS", "null", 0);
 
     LevelChecker checker(options);
+    if (!verifyFile.empty())
+    {
+        const VerifyResult verified =
+            checker.verify(folder, verifyFile, margin->count() > 0 ? options.marginSteps : MAX_SPARE_STEPS);
+        (verified.status == VERIFY_UNUSABLE ? std::cerr : std::cout)
+            << (verified.status == VERIFY_UNUSABLE ? "zorvane-levelcheck: " : "") << verified.message << "\n";
+        return verified.status;
+    }
     const CampaignReport report = checker.check(folder);
     report.print(std::cout);
+    if (!recordFile.empty() && writeRecording(report, recordFile) != 0)
+    {
+        return EXIT_PROBLEMS;
+    }
     return report.isClean() ? EXIT_SUCCESS : EXIT_PROBLEMS;
 }
