@@ -157,6 +157,7 @@ EditorCheckResult checkLevel(const LevelDocument& document, const std::string& n
         if (level.plan.found)
         {
             result.winnable = true;
+            result.steps = level.plan.steps;
             result.lines.push_back("Winnable in " + std::to_string(level.plan.steps) + " steps (" +
                                    formatNumber(level.plan.steps / 50.0) + " s): the route is marked");
             result.trail = followPlan(prefix, level.plan.stretches);

@@ -23,6 +23,7 @@ struct EditorCheckResult
     std::vector<EditorCell> marks;  // the cells the problems are about
     std::vector<EditorCell> trail;  // the winning route, cell by cell; empty when there is none
     bool winnable = false;
+    int32_t steps = 0; // of the winning run the engine confirmed: the level's par
 };
 
 // Checks a level's text with the level checker's rules and its playtester, on a copy in a

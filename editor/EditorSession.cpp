@@ -11,6 +11,7 @@
 #include "LevelFile.h"
 #include "LevelFiles.h"
 #include "LogManager.h"
+#include "ParTimes.h"
 #include "RunFolder.h"
 #include "SpawnTable.h"
 #include "ViewObject.h"
@@ -89,6 +90,7 @@ void EditorSession::open()
     m_entitiesWritable = entities.readable;
     m_document.setText(text);
     m_history.reset(m_document.getText());
+    m_savedText = m_document.getText();
     std::vector<std::string> lines;
     if (!layout.readable)
     {
@@ -304,6 +306,48 @@ void EditorSession::save()
     m_history.markSaved();
     m_status = "Saved level " + std::to_string(m_level.number) + " \"" + m_level.name + "\"";
     logLine("Editor: saved " + layout);
+    // A changed level keeps no par it was not proven to have.
+    const LevelText& text = m_document.getText();
+    if (m_provenSteps > 0 && text == m_provenText)
+    {
+        keepPar(m_provenSteps);
+    }
+    else if (text != m_savedText)
+    {
+        keepPar(NO_PAR);
+    }
+    m_savedText = text;
+}
+
+void EditorSession::keepPar(int32_t steps)
+{
+    const zv::RunFolder& folder = zv::RunFolder::current();
+    ParTimes pars;
+    static_cast<void>(pars.read(folder.readPath(PAR_TIMES_PATH)));
+    if (pars.getPar(m_level.number) == steps)
+    {
+        return;
+    }
+    if (steps == NO_PAR)
+    {
+        pars.clearPar(m_level.number);
+    }
+    else
+    {
+        pars.setPar(m_level.number, steps);
+    }
+    std::string error;
+    const std::string path = folder.writePath(PAR_TIMES_PATH);
+    if (pars.write(path, error) != 0)
+    {
+        logLine("Editor: the par times cannot be written to " + path + ": " + error);
+        return;
+    }
+    logLine("Editor: " +
+            (steps == NO_PAR
+                 ? "no par for level " + std::to_string(m_level.number)
+                 : "par of level " + std::to_string(m_level.number) + " set to " + std::to_string(steps) + " steps") +
+            " in " + path);
 }
 
 void EditorSession::leave()
@@ -338,6 +382,13 @@ void EditorSession::check()
         logLine("Editor check: " + line);
     }
     showPanel(m_check.lines);
+    m_provenSteps = m_check.winnable ? m_check.steps : 0;
+    m_provenText = m_document.getText();
+    // Proven on the files as they are: the par holds now; else it waits for the save.
+    if (m_provenSteps > 0 && m_level.inList && m_provenText == m_savedText)
+    {
+        keepPar(m_provenSteps);
+    }
     m_status = m_check.winnable ? "Checked: the level can be won" : "Checked: the level cannot be won as it stands";
 }
 

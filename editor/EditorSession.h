@@ -99,6 +99,9 @@ private:
     void keepUnsaved();
     void tearDownWorld();
     void check();
+    // Sets the level's par in the par file of the folder the editor saves to, or takes it out
+    // for NO_PAR; the file is left alone when that changes nothing.
+    void keepPar(int32_t steps);
     void play();
     void drawText(int32_t column, int32_t row, const std::string& text, int colour) const;
     void drawLevelMarks() const;
@@ -132,6 +135,11 @@ private:
     bool m_asking = false; // "leave without saving?" is showing
     std::vector<std::string> m_panel;
     EditorCheckResult m_check;
+    // A par belongs to the files it was proven on: the text the last winning check proved and
+    // its steps, and the text of the level's files as last read or saved.
+    LevelText m_provenText;
+    int32_t m_provenSteps = 0;
+    LevelText m_savedText;
     std::string m_status;
     Request m_request = Request::None;
     std::string m_playMessage;

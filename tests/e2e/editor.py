@@ -5,6 +5,7 @@ xdotool, the files it saves read back, the level it makes checked and played."""
 
 import filecmp
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -87,7 +88,7 @@ ROOM = ["=" * 50] + ["|" + " " * 48 + "|"] * 12 + ["=" * 50]
 
 def new_level(run_dir, levels_dir, levelcheck):
     """A level made from nothing: walls typed and painted, the agent, a guard walking between two
-    waypoints and the goal; saved, then checked, played, and read back."""
+    waypoints and the goal; saved, then checked (which gives it its par), played, and read back."""
     with Editor(run_dir, levels_dir, ["3", "--name", "Test Yard"]) as game:
         for i, line in enumerate(ROOM):
             game.type(line)
@@ -129,6 +130,8 @@ def new_level(run_dir, levels_dir, levelcheck):
         game.press("F8")
         game.wait_log("Editor check: Winnable in")
         game.wait_for("the winning route", lambda s: s.count(GREEN, 1, 1, 48, 12) > 100)
+        # Proven on the files as saved: the level has its par now.
+        game.wait_log("Editor: par of level 3 set to")
         # Played in the game with the game's keys: the agent (cyan) and the guard (magenta) show
         # once the level's name has been shown; Q comes back to the editor.
         game.press("F9")
@@ -145,6 +148,11 @@ def new_level(run_dir, levels_dir, levelcheck):
                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
         report = checked.stdout.decode()
         expect(checked.returncode == 0 and "winnable in" in report, "the checker says: " + report)
+        # The par is the checker's own count of steps for the level as saved.
+        steps = re.search(r"winnable in (\d+) steps", report)
+        pars = read(game.level_file("par.txt"))
+        expect(steps is not None and pars.endswith("\nlevel3 %s\n" % steps.group(1)),
+               "par.txt is %r, the checker says %r" % (pars, report))
 
 
 def campaign_unchanged(run_dir, levels_dir, levelcheck):

@@ -5,6 +5,7 @@
 #include "Level.h"
 #include "LevelChecker.h"
 #include "LogCapture.h"
+#include "ParTimes.h"
 #include "Recording.h"
 #include "RunPlayer.h"
 #include "TestSupport.h"
@@ -285,6 +286,29 @@ TEST_P(CampaignPlan, RecordsAndVerifiesAtAMarginOf50)
 INSTANTIATE_TEST_SUITE_P(LevelCheckerBinary, CampaignPlan, ::testing::Range(0, CAMPAIGN_LEVELS),
                          [](const ::testing::TestParamInfo<int32_t>& level)
                          { return "Level" + std::to_string(level.param); });
+
+// Each campaign level's par is the step count of the run --record writes for the checker's plan
+// at its least margin: par.txt must say what the checker says.
+TEST(LevelCheckerBinary, ParTimesAreTheCheckersOwnRuns)
+{
+    ParTimes pars;
+    ASSERT_EQ(pars.read(CAMPAIGN + "/" + "par.txt"), 0);
+    const std::vector<std::string> names = Level::readLines(CAMPAIGN + "/names.txt");
+    EXPECT_EQ(pars.getPars().size(), names.size()) << "one par per level of the list";
+    for (size_t n = 0; n < names.size(); ++n)
+    {
+        SCOPED_TRACE("level " + std::to_string(n) + " \"" + names[n] + "\"");
+        const std::string path = zvtest::temporaryPath("par-" + std::to_string(n) + ".zvrec");
+        std::filesystem::remove(path);
+        const ToolRun run = runChecker("--level " + std::to_string(n) + " --record " + path + " " + CAMPAIGN, false);
+        EXPECT_EQ(run.status, 0) << run.output;
+        Recording recording;
+        std::string error;
+        ASSERT_EQ(Recording::read(path, recording, error), 0) << error;
+        EXPECT_EQ(pars.getPar(static_cast<int32_t>(n)), recording.getSteps())
+            << "assets/levels/par.txt is out of date: scripts/update-par writes it anew";
+    }
+}
 
 // Recordings kept from another build: the same digests in this one, whichever of Release, Debug
 // or the sanitized build it is, since no float operation is fused or reordered between them.
