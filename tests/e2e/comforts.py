@@ -138,6 +138,9 @@ def pause(game):
     quit_from_title(game)
 
 
+pause.tools = ("xclock",)
+
+
 def restart(game):
     """R puts the agent back at the start at once: no name screen, no guard's call."""
     game.wait_for("the title picture in yellow", title_shown, 30)
@@ -216,15 +219,15 @@ def mute(game):
     """M silences the music and every sound anywhere, is remembered by the next run, and brings
     the sound back when pressed again."""
     game.wait_for("the title picture in yellow", title_shown, 30)
-    time.sleep(1.5)
+    title = time.monotonic()
+    game.capture.wait_until(title + 1.5)  # some of the title music, before M
     pressed = game.press("m")
     time.sleep(0.5)
     game.press("space")  # the door sound and the level music, both muted
     game.wait_for("level 0", level0_shown, 15)
     game.hold("d", 0.6)  # the step sound, muted too
     quiet_end = time.monotonic()
-    time.sleep(1.0)  # for the capture to catch up with its buffering
-    game.capture.note()
+    game.capture.wait_until(quiet_end)
     expect(not silent(game, pressed - 0.8, pressed - 0.1), "the title music is not in the capture before M")
     expect(silent(game, pressed + 0.3, quiet_end), "sound reached the capture while muted")
     log("ok: nothing reaches the capture while muted, through the title, the door, the music and the steps")
@@ -235,14 +238,13 @@ def mute(game):
 
     start_again(game)
     game.wait_for("the title after the program started again", title_shown, 30)
-    time.sleep(2.0)
-    game.capture.note()
-    expect(silent(game, time.monotonic() - 1.5, time.monotonic() - 0.6), "the title music plays though muted")
+    title = time.monotonic()
+    game.capture.wait_until(title + 1.4)
+    expect(silent(game, title + 0.5, title + 1.4), "the title music plays though muted")
     log("ok: the mute is remembered by the next run")
     unmuted = game.press("m")
-    time.sleep(2.0)
-    game.capture.note()
-    expect(not silent(game, unmuted + 0.4, time.monotonic() - 0.6), "M did not bring the music back")
+    game.capture.wait_until(unmuted + 1.4)
+    expect(not silent(game, unmuted + 0.4, unmuted + 1.4), "M did not bring the music back")
     log("ok: M again brings the music back")
     quit_from_title(game)
 

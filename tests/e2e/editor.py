@@ -12,7 +12,7 @@ import subprocess
 import sys
 import time
 
-from zve2e import CELL_H, CELL_W, CYAN, GREEN, MAGENTA, RED, Failure, Game, arm_deadline, log
+from zve2e import CELL_H, CELL_W, CYAN, GREEN, MAGENTA, RED, Failure, Game, arm_deadline, failing_with_a_line, log
 
 EDITOR_WINDOW = "Zorvane editor"
 
@@ -23,8 +23,21 @@ def expect(condition, message):
 
 
 def read(path):
-    with open(path, "rb") as f:
-        return f.read().decode()
+    """The file's text; a file that is missing or cannot be read is a failure of the editor."""
+    try:
+        with open(path, "rb") as f:
+            return f.read().decode()
+    except OSError as error:
+        raise Failure("cannot read %s: %s" % (path, error.strerror))
+    except UnicodeDecodeError:
+        raise Failure("%s is not UTF-8 text" % path)
+
+
+def same_file(expected, made):
+    """Whether the file the editor made is byte for byte the expected one."""
+    if not os.path.isfile(made):
+        raise Failure("%s is missing" % made)
+    return filecmp.cmp(expected, made, shallow=False)
 
 
 class Editor(Game):
@@ -166,7 +179,7 @@ def campaign_unchanged(run_dir, levels_dir, levelcheck):
             game.press("Escape")
             expect(game.wait_exit(after="Escape") == 0, "the editor did not end cleanly")
             for name in sorted(os.listdir(levels_dir)):
-                expect(filecmp.cmp(os.path.join(levels_dir, name), game.level_file(name), shallow=False),
+                expect(same_file(os.path.join(levels_dir, name), game.level_file(name)),
                        "level %d's save changed %s" % (number, name))
             leftovers = [n for n in os.listdir(os.path.join(game.work, "levels")) if n.endswith(".new")]
             expect(not leftovers, "files left beside the level: %s" % leftovers)
@@ -177,8 +190,8 @@ def campaign_unchanged(run_dir, levels_dir, levelcheck):
         time.sleep(0.5)
         game.close_window()
         expect(game.wait_exit(after="a close request") == 0, "the editor did not end cleanly")
-        expect(filecmp.cmp(os.path.join(levels_dir, "level2-layout.txt"), game.level_file("level2-layout.txt"),
-                           shallow=False), "the close request changed the layout")
+        expect(same_file(os.path.join(levels_dir, "level2-layout.txt"), game.level_file("level2-layout.txt")),
+               "the close request changed the layout")
         kept = read(game.level_file("level2-layout.txt.unsaved"))
         expect(kept == "X" + read(os.path.join(levels_dir, "level2-layout.txt"))[1:], "kept: %r" % kept[:100])
 
@@ -241,11 +254,8 @@ def main():
         sys.exit(2)
 
     arm_deadline()
-    try:
+    with failing_with_a_line():
         SCENARIOS[sys.argv[1]](sys.argv[2], sys.argv[3], sys.argv[4])
-    except Failure as failure:
-        print("FAIL: %s" % failure, file=sys.stderr, flush=True)
-        sys.exit(1)
     signal.alarm(0)
     log("PASS: " + sys.argv[1])
 

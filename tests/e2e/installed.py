@@ -19,7 +19,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from play import expect, title_shown
-from zve2e import Failure, Game, arm_deadline, log
+from zve2e import Failure, Game, arm_deadline, failing_with_a_line, log
 
 
 def files_below(folder):
@@ -198,12 +198,9 @@ def main():
         sys.exit(2)
 
     arm_deadline()
-    try:
+    with failing_with_a_line():
         with InstalledGame(sys.argv[1]) as game:
             installed(game)
-    except Failure as failure:
-        print("FAIL: %s" % failure, file=sys.stderr, flush=True)
-        sys.exit(1)
     signal.alarm(0)
     log("PASS: installed")
 

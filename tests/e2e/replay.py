@@ -23,7 +23,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from play import name_shown, title_shown, win_shown  # noqa: E402
-from zve2e import STEPS_PER_SECOND, Failure, Game, log, tool_environment  # noqa: E402
+from zve2e import STEPS_PER_SECOND, Failure, Game, failing_with_a_line, log, tool_environment  # noqa: E402
 
 TRANSITION_STEPS = 100
 STEP = 1.0 / STEPS_PER_SECOND
@@ -157,10 +157,7 @@ def replay(game, name, plan):
         if name_shown(name)(screen):
             raise Failure("caught: the level's name shows again instead of the win screen")
         time.sleep(0.05)
-    saved = os.path.join(tempfile.gettempdir(), "zv-replay-failure.ppm")
-    with open(saved, "wb") as f:
-        f.write(game.last_shot)
-    raise Failure("no win screen within 10 s of the plan's end; the last screenshot: " + saved)
+    raise Failure("no win screen within 10 s of the plan's end")
 
 
 def main():
@@ -174,14 +171,12 @@ def main():
     signal.alarm(200)
     work = tempfile.mkdtemp(prefix="zv-replay.")
     try:
-        folder = os.path.join(work, "levels")
-        name = stage_level(levels_dir, level, folder)
-        plan = plan_of(checker, run_dir, folder, margin)
-        with Game(run_dir, folder, server_options=NO_KEY_REPEAT) as game:
-            replay(game, name, plan)
-    except Failure as failure:
-        print("FAIL: level %d: %s" % (level, failure), file=sys.stderr, flush=True)
-        sys.exit(1)
+        with failing_with_a_line("level %d: " % level):
+            folder = os.path.join(work, "levels")
+            name = stage_level(levels_dir, level, folder)
+            plan = plan_of(checker, run_dir, folder, margin)
+            with Game(run_dir, folder, server_options=NO_KEY_REPEAT) as game:
+                replay(game, name, plan)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     signal.alarm(0)

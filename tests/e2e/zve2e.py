@@ -7,6 +7,7 @@ killed on the way out (and dies with this one, should it be killed itself).
 """
 
 import array
+import contextlib
 import ctypes
 import json
 import os
@@ -18,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 # The window is 1024 x 768 pixels holding 80 x 24 cells.
 WINDOW_W = 1024
@@ -38,6 +40,9 @@ CYAN = (0, 255, 255)
 WHITE = (255, 255, 255)
 COLOUR_NAMES = {RED: "red", GREEN: "green", YELLOW: "yellow", BLUE: "blue", MAGENTA: "magenta", CYAN: "cyan",
                 WHITE: "white"}
+# The programs the harness and its scenarios start, and the Debian package of each.
+TOOL_PACKAGES = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick", "xclock": "x11-apps"}
+HARNESS_TOOLS = ("Xvfb", "xdotool", "import")
 
 
 class Failure(Exception):
@@ -46,6 +51,49 @@ class Failure(Exception):
 
 def log(message):
     print(message, flush=True)
+
+
+def check_tools(names):
+    """Fails naming each program missing and the package that brings it."""
+    missing = [name for name in names if shutil.which(name) is None]
+    if missing:
+        raise Failure("missing: %s; scripts/install-deps --test installs them"
+                      % ", ".join("%s (package %s)" % (name, TOOL_PACKAGES[name]) for name in missing))
+
+
+# What a failure leaves (screenshots, the game's log and messages) goes to the test's own folder,
+# ZV_EVIDENCE_DIR as CTest sets it, or, run by hand, a new folder in the temporary folder; the
+# FAIL line names each file.
+_evidence = {"folder": None, "kept": []}
+
+
+def clear_evidence():
+    """Removes what an earlier run of the same test left, so the folder holds this run's only."""
+    folder = os.environ.get("ZV_EVIDENCE_DIR")
+    if folder and _evidence["folder"] is None:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def keep_evidence(name, data):
+    """Writes data (bytes) as name in the evidence folder; returns its path."""
+    if _evidence["folder"] is None:
+        folder = os.environ.get("ZV_EVIDENCE_DIR")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+        else:
+            folder = tempfile.mkdtemp(prefix="zv-evidence.")
+        _evidence["folder"] = folder
+    path = os.path.join(_evidence["folder"], name)
+    with open(path, "wb") as f:
+        f.write(data)
+    _evidence["kept"].append(path)
+    return path
+
+
+def report_failure(failure, prefix=""):
+    """The FAIL line on standard error: what failed and the files kept for it."""
+    kept = " (kept: %s)" % ", ".join(_evidence["kept"]) if _evidence["kept"] else ""
+    print("FAIL: %s%s%s" % (prefix, failure, kept), file=sys.stderr, flush=True)
 
 
 def _die_with_parent():
@@ -218,6 +266,19 @@ class Capture:
         start = min(t - n / AUDIO_RATE for t, n in self.readings)
         return int((when - start) * AUDIO_RATE)
 
+    def wait_until(self, when, seconds=10):
+        """Waits until the file holds what was played up to the monotonic time when: the backend
+        writes in step with the clock, behind by its buffering. Fails after seconds."""
+        deadline = time.monotonic() + seconds
+        while True:
+            self.note()
+            if self.readings and time.monotonic() >= when and self.readings[-1][1] >= self.sample_at(when):
+                return
+            if time.monotonic() > deadline:
+                raise Failure("the capture %s did not reach %.1f s ago within %d s"
+                              % (self.path, time.monotonic() - when, seconds))
+            time.sleep(0.05)
+
     def samples(self):
         data = read_wav_data(self.path, check_rate=AUDIO_RATE)
         return array.array("h", data[:len(data) // 2 * 2])
@@ -371,6 +432,7 @@ class Game:
     """The real binary in a temporary copy of a run folder, on an X server of its own."""
 
     def __init__(self, run_dir, levels_dir, prepare=None, server_options=()):
+        clear_evidence()
         self.prepare = prepare  # called with the run folder once it is filled, before the game starts
         self.run_dir = run_dir
         self.server_options = list(server_options)  # more arguments for the X server
@@ -399,13 +461,12 @@ class Game:
 
     def __exit__(self, kind, value, trace):
         if kind is not None and self.last_shot is not None:
-            saved = os.path.join(tempfile.gettempdir(), "zv-e2e-failure.ppm")
-            with open(saved, "wb") as f:
-                f.write(self.last_shot)
-            log("last screenshot: " + saved)
+            log("last screenshot: " + keep_evidence("last-screenshot.ppm", self.last_shot))
         if kind is not None and os.path.exists(self.log_path()):
+            keep_evidence("zorvane.log", self.read_log().encode())
             log("zorvane.log: " + repr(self.read_log()))
         if kind is not None and os.path.exists(self.stderr_path()):
+            keep_evidence("stderr.txt", self.read_stderr().encode())
             log("the game's messages: " + self.read_stderr()[-4000:])
         self._kill(self.process)
         self._kill(self.xvfb)
@@ -439,9 +500,7 @@ class Game:
             self.prepare(self.work)
 
     def _start_display(self):
-        for tool in ("Xvfb", "xdotool", "import"):
-            if shutil.which(tool) is None:
-                raise Failure(tool + " is missing (scripts/install-deps --test installs it)")
+        check_tools(HARNESS_TOOLS)
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"]
@@ -610,12 +669,26 @@ def run(scenarios):
         sys.exit(2)
 
     arm_deadline()
-    try:
-        scenario = scenarios[sys.argv[1]]
+    scenario = scenarios[sys.argv[1]]
+    with failing_with_a_line():
+        # A scenario names the programs it starts besides the harness's own in its tools.
+        check_tools(HARNESS_TOOLS + tuple(getattr(scenario, "tools", ())))
         with Game(sys.argv[2], sys.argv[3], getattr(scenario, "prepare", None)) as game:
             scenario(game)
-    except Failure as failure:
-        print("FAIL: %s" % failure, file=sys.stderr, flush=True)
-        sys.exit(1)
     signal.alarm(0)
     log("PASS: " + sys.argv[1])
+
+
+@contextlib.contextmanager
+def failing_with_a_line(prefix=""):
+    """Ends the program with status 1 and a FAIL line for a failure of the scenario, and for a
+    file it expected and could not read (after its traceback, which shows where)."""
+    try:
+        yield
+    except Failure as failure:
+        report_failure(failure, prefix)
+        sys.exit(1)
+    except (OSError, subprocess.TimeoutExpired) as error:
+        traceback.print_exc()
+        report_failure("%s" % error, prefix)
+        sys.exit(1)

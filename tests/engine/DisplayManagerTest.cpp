@@ -281,7 +281,7 @@ TEST_P(DisplayBatchTest, MatchesTwoDrawCallsPerCharacterPixelForPixel)
     }
     const sf::Image batched = capture();
 
-    EXPECT_EQ(zvtest::countDifferences(plain, batched), 0);
+    EXPECT_EQ(zvtest::countDifferences(plain, batched), 0) << zvtest::keepPictures(plain, batched, "batched");
     EXPECT_FALSE(allBlack(batched)) << "nothing was drawn";
 }
 

@@ -2,12 +2,14 @@
 #include "WindowTestSupport.h"
 
 #include "DisplayManager.h"
+#include "TestSupport.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
 #include <X11/Xlib.h>
 #include <cstdlib>
+#include <utility>
 
 namespace zvtest
 {
@@ -51,6 +53,25 @@ int32_t countDifferences(const sf::Image& a, const sf::Image& b)
         }
     }
     return count;
+}
+
+std::string keepPictures(const sf::Image& expected, const sf::Image& actual, const std::string& name)
+{
+    // A name from a trace ("the title screen") becomes a plain file name.
+    std::string file = name;
+    for (char& c : file)
+    {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        c = plain ? c : '_';
+    }
+    std::string message = "pictures kept:";
+    for (const auto& [picture, suffix] : {std::pair<const sf::Image&, const char*>(expected, "-expected.png"),
+                                          std::pair<const sf::Image&, const char*>(actual, "-actual.png")})
+    {
+        const std::string path = evidencePath(file + suffix);
+        message += picture.saveToFile(path) ? " " + path : " (cannot write " + path + ")";
+    }
+    return message;
 }
 
 sf::Image captureWindow(sf::RenderWindow& window)

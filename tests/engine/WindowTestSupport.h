@@ -30,4 +30,8 @@ sf::Image captureWindow(sf::RenderWindow& window);
 // The pixels that differ between two pictures of the same size.
 int32_t countDifferences(const sf::Image& a, const sf::Image& b);
 
+// Keeps two pictures that should have matched as PNG files, <name>-expected.png and
+// <name>-actual.png in the test's evidence folder, and says where, for a failure's message.
+std::string keepPictures(const sf::Image& expected, const sf::Image& actual, const std::string& name);
+
 } // namespace zvtest

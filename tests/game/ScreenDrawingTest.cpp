@@ -125,7 +125,7 @@ protected:
         const sf::Image plain = render(false);
         const int64_t leftOutBefore = display().getQuadsLeftOut();
         const sf::Image skipped = render(true);
-        EXPECT_EQ(zvtest::countDifferences(plain, skipped), 0);
+        EXPECT_EQ(zvtest::countDifferences(plain, skipped), 0) << zvtest::keepPictures(plain, skipped, what);
         EXPECT_GT(litPixels(skipped), 0) << "nothing was drawn";
         EXPECT_GT(display().getQuadsLeftOut(), leftOutBefore) << "nothing was left out";
     }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -140,6 +141,18 @@ std::string temporaryPath(const std::string& name)
     const char* base = std::getenv("TMPDIR");
     std::string folder = base != nullptr ? base : "/tmp";
     return folder + "/zv-test-" + std::to_string(getpid()) + "-" + name;
+}
+
+std::string evidencePath(const std::string& name)
+{
+    const char* folder = std::getenv("ZV_EVIDENCE_DIR");
+    if (folder == nullptr || *folder == '\0')
+    {
+        return temporaryPath(name);
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return std::string(folder) + "/" + name;
 }
 
 std::string readFile(const std::string& path)

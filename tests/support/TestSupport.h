@@ -79,6 +79,10 @@ protected:
 
 // A file path beside the test's own files, under the build's temporary folder.
 std::string temporaryPath(const std::string& name);
+// Where a failing test keeps what shows the failure (a picture, a log): name in the test's own
+// folder, ZV_EVIDENCE_DIR as CTest sets it (made when missing), or, run by hand without it, a
+// path under the temporary folder.
+std::string evidencePath(const std::string& name);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
 
