@@ -102,7 +102,8 @@ protected:
             number += c;
         }
         close(pipeEnds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start (is it installed?)";
+        ASSERT_FALSE(number.empty())
+            << "Xvfb did not start (is the package xvfb installed? scripts/install-deps --test installs it)";
         setenv("DISPLAY", (":" + number).c_str(), 1);
     }
 

@@ -66,7 +66,7 @@ def start(state):
                 ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write,), stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
     except FileNotFoundError:
-        fail("Xvfb is missing (scripts/install-deps --test installs it)")
+        fail("Xvfb is missing (package xvfb; scripts/install-deps --test installs it)")
     os.close(write)
     number = b""
     deadline = time.monotonic() + START_SECONDS
