@@ -41,8 +41,9 @@ WHITE = (255, 255, 255)
 COLOUR_NAMES = {RED: "red", GREEN: "green", YELLOW: "yellow", BLUE: "blue", MAGENTA: "magenta", CYAN: "cyan",
                 WHITE: "white"}
 # The programs the harness and its scenarios start, and the Debian package of each.
-TOOL_PACKAGES = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick", "xclock": "x11-apps"}
-HARNESS_TOOLS = ("Xvfb", "xdotool", "import")
+TOOL_PACKAGES = {"Xvfb": "xvfb", "xdotool": "xdotool", "import": "imagemagick", "oggdec": "vorbis-tools",
+                 "xclock": "x11-apps"}
+HARNESS_TOOLS = ("Xvfb", "xdotool", "import", "oggdec")
 
 
 class Failure(Exception):
