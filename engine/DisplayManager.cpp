@@ -9,7 +9,6 @@
 #include <SFML/Graphics/Glyph.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Rect.hpp>
-#include <SFML/Graphics/RenderStates.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/View.hpp>
@@ -20,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 namespace zv
@@ -48,131 +46,10 @@ const sf::Color BACKGROUND_COLOUR = sf::Color::Black;
 constexpr float WHITE_TEXEL = 1.0f; // texel coordinate, both axes
 // SFML's text pads each glyph's quad by one texel on every side.
 constexpr float GLYPH_PADDING = 1.0f; // px
-// The batch is drawn through a viewport reaching this far from the window's top-left corner in
-// every direction: a power of two, so clip space maps onto pixels without rounding, and far enough
-// that no quad touching the window is ever clipped.
-constexpr float BATCH_REACH_PX = 2048.0f;
-
-struct Corners
-{
-    float left;
-    float top;
-    float right;
-    float bottom;
-};
-
-DisplayManager::ViewMapping mappingOf(const sf::RenderWindow& window)
-{
-    const sf::View& view = window.getView();
-    const float* matrix = view.getTransform().getMatrix();
-    const sf::IntRect viewport = window.getViewport(view);
-    const float halfWidth = static_cast<float>(viewport.width) / 2.0f;
-    const float halfHeight = static_cast<float>(viewport.height) / 2.0f;
-    return {matrix[0],   matrix[12],
-            matrix[5],   matrix[13],
-            halfWidth,   static_cast<float>(viewport.left) + halfWidth,
-            -halfHeight, static_cast<float>(viewport.top) + halfHeight};
-}
-
-// The pixel coordinate the GPU gives a shape's point `local` when the shape is drawn with
-// `translation`: the projection-times-translation matrix is rounded on the CPU, the point is
-// transformed by it with separate roundings, and the viewport is applied in one fused step. The
-// batch reproduces this so that it is pixel for pixel what drawing each shape on its own gives.
-float toPixel(float scale, float offset, float viewportScale, float viewportOffset, float translation, float local)
-{
-    const float shift = scale * translation + offset;
-    const float clip = scale * local + shift;
-    return std::fma(clip, viewportScale, viewportOffset);
-}
-
-// A view whose clip space is window pixels divided by BATCH_REACH_PX (y upward), so the batch's
-// vertices reach the rasteriser exactly as computed.
-sf::View batchView(const sf::RenderWindow& window)
-{
-    const float width = static_cast<float>(window.getSize().x);
-    const float height = static_cast<float>(window.getSize().y);
-    sf::View view(sf::Vector2f(0.0f, 0.0f), sf::Vector2f(2.0f, -2.0f));
-    // SFML rounds the viewport's pixel corner as int(0.5 + size * fraction), hence the extra pixel.
-    view.setViewport(sf::FloatRect(-(BATCH_REACH_PX + 1.0f) / width, -(BATCH_REACH_PX + 1.0f) / height,
-                                   2.0f * BATCH_REACH_PX / width, 2.0f * BATCH_REACH_PX / height));
-    return view;
-}
-
-// The window-pixel corners {left, top, right, bottom} of the quad with corners `local` of a shape
-// drawn with `translation`.
-void toPixels(const DisplayManager::ViewMapping& mapping, const sf::Vector2f& translation, const Corners& local,
-              float (&pixels)[4])
-{
-    const auto pixelX = [&](float x) {
-        return toPixel(mapping.scaleX, mapping.offsetX, mapping.viewportScaleX, mapping.viewportOffsetX, translation.x,
-                       x);
-    };
-    const auto pixelY = [&](float y) {
-        return toPixel(mapping.scaleY, mapping.offsetY, mapping.viewportScaleY, mapping.viewportOffsetY, translation.y,
-                       y);
-    };
-    pixels[0] = pixelX(local.left);
-    pixels[1] = pixelY(local.top);
-    pixels[2] = pixelX(local.right);
-    pixels[3] = pixelY(local.bottom);
-}
-
-// Queues the quad with window-pixel corners `pixels`, corner by corner in the order top-left,
-// top-right, bottom-right, bottom-left.
-void appendQuad(std::vector<sf::Vertex>& batch, const float (&pixels)[4], const sf::Color& colour,
-                const Corners& texture)
-{
-    // Divided by a power of two, so exact: the batch view multiplies it back.
-    const float left = pixels[0] / BATCH_REACH_PX;
-    const float top = -pixels[1] / BATCH_REACH_PX;
-    const float right = pixels[2] / BATCH_REACH_PX;
-    const float bottom = -pixels[3] / BATCH_REACH_PX;
-    batch.emplace_back(sf::Vector2f(left, top), colour, sf::Vector2f(texture.left, texture.top));
-    batch.emplace_back(sf::Vector2f(right, top), colour, sf::Vector2f(texture.right, texture.top));
-    batch.emplace_back(sf::Vector2f(right, bottom), colour, sf::Vector2f(texture.right, texture.bottom));
-    batch.emplace_back(sf::Vector2f(left, bottom), colour, sf::Vector2f(texture.left, texture.bottom));
-}
-
-// The pixels from first to last, inclusive, that an edge pair from a to b may cover, within 0 to
-// size - 1: a pixel is filled when its centre lies inside, and a pixel more on either side
-// allows for the rasteriser's snapping of vertices to its sub-pixel grid.
-void coveredRange(float a, float b, int32_t size, int32_t& first, int32_t& last)
-{
-    const float low = std::min(a, b) - 0.5f;
-    const float high = std::max(a, b) - 0.5f;
-    const float limit = static_cast<float>(size);
-    first = static_cast<int32_t>(std::floor(std::max(-1.0f, std::min(limit, low))));
-    last = static_cast<int32_t>(std::ceil(std::max(-1.0f, std::min(limit, high))));
-    first = std::max(first, 0);
-    last = std::min(last, size - 1);
-}
-
-// The window's pixels that a quad may fill; false when a corner is not a finite number.
-template <typename Span> bool coveredPixels(const float (&pixels)[4], const sf::Vector2u& windowSize, Span& span)
-{
-    for (const float corner : pixels)
-    {
-        if (!std::isfinite(corner))
-        {
-            return false;
-        }
-    }
-    coveredRange(pixels[0], pixels[2], static_cast<int32_t>(windowSize.x), span.firstColumn, span.lastColumn);
-    coveredRange(pixels[1], pixels[3], static_cast<int32_t>(windowSize.y), span.firstRow, span.lastRow);
-    return true;
-}
-
-// Window pixels per side of a block of the ink map: a glyph or a background meets at most four.
-constexpr int32_t INK_BLOCK_SHIFT = 5;
 
 bool isWhitespace(sf::Uint32 code)
 {
     return code == U' ' || code == U'\t' || code == U'\n';
-}
-
-bool sameVertices(const std::vector<sf::Vertex>& a, const std::vector<sf::Vertex>& b)
-{
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(sf::Vertex)) == 0);
 }
 
 } // namespace
@@ -200,9 +77,6 @@ sf::Color toSfColor(Colour colour)
     }
 }
 
-// Quads rather than a triangle list: Mesa's software rasteriser takes a quad of a long list the
-// way it takes a text's or rectangle's own small draw, but rounds the texture filtering of some
-// triangles deep in a long triangle list differently.
 DisplayManager::DisplayManager() : Manager("DisplayManager") {}
 
 DisplayManager::~DisplayManager() = default;
@@ -256,10 +130,9 @@ void DisplayManager::stop()
     }
     m_window.reset();
     m_batch.clear();
-    m_mappingValid = false;
     m_clearPending = false;
     m_frameFromBlack = false;
-    m_shownValid = false;
+    m_batch.forgetShown();
     setStarted(false);
 }
 
@@ -286,12 +159,8 @@ void DisplayManager::openWindow()
     }
     // Unchanged frames are kept on screen only while the window's redraw requests are heard.
     m_watchingExposure = Platform::current().watchExposure(m_window->getSystemHandle());
-    m_inkBlockColumns = static_cast<int32_t>((m_window->getSize().x >> INK_BLOCK_SHIFT) + 1);
-    m_inkBlockRows = static_cast<int32_t>((m_window->getSize().y >> INK_BLOCK_SHIFT) + 1);
-    m_inkBlocks.assign(static_cast<size_t>(m_inkBlockColumns) * static_cast<size_t>(m_inkBlockRows), {});
-    m_inkedBlocks.clear();
     // A new window shows nothing yet: the next frame is drawn whole.
-    m_shownValid = false;
+    m_batch.resize(m_window->getSize());
     fitView();
 }
 
@@ -305,7 +174,7 @@ void DisplayManager::fitView()
     {
         // The window's own view: today's picture, untouched.
         m_window->setView(m_window->getDefaultView());
-        m_mappingValid = false;
+        m_batch.forgetView();
         return;
     }
     // The whole picture at its own proportions, as large as fits, centred between black bars.
@@ -315,7 +184,7 @@ void DisplayManager::fitView()
     sf::View view(sf::FloatRect(0.0f, 0.0f, pictureWidth, pictureHeight));
     view.setViewport(sf::FloatRect((1.0f - shownWidth) / 2.0f, (1.0f - shownHeight) / 2.0f, shownWidth, shownHeight));
     m_window->setView(view);
-    m_mappingValid = false;
+    m_batch.forgetView();
 }
 
 Vector DisplayManager::toPicture(int32_t x, int32_t y) const
@@ -365,7 +234,7 @@ int DisplayManager::setFullscreen(bool fullscreen)
 void DisplayManager::setSkipping(bool skipping)
 {
     m_skipping = skipping;
-    m_shownValid = false;
+    m_batch.forgetShown();
 }
 
 void DisplayManager::clear()
@@ -376,101 +245,10 @@ void DisplayManager::clear()
     }
     // What an unflushed batch would have drawn is gone with the clear.
     m_batch.clear();
-    m_mappingValid = false;
     m_clearPending = true;
     m_flushedInFrame = false;
     m_frameFromBlack = true;
-    resetInk();
-}
-
-void DisplayManager::resetInk()
-{
-    for (const int32_t block : m_inkedBlocks)
-    {
-        m_inkBlocks[static_cast<size_t>(block)].clear();
-    }
-    m_inkedBlocks.clear();
-    m_allInked = false;
-}
-
-bool DisplayManager::leaveOut(float (&pixels)[4], bool glyph)
-{
-    if (!m_skipping || !m_frameFromBlack)
-    {
-        return false;
-    }
-    PixelSpan span;
-    if (!coveredPixels(pixels, m_window->getSize(), span))
-    {
-        // Nothing is known of where it lands: drawn, and from now on everything may be inked.
-        m_allInked = m_allInked || glyph;
-        return false;
-    }
-    if (span.isEmpty())
-    {
-        return true;
-    }
-    const int32_t firstX = span.firstColumn >> INK_BLOCK_SHIFT;
-    const int32_t lastX = span.lastColumn >> INK_BLOCK_SHIFT;
-    const int32_t firstY = span.firstRow >> INK_BLOCK_SHIFT;
-    const int32_t lastY = span.lastRow >> INK_BLOCK_SHIFT;
-    if (glyph)
-    {
-        for (int32_t y = firstY; y <= lastY; ++y)
-        {
-            for (int32_t x = firstX; x <= lastX; ++x)
-            {
-                const int32_t index = y * m_inkBlockColumns + x;
-                std::vector<PixelSpan>& block = m_inkBlocks[static_cast<size_t>(index)];
-                if (block.empty())
-                {
-                    m_inkedBlocks.push_back(index);
-                }
-                block.push_back(span);
-            }
-        }
-        return false;
-    }
-    if (m_allInked)
-    {
-        return false;
-    }
-    // A black background over pixels that are still the clear's black changes none of them, so
-    // only the bounding box of the inked pixels under it need be drawn. Cut at pixel edges, the
-    // quad fills exactly the pixels of the whole one that lie inside the cut.
-    PixelSpan inked{span.lastColumn + 1, span.firstColumn - 1, span.lastRow + 1, span.firstRow - 1};
-    for (int32_t y = firstY; y <= lastY; ++y)
-    {
-        for (int32_t x = firstX; x <= lastX; ++x)
-        {
-            for (const PixelSpan& ink : m_inkBlocks[static_cast<size_t>(y * m_inkBlockColumns + x)])
-            {
-                const PixelSpan under{std::max(ink.firstColumn, span.firstColumn),
-                                      std::min(ink.lastColumn, span.lastColumn), std::max(ink.firstRow, span.firstRow),
-                                      std::min(ink.lastRow, span.lastRow)};
-                if (under.isEmpty())
-                {
-                    continue;
-                }
-                inked.firstColumn = std::min(inked.firstColumn, under.firstColumn);
-                inked.lastColumn = std::max(inked.lastColumn, under.lastColumn);
-                inked.firstRow = std::min(inked.firstRow, under.firstRow);
-                inked.lastRow = std::max(inked.lastRow, under.lastRow);
-            }
-        }
-    }
-    if (inked.isEmpty())
-    {
-        return true;
-    }
-    if (pixels[0] <= pixels[2] && pixels[1] <= pixels[3])
-    {
-        pixels[0] = std::max(pixels[0], static_cast<float>(inked.firstColumn));
-        pixels[2] = std::min(pixels[2], static_cast<float>(inked.lastColumn + 1));
-        pixels[1] = std::max(pixels[1], static_cast<float>(inked.firstRow));
-        pixels[3] = std::min(pixels[3], static_cast<float>(inked.lastRow + 1));
-    }
-    return false;
+    m_batch.resetInk();
 }
 
 float DisplayManager::getCellWidth() const
@@ -504,30 +282,19 @@ int DisplayManager::drawCharacter(const Vector& position, char character, Colour
         return -1;
     }
     const Vector& view = WorldManager::instance().getView().getCorner();
-    // The window's view stays as it is for a whole frame: read it once per batch.
-    if (!m_mappingValid)
-    {
-        m_mapping = mappingOf(*m_window);
-        m_mappingValid = true;
-    }
-    const ViewMapping& mapping = m_mapping;
     const float cellWidth = getCellWidth();
     const float cellHeight = getCellHeight();
     const float px = (position.x - view.x) * cellWidth;
     const float py = (position.y - view.y) * cellHeight;
 
     // Background first, so a later character covers what was drawn in its cell before.
-    float pixels[4];
-    toPixels(mapping, sf::Vector2f(px - cellWidth / 10.0f, py + cellHeight / 5.0f), {0.0f, 0.0f, cellWidth, cellHeight},
-             pixels);
+    const bool skipping = m_skipping && m_frameFromBlack;
     ++m_quadsQueued;
-    if (leaveOut(pixels, false))
+    if (m_batch.queue(*m_window, sf::Vector2f(px - cellWidth / 10.0f, py + cellHeight / 5.0f),
+                      {0.0f, 0.0f, cellWidth, cellHeight}, BACKGROUND_COLOUR,
+                      {WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL}, false, skipping))
     {
         ++m_quadsLeftOut;
-    }
-    else
-    {
-        appendQuad(m_batch, pixels, BACKGROUND_COLOUR, {WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL, WHITE_TEXEL});
     }
 
     // The glyph's quad relative to the character's position, as SFML's text lays out one bold
@@ -549,23 +316,19 @@ int DisplayManager::drawCharacter(const Vector& position, char character, Colour
     const unsigned int size = getCharacterSize();
     const sf::Glyph& glyph = *m_glyphs[slot];
     const float baseline = static_cast<float>(size);
-    const Corners local = {0.0f + (glyph.bounds.left - GLYPH_PADDING), baseline + (glyph.bounds.top - GLYPH_PADDING),
-                           0.0f + (glyph.bounds.left + glyph.bounds.width + GLYPH_PADDING),
-                           baseline + (glyph.bounds.top + glyph.bounds.height + GLYPH_PADDING)};
+    const CharacterBatch::Corners local = {0.0f + (glyph.bounds.left - GLYPH_PADDING),
+                                           baseline + (glyph.bounds.top - GLYPH_PADDING),
+                                           0.0f + (glyph.bounds.left + glyph.bounds.width + GLYPH_PADDING),
+                                           baseline + (glyph.bounds.top + glyph.bounds.height + GLYPH_PADDING)};
     const sf::IntRect& rect = glyph.textureRect;
-    const Corners texture = {static_cast<float>(rect.left) - GLYPH_PADDING,
-                             static_cast<float>(rect.top) - GLYPH_PADDING,
-                             static_cast<float>(rect.left + rect.width) + GLYPH_PADDING,
-                             static_cast<float>(rect.top + rect.height) + GLYPH_PADDING};
-    toPixels(mapping, sf::Vector2f(px, py), local, pixels);
+    const CharacterBatch::Corners texture = {static_cast<float>(rect.left) - GLYPH_PADDING,
+                                             static_cast<float>(rect.top) - GLYPH_PADDING,
+                                             static_cast<float>(rect.left + rect.width) + GLYPH_PADDING,
+                                             static_cast<float>(rect.top + rect.height) + GLYPH_PADDING};
     ++m_quadsQueued;
-    if (leaveOut(pixels, true))
+    if (m_batch.queue(*m_window, sf::Vector2f(px, py), local, getColourValue(colour), texture, true, skipping))
     {
         ++m_quadsLeftOut;
-    }
-    else
-    {
-        appendQuad(m_batch, pixels, getColourValue(colour), texture);
     }
     return 0;
 }
@@ -577,17 +340,12 @@ void DisplayManager::flush()
         m_window->clear(BACKGROUND_COLOUR);
         m_clearPending = false;
     }
-    if (m_window && !m_batch.empty())
+    if (m_window && !m_batch.isEmpty())
     {
-        const sf::View windowView = m_window->getView();
-        m_window->setView(batchView(*m_window));
-        m_window->draw(m_batch.data(), m_batch.size(), sf::Quads,
-                       sf::RenderStates(&m_font.getTexture(getCharacterSize())));
-        m_window->setView(windowView);
+        m_batch.draw(*m_window, m_font.getTexture(getCharacterSize()));
         m_flushedInFrame = true;
     }
     m_batch.clear();
-    m_mappingValid = false;
 }
 
 void DisplayManager::present()
@@ -600,11 +358,9 @@ void DisplayManager::present()
     // Heard every frame, so a request made while frames were drawn anyway is not left pending.
     const bool exposed = Platform::current().takeExposure();
     const sf::Texture& page = m_font.getTexture(getCharacterSize());
-    const uint64_t pageSize = (uint64_t{page.getSize().x} << 32) | page.getSize().y;
     // Whole: the window holds nothing of this frame yet, and the batch is all of it.
     const bool whole = m_frameFromBlack && m_clearPending && !m_flushedInFrame;
-    if (m_skipping && m_watchingExposure && !exposed && whole && m_shownValid && m_shownTexture == &page &&
-        m_shownTextureSize == pageSize && sameVertices(m_batch, m_shown))
+    if (m_skipping && m_watchingExposure && !exposed && whole && m_batch.isShown(page))
     {
         m_batch.clear();
         m_clearPending = false;
@@ -614,14 +370,11 @@ void DisplayManager::present()
     }
     if (whole)
     {
-        m_shown = m_batch;
-        m_shownValid = true;
-        m_shownTexture = &page;
-        m_shownTextureSize = pageSize;
+        m_batch.markShown(page);
     }
     else
     {
-        m_shownValid = false;
+        m_batch.forgetShown();
     }
     flush();
     m_window->display();

@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CharacterBatch.h"
 #include "Colour.h"
 #include "Manager.h"
 #include "Vector.h"
 
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Glyph.hpp>
-#include <SFML/Graphics/Vertex.hpp>
 
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace sf
 {
@@ -35,20 +34,6 @@ inline constexpr char WINDOW_TITLE[] = "Zorvane";
 class DisplayManager : public Manager
 {
 public:
-    // How the window's view takes a point of a translated shape to window pixels (the view is
-    // never rotated): clip = scale * point + offset, pixel = viewportScale * clip + viewportOffset.
-    struct ViewMapping
-    {
-        float scaleX = 1.0f;
-        float offsetX = 0.0f;
-        float scaleY = 1.0f;
-        float offsetY = 0.0f;
-        float viewportScaleX = 1.0f;
-        float viewportOffsetX = 0.0f;
-        float viewportScaleY = 1.0f;
-        float viewportOffsetY = 0.0f;
-    };
-
     static DisplayManager& instance();
     ~DisplayManager() override;
 
@@ -121,25 +106,10 @@ public:
     sf::Color getColourValue(Colour colour) const;
 
 private:
-    // Window pixels from first to last on both axes, inclusive.
-    struct PixelSpan
-    {
-        int32_t firstColumn = 0;
-        int32_t lastColumn = -1;
-        int32_t firstRow = 0;
-        int32_t lastRow = -1;
-
-        bool isEmpty() const { return lastColumn < firstColumn || lastRow < firstRow; }
-    };
-
     DisplayManager();
     void openWindow();
     // Shows the 1024 x 768 picture whole in the middle of a window of any size.
     void fitView();
-    // Whether the quad with these window-pixel corners can be left out. A drawn glyph's pixels are
-    // marked inked; a drawn background is cut down to the inked part it covers.
-    bool leaveOut(float (&pixels)[4], bool glyph);
-    void resetInk();
 
     sf::Font m_font;
     std::unique_ptr<sf::RenderWindow> m_window;
@@ -147,29 +117,16 @@ private:
     int32_t m_windowHeight = WINDOW_HEIGHT_PX; // px
     int32_t m_columns = WINDOW_COLUMNS;        // cells
     int32_t m_rows = WINDOW_ROWS;              // cells
-    ViewMapping m_mapping;                     // of the window's view, read at the batch's first character
-    bool m_mappingValid = false;
-    std::vector<sf::Vertex> m_batch; // queued quads, backgrounds and glyphs in call order
+    CharacterBatch m_batch;                    // the frame's quads, and the frame on screen
     Palette m_palette = DEFAULT_PALETTE;
     float m_windowScale = 1.0f; // window pixels per picture pixel, when windowed
     bool m_fullscreen = false;
     bool m_skipping = true;
-    bool m_clearPending = false;   // clear() was called and the window not yet cleared
-    bool m_frameFromBlack = false; // the frame began with clear(): the ink map tells what it holds
-    bool m_flushedInFrame = false; // part of the frame already reached the window
-    // The pixels that glyphs drawn since clear() may have touched, filed by the square blocks of
-    // the window they meet, so a background asks only the few glyphs near it.
-    std::vector<std::vector<PixelSpan>> m_inkBlocks;
-    std::vector<int32_t> m_inkedBlocks; // blocks holding spans, to empty them at the next clear()
-    int32_t m_inkBlockColumns = 0;
-    int32_t m_inkBlockRows = 0;
-    bool m_allInked = false;                      // a glyph landed nobody knows where
+    bool m_clearPending = false;                  // clear() was called and the window not yet cleared
+    bool m_frameFromBlack = false;                // the frame began with clear(): the ink map tells what it holds
+    bool m_flushedInFrame = false;                // part of the frame already reached the window
     std::array<const sf::Glyph*, 256> m_glyphs{}; // by character; null for blanks; the font's own
     std::array<bool, 256> m_glyphKnown{};
-    std::vector<sf::Vertex> m_shown; // the whole batch of the frame on screen, when it was one
-    bool m_shownValid = false;
-    const void* m_shownTexture = nullptr; // the font page it was drawn with, and its size
-    uint64_t m_shownTextureSize = 0;
     bool m_watchingExposure = false;
     int64_t m_framesShown = 0;
     int64_t m_framesKept = 0;
