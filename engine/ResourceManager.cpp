@@ -102,11 +102,12 @@ const char* headerNumberProblem(int32_t index, bool parsed, int32_t value)
     return nullptr;
 }
 
-// The probe that finds out whether sound works: silence, longer than the wait for it.
+// The probe that finds out whether sound works: silence, longer than any wait for it.
 constexpr ALsizei PROBE_RATE = 8000;        // Hz
-constexpr ALsizei PROBE_SAMPLES = 16000;    // 2 s
+constexpr ALsizei PROBE_SAMPLES = 64000;    // 8 s
 constexpr int32_t PROBE_WAIT_MS = 1000;     // at most, when the device never gets going
-constexpr int32_t PROBE_WATCH_MS = 150;     // at least: a failing output runs far ahead within it
+constexpr int32_t PROBE_QUIET_MS = 20;      // at least, before the audio libraries may speak again
+constexpr int32_t PROBE_WATCH_MS = 60;      // at least, before sound is taken to work
 constexpr int32_t PROBE_MIX_AHEAD_MS = 250; // how far ahead of the clock a real device may mix
 
 bool isConnected(ALCdevice* device)
@@ -117,40 +118,6 @@ bool isConnected(ALCdevice* device)
         alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
     }
     return connected == ALC_TRUE;
-}
-
-// Whether the device plays the playing source as a real one does: for a while it mixes the
-// source again and again (so what it mixed first went out), at the pace of the clock, and stays
-// connected. A device whose output fails either drops out at its first write or mixes far ahead
-// of the clock, failing on every write. The wait is on real time, not the game's clock, which
-// tests replace.
-bool playsInRealTime(ALCdevice* device, ALuint source)
-{
-    const sf::Clock clock;
-    ALint firstOffset = 0;
-    while (clock.getElapsedTime().asMilliseconds() < PROBE_WAIT_MS)
-    {
-        ALint state = 0;
-        ALint offset = 0;
-        alGetSourcei(source, AL_SOURCE_STATE, &state);
-        alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
-        const int64_t playedMs = static_cast<int64_t>(offset) * 1000 / PROBE_RATE;
-        if (alGetError() != AL_NO_ERROR || state != AL_PLAYING || !isConnected(device) ||
-            playedMs > clock.getElapsedTime().asMilliseconds() + PROBE_MIX_AHEAD_MS)
-        {
-            return false;
-        }
-        if (offset > 0 && firstOffset == 0)
-        {
-            firstOffset = offset;
-        }
-        else if (firstOffset > 0 && offset > firstOffset && clock.getElapsedTime().asMilliseconds() >= PROBE_WATCH_MS)
-        {
-            return true;
-        }
-        sf::sleep(sf::milliseconds(1));
-    }
-    return false;
 }
 
 // Stops the mixing of a device on which sound does not work, so it does not go on failing.
@@ -167,46 +134,124 @@ void pauseDevice(ALCdevice* device)
     }
 }
 
-// Whether sound works, on the device and context the window library opened when the first
-// sound object was made: a source plays a stretch of silence on it in real time.
-bool soundWorks()
+enum class ProbeReading
+{
+    Works,
+    Fails,
+    Undecided
+};
+
+} // namespace
+
+// A source playing silence on the device and context the window library opened when the first
+// sound object was made. The wait is on real time, not the game's clock, which tests replace.
+struct ResourceManager::AudioProbe
+{
+    ALCdevice* device = nullptr; // the window library's, which keeps it open
+    ALuint source = 0;
+    ALuint buffer = 0;
+    sf::Clock clock;       // since the silence began
+    ALint firstOffset = 0; // samples, where the device had got to when first seen mixing
+
+    // Whether the device plays the source as a real one does: for a while it mixes the source
+    // again and again (so what it mixed first went out), at the pace of the clock, and stays
+    // connected. A device whose output fails either drops out at its first write or mixes far
+    // ahead of the clock, failing on every write.
+    ProbeReading read()
+    {
+        ALint state = 0;
+        ALint offset = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+        const int32_t elapsed = clock.getElapsedTime().asMilliseconds();
+        const int64_t playedMs = static_cast<int64_t>(offset) * 1000 / PROBE_RATE;
+        if (alGetError() != AL_NO_ERROR || state != AL_PLAYING || !isConnected(device) ||
+            playedMs > elapsed + PROBE_MIX_AHEAD_MS)
+        {
+            return ProbeReading::Fails;
+        }
+        if (offset > 0 && firstOffset == 0)
+        {
+            firstOffset = offset;
+        }
+        else if (firstOffset > 0 && offset > firstOffset && elapsed >= PROBE_WATCH_MS)
+        {
+            return ProbeReading::Works;
+        }
+        return ProbeReading::Undecided;
+    }
+
+    // Reads until the verdict or, with `firstMix`, until the device has mixed the source once and
+    // a failing output would have shown itself; a device that never gets going fails.
+    ProbeReading watch(bool firstMix)
+    {
+        while (clock.getElapsedTime().asMilliseconds() < PROBE_WAIT_MS)
+        {
+            const ProbeReading reading = read();
+            if (reading != ProbeReading::Undecided)
+            {
+                return reading;
+            }
+            if (firstMix && firstOffset > 0 && clock.getElapsedTime().asMilliseconds() >= PROBE_QUIET_MS)
+            {
+                return ProbeReading::Undecided;
+            }
+            sf::sleep(sf::milliseconds(1));
+        }
+        return ProbeReading::Fails;
+    }
+
+    // Stops the silence and lets the source and buffer go.
+    void end()
+    {
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        alDeleteBuffers(1, &buffer);
+        alDeleteSources(1, &source);
+        alGetError();
+    }
+};
+
+namespace
+{
+
+// Starts the probe; null when sound plainly does not work (no device, no source, no buffer).
+std::unique_ptr<ResourceManager::AudioProbe> startProbe()
 {
     ALCcontext* context = alcGetCurrentContext();
     ALCdevice* device = context != nullptr ? alcGetContextsDevice(context) : nullptr;
     if (device == nullptr)
     {
-        return false;
+        return nullptr;
     }
+    auto probe = std::make_unique<ResourceManager::AudioProbe>();
+    probe->device = device;
     alGetError();
-    ALuint source = 0;
-    ALuint buffer = 0;
-    alGenSources(1, &source);
+    alGenSources(1, &probe->source);
     if (alGetError() != AL_NO_ERROR)
     {
         pauseDevice(device);
-        return false;
+        return nullptr;
     }
-    alGenBuffers(1, &buffer);
-    bool works = alGetError() == AL_NO_ERROR;
-    if (works)
+    alGenBuffers(1, &probe->buffer);
+    bool started = alGetError() == AL_NO_ERROR;
+    if (started)
     {
         const std::vector<ALshort> silence(static_cast<size_t>(PROBE_SAMPLES), 0);
-        alBufferData(buffer, AL_FORMAT_MONO16, silence.data(), static_cast<ALsizei>(silence.size() * sizeof(ALshort)),
-                     PROBE_RATE);
-        alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-        alSourcePlay(source);
-        works = alGetError() == AL_NO_ERROR && playsInRealTime(device, source);
-        alSourceStop(source);
-        alSourcei(source, AL_BUFFER, 0);
-        alDeleteBuffers(1, &buffer);
+        alBufferData(probe->buffer, AL_FORMAT_MONO16, silence.data(),
+                     static_cast<ALsizei>(silence.size() * sizeof(ALshort)), PROBE_RATE);
+        alSourcei(probe->source, AL_BUFFER, static_cast<ALint>(probe->buffer));
+        probe->clock.restart();
+        alSourcePlay(probe->source);
+        started = alGetError() == AL_NO_ERROR;
     }
-    alDeleteSources(1, &source);
-    alGetError();
-    if (!works)
+    if (!started)
     {
+        probe->end();
         pauseDevice(device);
+        return nullptr;
     }
-    return works;
+    return probe;
 }
 
 } // namespace
@@ -261,15 +306,55 @@ Colour colourFromName(const std::string& name)
 }
 
 // The first sound object made opens the audio device, if there is one, and the clips are made
-// before this body runs: all that, and the probe, with the audio libraries quiet.
+// before this body runs: all that, and the probe's first part, with the audio libraries quiet. A
+// device that fails at once (it drops out at its first write, or mixes far ahead of the clock,
+// failing on every write) shows it within the first part; the rest of the watch goes on while
+// the window opens, and is waited for only when the answer is first needed.
 ResourceManager::ResourceManager() : Manager("ResourceManager")
 {
-    m_audioAvailable = soundWorks();
+    m_probe = startProbe();
+    const ProbeReading reading = m_probe ? m_probe->watch(true) : ProbeReading::Undecided;
+    if (reading != ProbeReading::Undecided)
+    {
+        endProbe(reading == ProbeReading::Works);
+    }
     m_audioQuiet.release();
+}
+
+void ResourceManager::endProbe(bool works)
+{
+    m_probe->end();
+    if (!works)
+    {
+        pauseDevice(m_probe->device);
+    }
+    m_probe.reset();
+    m_audioAvailable = works;
+}
+
+void ResourceManager::settleAudio()
+{
+    if (m_probe)
+    {
+        endProbe(m_probe->watch(false) == ProbeReading::Works);
+    }
+}
+
+bool ResourceManager::isAudioAvailable()
+{
+    settleAudio();
+    return m_audioAvailable;
+}
+
+int ResourceManager::start()
+{
+    settleAudio();
+    return Manager::start();
 }
 
 int ResourceManager::checkAudioDevice()
 {
+    settleAudio();
     if (m_audioAvailable)
     {
         return 0;
@@ -287,6 +372,7 @@ int ResourceManager::checkAudioDevice()
 // does not work, each clip's release fails, quietly.
 ResourceManager::~ResourceManager()
 {
+    settleAudio();
     if (!m_audioAvailable)
     {
         m_audioQuiet.hold();

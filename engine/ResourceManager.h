@@ -99,6 +99,9 @@ public:
     static ResourceManager& instance();
     ~ResourceManager() override;
 
+    // Settles whether sound works (see isAudioAvailable()), so it is known once the engine has
+    // started; 0.
+    int start() override;
     // Destroys every sprite, so a label can be loaded again; sounds and music stay usable.
     void stop() override;
 
@@ -118,9 +121,10 @@ public:
     int loadMusic(const std::string& path, const std::string& label);
     sf::Music* findMusic(const std::string& label);
     int32_t getMusicCount() const { return m_musicCount; }
-    // Whether sound worked when the store was made: a device opened, a context was made on it
-    // and a source played on it at the pace of a real device.
-    bool isAudioAvailable() const { return m_audioAvailable; }
+    // Whether sound works: a device opened when the store was made, a context was made on it and
+    // a source played on it at the pace of a real device. The first call after the store is made
+    // (or the first load, or start()) waits for what is left of that watch.
+    bool isAudioAvailable();
 
     // Pauses every sound and piece of music that is playing, for a pause of the whole game;
     // resumeAudio() goes on with exactly those, where they were. What was stopped or paused
@@ -135,8 +139,15 @@ public:
     void setMuted(bool muted);
     bool isMuted() const { return m_muted; }
 
+    // The silence played to find out whether sound works, while it is watched.
+    struct AudioProbe;
+
 private:
     ResourceManager();
+    // Waits for the probe's verdict if it is still out; afterwards does nothing.
+    void settleAudio();
+    // Lets the probe go with its verdict; a device on which sound does not work stops mixing.
+    void endProbe(bool works);
     // AUDIO_NO_DEVICE, logged the first time, when there is no device; else 0.
     int checkAudioDevice();
 
@@ -152,6 +163,7 @@ private:
     // Where sound does not work every sound call fails, and a playing stream floods standard
     // error with the failures, so nothing is loaded at all.
     bool m_audioAvailable = false;
+    std::unique_ptr<AudioProbe> m_probe; // while the verdict is out
     bool m_noDeviceLogged = false;
     // Which clips and tracks pauseAudio() paused, for resumeAudio().
     std::array<bool, MAX_SOUNDS> m_soundPaused{};
