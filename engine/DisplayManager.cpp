@@ -99,6 +99,8 @@ int DisplayManager::start()
         {
             return -1;
         }
+        // The window library makes its first OpenGL context with the window.
+        Platform::chooseRasteriserThreads();
         m_window = std::make_unique<sf::RenderWindow>();
         openWindow();
         Platform::current().releaseDisplay();

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <signal.h>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -127,6 +129,16 @@ void Platform::releaseDisplay()
     {
         XCloseDisplay(heldDisplay);
         heldDisplay = nullptr;
+    }
+}
+
+void Platform::chooseRasteriserThreads()
+{
+    // The variable is read only by the software rasteriser, when the first context is made; an
+    // empty one counts as set, as the rasteriser itself would read it (as 0).
+    if (std::getenv(RASTERISER_THREADS_VARIABLE) == nullptr)
+    {
+        setenv(RASTERISER_THREADS_VARIABLE, std::to_string(RASTERISER_THREADS).c_str(), 0);
     }
 }
 

@@ -18,6 +18,14 @@ struct UtcTime
     int32_t millisecond = 0;
 };
 
+// The software OpenGL rasteriser (Mesa's llvmpipe) draws on as many threads as the machine has
+// cores, each woken and waited for in every frame: for a picture this small, drawing on the
+// thread that asks (0 threads of its own) costs a third to a half of the CPU at the same frame
+// rate, also in a window twice the size. The picture is the same. A hardware driver never reads
+// the variable.
+inline constexpr char RASTERISER_THREADS_VARIABLE[] = "LP_NUM_THREADS";
+inline constexpr int32_t RASTERISER_THREADS = 0;
+
 // The engine's only door to the system clock and sleep. Tests install their own
 // platform so pacing can be checked without waiting.
 class Platform
@@ -40,6 +48,11 @@ public:
     virtual void stopWatchingExposure();
     // Closes the connection hasDisplay() kept, once the window holds its own; safe without one.
     virtual void releaseDisplay();
+
+    // Gives the software rasteriser RASTERISER_THREADS threads unless the environment already
+    // says how many (the player's choice stands). Takes effect only before the first window or
+    // OpenGL context of the process is made; nothing changes on a hardware driver.
+    static void chooseRasteriserThreads();
 
     // Points standard error at the null device until the matching unmute, for libraries that
     // write their complaints straight there. Nested mutes are counted.
