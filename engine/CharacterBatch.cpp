@@ -270,8 +270,13 @@ void CharacterBatch::draw(sf::RenderWindow& window, const sf::Texture& page)
 
 bool CharacterBatch::isShown(const sf::Texture& page) const
 {
+    return isShownPage(page) && sameVertices(m_batch, m_shown);
+}
+
+bool CharacterBatch::isShownPage(const sf::Texture& page) const
+{
     const uint64_t pageSize = (uint64_t{page.getSize().x} << 32) | page.getSize().y;
-    return m_shownValid && m_shownTexture == &page && m_shownTextureSize == pageSize && sameVertices(m_batch, m_shown);
+    return m_shownValid && m_shownTexture == &page && m_shownTextureSize == pageSize;
 }
 
 void CharacterBatch::markShown(const sf::Texture& page)

@@ -67,6 +67,8 @@ public:
 
     // Whether the queue is, quad for quad, the frame on screen, drawn with the same font page.
     bool isShown(const sf::Texture& page) const;
+    // Whether the frame on screen is known and was drawn with the font page `page`.
+    bool isShownPage(const sf::Texture& page) const;
     // The queue becomes the frame on screen.
     void markShown(const sf::Texture& page);
     void forgetShown() { m_shownValid = false; }

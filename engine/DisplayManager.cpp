@@ -52,6 +52,11 @@ bool isWhitespace(sf::Uint32 code)
     return code == U' ' || code == U'\t' || code == U'\n';
 }
 
+template <typename Call> bool sameCall(const Call& a, const Call& b)
+{
+    return a.x == b.x && a.y == b.y && a.character == b.character && a.colour == b.colour;
+}
+
 } // namespace
 
 sf::Color toSfColor(Colour colour)
@@ -108,6 +113,7 @@ int DisplayManager::start()
     // A window left open by a start() that found no font is kept; only the font is tried again.
     // Only a regular file is handed to the font library, which would wait for ever on a FIFO.
     m_glyphKnown.fill(false);
+    forgetShown();
     const std::string fontPath = RunFolder::current().readPath(FONT_FILE);
     ReadOnlyFile fontFile;
     if (fontFile.open(fontPath) == FileOpenResult::NotRegular || !m_font.loadFromFile(fontPath))
@@ -134,7 +140,7 @@ void DisplayManager::stop()
     m_batch.clear();
     m_clearPending = false;
     m_frameFromBlack = false;
-    m_batch.forgetShown();
+    forgetShown();
     setStarted(false);
 }
 
@@ -163,6 +169,7 @@ void DisplayManager::openWindow()
     m_watchingExposure = Platform::current().watchExposure(m_window->getSystemHandle());
     // A new window shows nothing yet: the next frame is drawn whole.
     m_batch.resize(m_window->getSize());
+    forgetShown();
     fitView();
 }
 
@@ -236,7 +243,7 @@ int DisplayManager::setFullscreen(bool fullscreen)
 void DisplayManager::setSkipping(bool skipping)
 {
     m_skipping = skipping;
-    m_batch.forgetShown();
+    forgetShown();
 }
 
 void DisplayManager::clear()
@@ -251,6 +258,9 @@ void DisplayManager::clear()
     m_flushedInFrame = false;
     m_frameFromBlack = true;
     m_batch.resetInk();
+    m_calls.clear();
+    m_matching = m_skipping && m_watchingExposure && m_shownCallsValid;
+    m_matched = 0;
 }
 
 float DisplayManager::getCellWidth() const
@@ -284,10 +294,43 @@ int DisplayManager::drawCharacter(const Vector& position, char character, Colour
         return -1;
     }
     const Vector& view = WorldManager::instance().getView().getCorner();
+    const DrawCall call{(position.x - view.x) * getCellWidth(), (position.y - view.y) * getCellHeight(), character,
+                        getColourValue(colour)};
+    if (m_skipping && m_frameFromBlack)
+    {
+        m_calls.push_back(call);
+    }
+    if (m_matching)
+    {
+        // So far the frame on screen, call for call: nothing need be queued unless that ends.
+        if (m_matched < m_shownCalls.size() && sameCall(m_shownCalls[m_matched], call))
+        {
+            ++m_matched;
+            return 0;
+        }
+        catchUp();
+    }
+    queueCall(call);
+    return 0;
+}
+
+void DisplayManager::catchUp()
+{
+    m_matching = false;
+    for (size_t i = 0; i < m_matched; ++i)
+    {
+        queueCall(m_calls[i]);
+    }
+    m_matched = 0;
+}
+
+void DisplayManager::queueCall(const DrawCall& call)
+{
     const float cellWidth = getCellWidth();
     const float cellHeight = getCellHeight();
-    const float px = (position.x - view.x) * cellWidth;
-    const float py = (position.y - view.y) * cellHeight;
+    const float px = call.x;
+    const float py = call.y;
+    const char character = call.character;
 
     // Background first, so a later character covers what was drawn in its cell before.
     const bool skipping = m_skipping && m_frameFromBlack;
@@ -313,7 +356,7 @@ int DisplayManager::drawCharacter(const Vector& position, char character, Colour
     }
     if (m_glyphs[slot] == nullptr)
     {
-        return 0;
+        return;
     }
     const unsigned int size = getCharacterSize();
     const sf::Glyph& glyph = *m_glyphs[slot];
@@ -328,15 +371,18 @@ int DisplayManager::drawCharacter(const Vector& position, char character, Colour
                                              static_cast<float>(rect.left + rect.width) + GLYPH_PADDING,
                                              static_cast<float>(rect.top + rect.height) + GLYPH_PADDING};
     ++m_quadsQueued;
-    if (m_batch.queue(*m_window, sf::Vector2f(px, py), local, getColourValue(colour), texture, true, skipping))
+    if (m_batch.queue(*m_window, sf::Vector2f(px, py), local, call.colour, texture, true, skipping))
     {
         ++m_quadsLeftOut;
     }
-    return 0;
 }
 
 void DisplayManager::flush()
 {
+    if (m_matching)
+    {
+        catchUp();
+    }
     if (m_window && m_clearPending)
     {
         m_window->clear(BACKGROUND_COLOUR);
@@ -362,12 +408,27 @@ void DisplayManager::present()
     const sf::Texture& page = m_font.getTexture(getCharacterSize());
     // Whole: the window holds nothing of this frame yet, and the batch is all of it.
     const bool whole = m_frameFromBlack && m_clearPending && !m_flushedInFrame;
-    if (m_skipping && m_watchingExposure && !exposed && whole && m_batch.isShown(page))
+    const bool keepable = m_skipping && m_watchingExposure && !exposed && whole;
+    // Every call the same as the frame on screen's, in the same order: the same quads, so the
+    // same frame, found without queuing any.
+    if (keepable && m_matching && m_matched == m_shownCalls.size() && m_batch.isShownPage(page))
     {
-        m_batch.clear();
-        m_clearPending = false;
-        m_frameFromBlack = false;
-        ++m_framesKept;
+        m_matching = false;
+        m_matched = 0;
+        keepFrame();
+        return;
+    }
+    if (m_matching)
+    {
+        catchUp();
+    }
+    // The calls of a frame begun black with skipping on are all recorded: those of a whole one
+    // become the frame on screen's.
+    m_shownCalls.swap(m_calls);
+    m_shownCallsValid = keepable || (whole && m_skipping);
+    if (keepable && m_batch.isShown(page))
+    {
+        keepFrame();
         return;
     }
     if (whole)
@@ -382,6 +443,23 @@ void DisplayManager::present()
     m_window->display();
     m_frameFromBlack = false;
     ++m_framesShown;
+}
+
+void DisplayManager::keepFrame()
+{
+    m_batch.clear();
+    m_calls.clear();
+    m_clearPending = false;
+    m_frameFromBlack = false;
+    ++m_framesKept;
+}
+
+void DisplayManager::forgetShown()
+{
+    m_batch.forgetShown();
+    m_shownCallsValid = false;
+    m_matching = false;
+    m_matched = 0;
 }
 
 } // namespace zv

@@ -6,12 +6,14 @@
 #include "Manager.h"
 #include "Vector.h"
 
+#include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Glyph.hpp>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace sf
 {
@@ -56,7 +58,9 @@ public:
     void flush();
     // Draws what is queued and shows the frame. A frame begun by clear() and queued whole that
     // would be pixel for pixel the frame on screen is not drawn again, unless the window system
-    // has asked for the window to be redrawn (an exposed window) or that cannot be watched.
+    // has asked for the window to be redrawn (an exposed window) or that cannot be watched. While
+    // a frame's drawCharacter calls are those of the frame on screen, in order, nothing is queued
+    // for them: such a frame is known to be the same without being built.
     void present();
 
     // Whether drawing leaves out what cannot change a pixel (on by default); off, every quad is
@@ -106,8 +110,27 @@ public:
     sf::Color getColourValue(Colour colour) const;
 
 private:
+    // One drawCharacter call as the batch takes it: the cell's pixel corner with the view taken
+    // off, the character and its colour's value.
+    struct DrawCall
+    {
+        float x = 0.0f; // px
+        float y = 0.0f; // px
+        char character = ' ';
+        sf::Color colour;
+    };
+
     DisplayManager();
     void openWindow();
+    // Queues the background and glyph quads of one call.
+    void queueCall(const DrawCall& call);
+    // Queues the calls matched so far against the frame on screen, which were not, and stops
+    // matching.
+    void catchUp();
+    // The frame on screen stays: nothing is drawn or shown.
+    void keepFrame();
+    // The frame on screen is no longer known, so the next one is drawn whole.
+    void forgetShown();
     // Shows the 1024 x 768 picture whole in the middle of a window of any size.
     void fitView();
 
@@ -118,6 +141,14 @@ private:
     int32_t m_columns = WINDOW_COLUMNS;        // cells
     int32_t m_rows = WINDOW_ROWS;              // cells
     CharacterBatch m_batch;                    // the frame's quads, and the frame on screen
+    // The calls of this frame, and of the frame on screen, while frames begun black are skipped.
+    // While this frame's calls are those of the frame on screen, they are only counted; the
+    // first that differs queues them all.
+    std::vector<DrawCall> m_calls;
+    std::vector<DrawCall> m_shownCalls;
+    bool m_shownCallsValid = false;
+    bool m_matching = false;
+    size_t m_matched = 0; // calls, the first of m_calls, matched and not queued
     Palette m_palette = DEFAULT_PALETTE;
     float m_windowScale = 1.0f; // window pixels per picture pixel, when windowed
     bool m_fullscreen = false;

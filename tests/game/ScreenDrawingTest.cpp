@@ -294,4 +294,80 @@ TEST_F(FrameKeepingTest, AnUnchangedFrameIsKeptUntilTheWindowIsExposed)
     XCloseDisplay(x);
 }
 
+// A frame that begins as the one on screen and then differs (a character more, fewer, moved, or
+// the view scrolled) is drawn whole and looks as it does with nothing left out; its picture is
+// read from the X server, as shown.
+TEST_F(FrameKeepingTest, AFrameThatDiffersFromTheKeptOneLooksAsIfDrawnWhole)
+{
+    Display* x = zvtest::openXDisplay();
+    ASSERT_NE(x, nullptr);
+    auto* level = new Level();
+    level->loadLevel(Level::filePrefix(7));
+    zvtest::step();
+    zv::WorldManager& world = zv::WorldManager::instance();
+    const auto pass = []
+    {
+        display().clear();
+        zv::GameManager::instance().drawPass();
+        display().present();
+    };
+    // Placed in the view, which follows the agent.
+    const Vector corner = world.getView().getCorner();
+    auto* mark = new zv::Object;
+    mark->setSprite("titleSplash");
+    mark->setPosition(Vector(corner.x + 30.0f, corner.y + 5.0f));
+    mark->setAltitude(2);
+    zv::Object* late = nullptr;
+    struct Change
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"characters more at the end",
+         [&]
+         {
+             late = new zv::Object;
+             late->setSprite("titleSplash");
+             late->setAltitude(zv::MAX_ALTITUDE);
+             late->setPosition(Vector(corner.x + 2.0f, corner.y + 12.0f));
+         }},
+        {"the last characters gone",
+         [&]
+         {
+             world.scheduleRemoval(late);
+             world.update();
+         }},
+        {"a sprite moved", [&] { mark->setPosition(Vector(corner.x + 31.0f, corner.y + 6.0f)); }},
+        {"a sprite gone from the middle",
+         [&]
+         {
+             world.scheduleRemoval(mark);
+             world.update();
+         }},
+        {"the view scrolled", [&] { world.setView(zv::Box(Vector(corner.x - 2.5f, corner.y - 1.25f), 80.0f, 24.0f)); }},
+        {"nothing", [] {}},
+    };
+    pass();
+    XSync(x, False);
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.what);
+        pass();
+        const int64_t kept = display().getFramesKept();
+        pass();
+        ASSERT_EQ(display().getFramesKept(), kept + 1) << "the unchanged frame before the change was drawn again";
+        change.make();
+        const int64_t shown = display().getFramesShown();
+        pass();
+        EXPECT_EQ(display().getFramesShown(), shown + (std::string(change.what) == "nothing" ? 0 : 1));
+        const std::vector<uint32_t> picture = onScreen(x, *display().getWindow());
+        display().setSkipping(false);
+        pass();
+        EXPECT_TRUE(onScreen(x, *display().getWindow()) == picture) << "not the picture drawn whole";
+        display().setSkipping(true);
+    }
+    XCloseDisplay(x);
+}
+
 } // namespace
