@@ -4,9 +4,14 @@
 // seconds of the real main loop; it prints one line of figures (CPU of all threads per frame
 // from getrusage, frames per second, peak resident memory, time to the first frame shown).
 // bench/cpu-share runs the floor and the scenes side by side and prints the ratios.
-//   zv_cpu_share floor|title|win|level N [seconds [every-frame]]
+//   zv_cpu_share floor|title|win|level N|paused N [seconds [every-frame] [scale=S] [game-threads]]
 // every-frame adds a counter in the top-left cell, changing each frame, so that no frame is the
-// one on screen and every one is drawn, as while the agent walks.
+// one on screen and every one is drawn, as while the agent walks; paused is level N with the
+// game paused. scale=S makes the window S times 1024 x 768. game-threads gives the floor the
+// rasteriser threads the game picks (the game always picks them). The time to the first frame
+// counts from ZV_LAUNCHED_AT_US (microseconds since the epoch, as the shell's EPOCHREALTIME
+// gives it just before starting the program) when that is set, so it includes loading the
+// program and its libraries; otherwise from the program's first static initialisation.
 #include "Clock.h"
 #include "DisplayManager.h"
 #include "EventStep.h"
@@ -28,6 +33,7 @@
 #include <SFML/Window/WindowStyle.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +51,23 @@ const SteadyClock::time_point PROCESS_MARK = SteadyClock::now();
 double msSince(SteadyClock::time_point mark)
 {
     return std::chrono::duration<double, std::milli>(SteadyClock::now() - mark).count();
+}
+
+double wallClockMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The time to now from the program's launch, when the caller said when that was, else from the
+// first static initialisation.
+double msSinceLaunch()
+{
+    const char* launched = std::getenv("ZV_LAUNCHED_AT_US");
+    if (launched != nullptr && *launched != '\0')
+    {
+        return wallClockMs() - std::strtod(launched, nullptr) / 1000.0;
+    }
+    return msSince(PROCESS_MARK);
 }
 
 double cpuMs()
@@ -74,7 +97,7 @@ public:
     {
         if (m_firstFrameMs < 0.0)
         {
-            m_firstFrameMs = msSince(PROCESS_MARK);
+            m_firstFrameMs = msSinceLaunch();
         }
         ++m_frames;
         m_system.sleepMilliseconds(milliseconds);
@@ -89,19 +112,19 @@ private:
     int64_t m_frames = 0;
 };
 
-// Ends the game after a number of steps; never drawn.
-class Stopwatch : public zv::Object
+// Ends the game after a number of passes of the main loop, paused ones too; draws nothing.
+class Stopwatch : public zv::ViewObject
 {
 public:
-    explicit Stopwatch(int32_t steps) : m_steps(steps)
+    explicit Stopwatch(int32_t passes) : m_passes(passes)
     {
         setSolidity(zv::Solidity::Ghost);
-        setAltitude(zv::MAX_ALTITUDE + 1);
+        setAltitude(zv::MAX_ALTITUDE);
     }
 
-    int handleEvent(const zv::Event& event) override
+    int draw() override
     {
-        if (event.getTypeName() == zv::STEP_EVENT && --m_steps == 0)
+        if (--m_passes == 0)
         {
             zv::GameManager::instance().setGameOver(true);
             zv::WorldManager::instance().scheduleRemoval(this);
@@ -110,7 +133,7 @@ public:
     }
 
 private:
-    int32_t m_steps = 0;
+    int32_t m_passes = 0;
 };
 
 // A digit in the view's top-left cell that changes every frame.
@@ -145,11 +168,6 @@ struct Figures
     double startedAtMs = 0.0; // wall clock at the start of the measured run, ms since the epoch
 };
 
-double wallClockMs()
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
 void report(const std::string& scene, const Figures& figures)
 {
     std::printf("scene=%s frames=%lld fps=%.1f cpu_ms_per_frame=%.3f cpu_pct=%.1f peak_rss_mb=%.1f "
@@ -161,11 +179,25 @@ void report(const std::string& scene, const Figures& figures)
     std::fflush(stdout);
 }
 
-// The floor: the game's window, cleared and shown with the main loop's pacing.
-int runFloor(double seconds)
+struct Options
 {
-    sf::RenderWindow window(sf::VideoMode(zv::WINDOW_WIDTH_PX, zv::WINDOW_HEIGHT_PX, 32), zv::WINDOW_TITLE,
-                            sf::Style::Titlebar, sf::ContextSettings());
+    double seconds = 20.0;
+    bool everyFrame = false;
+    float scale = 1.0f;
+    bool gameThreads = false;
+};
+
+// The floor: the game's window, cleared and shown with the main loop's pacing.
+int runFloor(const Options& options)
+{
+    if (options.gameThreads)
+    {
+        zv::Platform::chooseRasteriserThreads();
+    }
+    const auto scaled = [&options](int32_t size)
+    { return static_cast<unsigned int>(std::lround(static_cast<float>(size) * options.scale)); };
+    sf::RenderWindow window(sf::VideoMode(scaled(zv::WINDOW_WIDTH_PX), scaled(zv::WINDOW_HEIGHT_PX), 32),
+                            zv::WINDOW_TITLE, sf::Style::Titlebar, sf::ContextSettings());
     window.setMouseCursorVisible(false);
     window.setVerticalSyncEnabled(true);
     zv::Platform& platform = zv::Platform::current();
@@ -174,7 +206,7 @@ int runFloor(double seconds)
     const auto start = SteadyClock::now();
     double cpuStart = 0.0;
     zv::Clock clock;
-    while (msSince(start) < seconds * 1000.0)
+    while (msSince(start) < options.seconds * 1000.0)
     {
         clock.reset();
         sf::Event event;
@@ -185,7 +217,7 @@ int runFloor(double seconds)
         window.display();
         if (figures.frames == 0)
         {
-            figures.firstFrameMs = msSince(PROCESS_MARK);
+            figures.firstFrameMs = msSinceLaunch();
             cpuStart = cpuMs();
         }
         ++figures.frames;
@@ -195,7 +227,9 @@ int runFloor(double seconds)
     figures.frames -= 1; // the first frame's cost is start-up
     figures.seconds = msSince(start) / 1000.0 - 0.001 * zv::FRAME_TIME_MS;
     figures.cpuMs = cpuMs() - cpuStart;
-    report("floor", figures);
+    report(std::string("floor") + (options.scale != 1.0f ? "@" + std::to_string(options.scale).substr(0, 3) : "") +
+               (options.gameThreads ? "/game-threads" : ""),
+           figures);
     return 0;
 }
 
@@ -210,13 +244,14 @@ void stepQuietly(int32_t steps)
     }
 }
 
-int runScene(const std::string& scene, int32_t level, double seconds, bool everyFrame)
+int runScene(const std::string& scene, int32_t level, const Options& options)
 {
     setenv("ALSOFT_DRIVERS", "null", 0);
     zv::LogManager::instance().setPath("/tmp/zv-cpu-share-" + std::to_string(getpid()) + ".log");
     MarkingPlatform platform(zv::Platform::current());
     zv::Platform::install(&platform);
     zv::GameManager& game = zv::GameManager::instance();
+    zv::DisplayManager::instance().setWindowScale(options.scale);
     if (game.start() != 0)
     {
         std::fprintf(stderr, "zv_cpu_share: the engine did not start (no display? run under xvfb-run -a)\n");
@@ -238,8 +273,12 @@ int runScene(const std::string& scene, int32_t level, double seconds, bool every
         auto* gameLevel = new Level();
         gameLevel->startLevel(level);
         stepQuietly(101);
+        if (scene == "paused")
+        {
+            gameLevel->setPaused(true);
+        }
     }
-    if (everyFrame)
+    if (options.everyFrame)
     {
         new Ticker();
     }
@@ -252,7 +291,7 @@ int runScene(const std::string& scene, int32_t level, double seconds, bool every
     const int64_t drawnStart = zv::DisplayManager::instance().getFramesShown();
     const auto start = SteadyClock::now();
     const double startedAtMs = wallClockMs();
-    new Stopwatch(static_cast<int32_t>(seconds * 1000.0) / zv::FRAME_TIME_MS);
+    new Stopwatch(static_cast<int32_t>(options.seconds * 1000.0) / zv::FRAME_TIME_MS);
     game.run();
     Figures figures;
     figures.seconds = msSince(start) / 1000.0;
@@ -261,7 +300,10 @@ int runScene(const std::string& scene, int32_t level, double seconds, bool every
     figures.firstFrameMs = firstFrameMs;
     figures.startedAtMs = startedAtMs;
     figures.drawn = zv::DisplayManager::instance().getFramesShown() - drawnStart;
-    report((scene == "level" ? "level" + std::to_string(level) : scene) + (everyFrame ? "+" : ""), figures);
+    report((scene == "level" || scene == "paused" ? scene + std::to_string(level) : scene) +
+               (options.everyFrame ? "+" : "") +
+               (options.scale != 1.0f ? "@" + std::to_string(options.scale).substr(0, 3) : ""),
+           figures);
     game.stop();
     zv::Platform::install(nullptr);
     std::remove(zv::LogManager::instance().getPath().c_str());
@@ -275,26 +317,53 @@ int main(int argc, char** argv)
     const std::string scene = argc > 1 ? argv[1] : "";
     int next = 2;
     int32_t level = 0;
-    if (scene == "level")
+    if (scene == "level" || scene == "paused")
     {
         if (argc <= next)
         {
-            std::fprintf(stderr, "zv_cpu_share: level needs its number\n");
+            std::fprintf(stderr, "zv_cpu_share: %s needs a level's number\n", scene.c_str());
             return 2;
         }
         level = static_cast<int32_t>(std::strtol(argv[next], nullptr, 10));
         ++next;
     }
-    const double seconds = argc > next ? std::strtod(argv[next], nullptr) : 20.0;
-    const bool everyFrame = argc > next + 1 && std::string(argv[next + 1]) == "every-frame";
-    if (scene != "floor" && scene != "title" && scene != "win" && scene != "level")
+    Options options;
+    if (argc > next)
     {
-        std::fprintf(stderr, "usage: zv_cpu_share floor|title|win|level N [seconds]\n");
+        options.seconds = std::strtod(argv[next], nullptr);
+        ++next;
+    }
+    for (; next < argc; ++next)
+    {
+        const std::string word = argv[next];
+        if (word == "every-frame")
+        {
+            options.everyFrame = true;
+        }
+        else if (word == "game-threads")
+        {
+            options.gameThreads = true;
+        }
+        else if (word.rfind("scale=", 0) == 0)
+        {
+            options.scale = std::strtof(word.c_str() + 6, nullptr);
+        }
+        else
+        {
+            std::fprintf(stderr, "zv_cpu_share: unknown option %s\n", word.c_str());
+            return 2;
+        }
+    }
+    if ((scene != "floor" && scene != "title" && scene != "win" && scene != "level" && scene != "paused") ||
+        !(options.scale > 0.0f))
+    {
+        std::fprintf(stderr, "usage: zv_cpu_share floor|title|win|level N|paused N [seconds [every-frame] [scale=S] "
+                             "[game-threads]]\n");
         return 2;
     }
     if (scene == "floor")
     {
-        return runFloor(seconds);
+        return runFloor(options);
     }
     // The game reads its files from the run folder.
     if (chdir(ZV_RUN_DIR) != 0)
@@ -302,5 +371,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zv_cpu_share: cannot enter the run folder %s\n", ZV_RUN_DIR);
         return 1;
     }
-    return runScene(scene, level, seconds, everyFrame);
+    return runScene(scene, level, options);
 }
