@@ -103,10 +103,13 @@ const char* headerNumberProblem(int32_t index, bool parsed, int32_t value)
 }
 
 // The probe that finds out whether sound works: silence, longer than any wait for it.
-constexpr ALsizei PROBE_RATE = 8000;        // Hz
-constexpr ALsizei PROBE_SAMPLES = 64000;    // 8 s
-constexpr int32_t PROBE_WAIT_MS = 1000;     // at most, when the device never gets going
-constexpr int32_t PROBE_QUIET_MS = 20;      // at least, before the audio libraries may speak again
+constexpr ALsizei PROBE_RATE = 8000;     // Hz
+constexpr ALsizei PROBE_SAMPLES = 64000; // 8 s
+constexpr int32_t PROBE_WAIT_MS = 1000;  // at most, when the device never gets going
+constexpr int32_t PROBE_QUIET_MS = 20;   // at least, before the audio libraries may speak again
+// After the device first mixes the silence again: an output that fails, stalled after its first
+// write, then runs hundreds of ms ahead within a millisecond or two.
+constexpr int32_t PROBE_AGAIN_MS = 5;
 constexpr int32_t PROBE_WATCH_MS = 60;      // at least, before sound is taken to work
 constexpr int32_t PROBE_MIX_AHEAD_MS = 250; // how far ahead of the clock a real device may mix
 
@@ -152,6 +155,7 @@ struct ResourceManager::AudioProbe
     ALuint buffer = 0;
     sf::Clock clock;       // since the silence began
     ALint firstOffset = 0; // samples, where the device had got to when first seen mixing
+    int32_t againMs = -1;  // ms after the start, when it was first seen past that
 
     // Whether the device plays the source as a real one does: for a while it mixes the source
     // again and again (so what it mixed first went out), at the pace of the clock, and stays
@@ -174,6 +178,10 @@ struct ResourceManager::AudioProbe
         {
             firstOffset = offset;
         }
+        else if (firstOffset > 0 && offset > firstOffset && againMs < 0)
+        {
+            againMs = elapsed;
+        }
         else if (firstOffset > 0 && offset > firstOffset && elapsed >= PROBE_WATCH_MS)
         {
             return ProbeReading::Works;
@@ -181,9 +189,9 @@ struct ResourceManager::AudioProbe
         return ProbeReading::Undecided;
     }
 
-    // Reads until the verdict or, with `firstMix`, until the device has mixed the source once and
-    // a failing output would have shown itself; a device that never gets going fails.
-    ProbeReading watch(bool firstMix)
+    // Reads until the verdict or, with `early`, until the device has mixed the source twice, by
+    // when an output that fails has shown itself; a device that never gets going fails.
+    ProbeReading watch(bool early)
     {
         while (clock.getElapsedTime().asMilliseconds() < PROBE_WAIT_MS)
         {
@@ -192,7 +200,8 @@ struct ResourceManager::AudioProbe
             {
                 return reading;
             }
-            if (firstMix && firstOffset > 0 && clock.getElapsedTime().asMilliseconds() >= PROBE_QUIET_MS)
+            const int32_t elapsed = clock.getElapsedTime().asMilliseconds();
+            if (early && againMs >= 0 && elapsed >= againMs + PROBE_AGAIN_MS && elapsed >= PROBE_QUIET_MS)
             {
                 return ProbeReading::Undecided;
             }
@@ -307,8 +316,9 @@ Colour colourFromName(const std::string& name)
 
 // The first sound object made opens the audio device, if there is one, and the clips are made
 // before this body runs: all that, and the probe's first part, with the audio libraries quiet. A
-// device that fails at once (it drops out at its first write, or mixes far ahead of the clock,
-// failing on every write) shows it within the first part; the rest of the watch goes on while
+// device that fails (it drops out at its first write, or mixes far ahead of the clock, failing on
+// every write, at once or after a stall that follows its first write) shows it by the time it
+// has mixed the silence twice, where the first part ends; the rest of the watch goes on while
 // the window opens, and is waited for only when the answer is first needed.
 ResourceManager::ResourceManager() : Manager("ResourceManager")
 {
