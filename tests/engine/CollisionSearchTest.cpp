@@ -98,9 +98,11 @@ TEST_F(CollisionSearchTest, FindsWhatAScanOfTheListFindsInTheSameOrder)
         world.setBoundary(boundary);
         for (int round = 0; round < 400; ++round)
         {
-            // Something changes: a place, a box, a class, or an object goes and another comes.
+            // Something changes: a place, a box, a class, a step across as the actors walk (the
+            // left edge may stay in its bucket while the right one enters the next), or an object
+            // goes and another comes.
             Object*& changed = objects[static_cast<size_t>(pick(random)) * objects.size() / 100];
-            switch (pick(random) % 4)
+            switch (pick(random) % 5)
             {
             case 0:
                 changed->setPosition(place());
@@ -111,6 +113,9 @@ TEST_F(CollisionSearchTest, FindsWhatAScanOfTheListFindsInTheSameOrder)
             case 2:
                 changed->setSolidity(classes[pick(random) % 3]);
                 break;
+            case 3:
+                changed->setPosition(changed->getPosition() + Vector(0.2f, 0.0f));
+                break;
             default:
                 world.removeObject(changed);
                 delete changed;
@@ -120,7 +125,14 @@ TEST_F(CollisionSearchTest, FindsWhatAScanOfTheListFindsInTheSameOrder)
                 break;
             }
             const Object* mover = objects[static_cast<size_t>(pick(random)) * objects.size() / 100];
-            const Vector where = pick(random) < 5 ? Vector(nan, 1.0f) : place();
+            // Some searches start just inside the right edge of what changed, where a grid that
+            // missed the change would miss it.
+            const Box reach = changed->getWorldBox();
+            const Box moverBox = mover->getBox();
+            const int whereKind = pick(random);
+            const Vector inside(reach.corner.x + reach.width - 0.1f - moverBox.corner.x,
+                                reach.corner.y - moverBox.corner.y);
+            const Vector where = whereKind < 5 ? Vector(nan, 1.0f) : whereKind < 40 ? inside : place();
             const std::vector<Object*> expected = scan(mover, where);
             ASSERT_EQ(search(mover, where), expected) << "round " << round;
             hitsSeen += static_cast<int32_t>(expected.size());
