@@ -205,10 +205,11 @@ std::string judge(const std::string& path, AudioUse use)
     {
         return "";
     }
-    if (claims.dataBytes > file.getSize() - claims.dataOffset)
+    const int64_t following = file.getSize() - claims.dataOffset; // bytes after the header
+    if (claims.dataBytes > following)
     {
-        return "its header claims " + std::to_string(claims.dataBytes) + " bytes of samples, more than the file's " +
-               std::to_string(file.getSize()) + " bytes";
+        return "its header claims " + std::to_string(claims.dataBytes) + " bytes of samples, more than the " +
+               std::to_string(following) + " that follow it";
     }
     if (claims.samples > MAX_SOUND_SAMPLES)
     {

@@ -167,13 +167,20 @@ std::vector<AudioCase> audioCases()
          wav.substr(0, 44),
          true,
          {zv::AUDIO_LOADED, zv::AUDIO_FILE_UNREADABLE},
-         "its header claims 22050 bytes of samples, more than the file's 44 bytes"},
+         "its header claims 22050 bytes of samples, more than the 0 that follow it"},
         {"cut in the middle of the samples",
          wav.substr(0, wav.size() / 2 + 1),
          true,
          {zv::AUDIO_LOADED, zv::AUDIO_FILE_UNREADABLE},
-         "its header claims 22050 bytes of samples, more than the file's " + std::to_string(wav.size() / 2 + 1) +
-             " bytes"},
+         "its header claims 22050 bytes of samples, more than the " + std::to_string(wav.size() / 2 + 1 - 44) +
+             " that follow it"},
+        // Short by less than the header: the samples are measured from where they start.
+        {"short by one byte",
+         wav.substr(0, wav.size() - 1),
+         true,
+         {zv::AUDIO_LOADED, zv::AUDIO_FILE_UNREADABLE},
+         "its header claims 22050 bytes of samples, more than the " + std::to_string(wav.size() - 1 - 44) +
+             " that follow it"},
     };
 }
 
@@ -194,6 +201,10 @@ TEST_F(RobustnessTest, BrokenSoundAndMusicFilesAreRefusedAndLogged)
         const int32_t sounds = resources.getSoundCount();
         const int sound = resources.loadSound(path, "bad sound");
         EXPECT_EQ(row.results.count(sound), 1u) << "sound result " << sound;
+        if (!row.soundRefusal.empty())
+        {
+            EXPECT_EQ(sound, zv::AUDIO_FILE_UNREADABLE);
+        }
         const std::string soundLog = row.soundRefusal.empty()
                                          ? "Unable to load sound from file"
                                          : "Unable to load sound from file " + path + ": " + row.soundRefusal + "\n";
@@ -288,6 +299,11 @@ TEST_F(RobustnessTest, AudioFilesThatAreNotWhatTheySeemAreRefusedUnread)
                      {},
                      wavClaiming(65535, 4000000000u),
                      "its header claims 65535 channels (1 to 8 are played)",
+                     ""});
+    cases.push_back({"WAV claiming no channels",
+                     {},
+                     wavClaiming(0, 44100),
+                     "its header claims 0 channels (1 to 8 are played)",
                      ""});
     cases.push_back({"WAV claiming 4 GHz",
                      {},
