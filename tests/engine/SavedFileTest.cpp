@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -128,7 +129,9 @@ struct BadFile
 
 TEST_F(SavedFileTest, AFileThatCannotBeReadIsLoggedOnceKeptAsideAndReplaced)
 {
-    const std::string tooLarge = std::string(VERSION) + "\n" + std::string(zv::SAVED_FILE_MAX_BYTES, '#');
+    // One byte past the limit.
+    const std::string tooLarge =
+        std::string(VERSION) + "\n" + std::string(zv::SAVED_FILE_MAX_BYTES - sizeof VERSION + 1, '#');
     const std::vector<BadFile> cases = {
         {"empty", [](const std::string& path) { zvtest::writeFile(path, ""); }, "its first line is not"},
         {"another version", [](const std::string& path) { zvtest::writeFile(path, "zorvane test 2\na = 1\n"); },
@@ -181,32 +184,57 @@ TEST_F(SavedFileTest, AFileThatCannotBeReadIsLoggedOnceKeptAsideAndReplaced)
 
 TEST_F(SavedFileTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverWrittenOver)
 {
-    // A folder in the way of the name and another, not empty, in the way of the .bad name.
-    fs::create_directory(m_path);
-    zvtest::writeFile(m_path + "/inside", "mine");
-    fs::create_directories(m_path + ".bad/also");
-    zv::SavedFile file(m_path, VERSION, "Test");
-    std::vector<zv::SavedLine> lines;
-    EXPECT_EQ(file.load(lines), zv::SAVED_FILE_UNREADABLE);
-    EXPECT_EQ(file.save({"a = 1"}), -1);
-    EXPECT_EQ(file.save({"a = 2"}), -1);
-    EXPECT_EQ(zvtest::readFile(m_path + "/inside"), "mine");
-    const std::string log = logText();
-    EXPECT_THAT(log, HasSubstr(m_path + " cannot be read (not a regular file) nor kept aside ("));
-    EXPECT_THAT(log, HasSubstr("defaults used, and it is not written over\n"));
-    EXPECT_THAT(log, HasSubstr("Test cannot be saved in " + m_path + " ("));
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    // A folder, not empty, in the way of the .bad name, and in the file's place a folder (which a
+    // save could not replace anyway) or a file of the player's that this run must not replace.
+    const std::vector<BadFile> cases = {
+        {"a folder",
+         [](const std::string& path)
+         {
+             fs::create_directory(path);
+             zvtest::writeFile(path + "/inside", "mine");
+         },
+         "not a regular file"},
+        {"another version's file", [](const std::string& path) { zvtest::writeFile(path, "zorvane test 2\nmine\n"); },
+         "its first line is not \"zorvane test 1\""},
+    };
+    for (const BadFile& bad : cases)
+    {
+        SCOPED_TRACE(bad.name);
+        fs::remove_all(m_folder);
+        fs::create_directories(m_path + ".bad/also");
+        bad.make(m_path);
+        zv::LogManager::instance().start();
+        const std::string mine = fs::is_directory(m_path) ? m_path + "/inside" : m_path;
+        const std::string before = zvtest::readFile(mine);
+
+        zv::SavedFile file(m_path, VERSION, "Test");
+        std::vector<zv::SavedLine> lines;
+        EXPECT_EQ(file.load(lines), zv::SAVED_FILE_UNREADABLE);
+        EXPECT_EQ(file.save({"a = 1"}), -1);
+        EXPECT_EQ(file.save({"a = 2"}), -1);
+        EXPECT_EQ(zvtest::readFile(mine), before);
+        const std::string log = logText();
+        EXPECT_THAT(log, HasSubstr(m_path + " cannot be read (" + bad.reason + ") nor kept aside ("));
+        EXPECT_THAT(log, HasSubstr("defaults used, and it is not written over\n"));
+        EXPECT_THAT(log, HasSubstr("Test cannot be saved in " + m_path + " ("));
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    }
 }
+
+// The exit status of a child that lacks what its case needs (a privilege, a namespace); its text
+// then says what, and the test is reported skipped with it.
+constexpr int CHILD_CANNOT = 77;
 
 // What a child process saw; it cannot report through the test framework itself.
 struct ChildReport
 {
     int status = -1;
-    std::string text; // "first second|content|names", as written by the child
+    std::string text; // "first second|content|names", as written by the child, or why it cannot
 };
 
-// Runs body in a child process, whose standard output goes back through a pipe.
-ChildReport inChild(const std::function<std::string()>& body)
+// Runs body in a child process, whose text goes back through a pipe; body sets cannot when the
+// case cannot be arranged here.
+ChildReport inChild(const std::function<std::string(bool& cannot)>& body)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -218,10 +246,11 @@ ChildReport inChild(const std::function<std::string()>& body)
     if (child == 0)
     {
         close(pipeEnds[0]);
-        const std::string text = body();
+        bool cannot = false;
+        const std::string text = body(cannot);
         zv::LogManager::instance().stop();
         const ssize_t written = write(pipeEnds[1], text.data(), text.size());
-        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+        _exit(written != static_cast<ssize_t>(text.size()) ? 1 : cannot ? CHILD_CANNOT : 0);
     }
     close(pipeEnds[1]);
     ChildReport report;
@@ -263,6 +292,41 @@ std::string saveTwice(const std::string& folder, const std::string& path)
            zvtest::readFile(path) + "|" + names;
 }
 
+// Whether permissions stop this process from making a file in a folder that is read-only for
+// everyone: root, or a process holding the capability to override them, writes anyway.
+bool permissionsHold(const std::string& readOnlyFolder)
+{
+    const std::string probe = readOnlyFolder + "/probe";
+    const int made = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (made < 0)
+    {
+        return true;
+    }
+    close(made);
+    unlink(probe.c_str());
+    return false;
+}
+
+// In a child: makes permissions hold for it, becoming the unprivileged user when they do not
+// (as root). An empty result when they hold, else why they cannot be made to.
+std::string bindToPermissions(const std::string& readOnlyFolder, const std::string& path)
+{
+    if (permissionsHold(readOnlyFolder))
+    {
+        return "";
+    }
+    if (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)
+    {
+        return std::string("permissions do not bind this process and it cannot become the unprivileged user: ") +
+               std::strerror(errno);
+    }
+    if (!permissionsHold(readOnlyFolder) || access(path.c_str(), R_OK) != 0)
+    {
+        return "the unprivileged user cannot reach " + path + " or writes past its permissions";
+    }
+    return "";
+}
+
 struct ReadOnlyCase
 {
     const char* name;
@@ -272,34 +336,73 @@ struct ReadOnlyCase
 
 TEST_F(SavedFileTest, ASaveThatCannotBeWrittenIsLoggedOnceAndKeepsTheOldFile)
 {
-    // Root writes anywhere: the saves run as the unprivileged user.
+    // Read-only for their owner and everyone else; a process that permissions do not bind (root)
+    // saves as the unprivileged user.
     const std::vector<ReadOnlyCase> cases = {
-        {"read-only folder", fs::perms(0755), fs::perms(0644)},
+        {"read-only folder", fs::perms(0555), fs::perms(0644)},
         {"read-only file", fs::perms(0777), fs::perms(0444)},
     };
+    const std::string probeFolder = zvtest::temporaryPath("saved-probe");
     for (const ReadOnlyCase& readOnly : cases)
     {
         SCOPED_TRACE(readOnly.name);
         zv::LogManager::instance().start();
         fs::permissions(m_folder, fs::perms(0755));
         fs::remove_all(m_path);
+        fs::remove_all(probeFolder);
+        fs::create_directory(probeFolder);
+        fs::permissions(probeFolder, fs::perms(0555));
         zv::SavedFile(m_path, VERSION, "Test").save({"old = 1"});
         fs::permissions(m_path, readOnly.file);
         fs::permissions(m_folder, readOnly.folder);
         const ChildReport report = inChild(
-            [&]
+            [&](bool& cannot)
             {
-                if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
-                {
-                    return std::string("cannot become the unprivileged user");
-                }
-                return saveTwice(m_folder, m_path);
+                const std::string why = bindToPermissions(probeFolder, m_path);
+                cannot = !why.empty();
+                return cannot ? why : saveTwice(m_folder, m_path);
             });
-        ASSERT_EQ(report.status, 0);
+        fs::permissions(m_folder, fs::perms(0755));
+        fs::remove_all(probeFolder);
+        if (report.status == CHILD_CANNOT)
+        {
+            GTEST_SKIP() << report.text;
+        }
+        ASSERT_EQ(report.status, 0) << report.text;
         EXPECT_EQ(report.text, "0 -1 -1|zorvane test 1\nold = 1\n|test.txt ");
         const std::string log = logText();
         EXPECT_EQ(log, "Test cannot be saved in " + m_path + " (Permission denied); play goes on\n");
     }
+}
+
+// Writes text to a file of /proc/self; false when it cannot.
+bool writeProcFile(const std::string& name, const std::string& text)
+{
+    std::ofstream file("/proc/self/" + name);
+    return static_cast<bool>(file << text << std::flush);
+}
+
+// In a child: a mount namespace of its own, as root can make one, or else inside a user
+// namespace of its own, where an ordinary user is root. An empty result when made, else why not.
+std::string ownMountNamespace()
+{
+    if (unshare(CLONE_NEWNS) == 0)
+    {
+        return "";
+    }
+    const std::string asRoot = std::strerror(errno);
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+    {
+        return "no mount namespace (" + asRoot + ") nor user namespace (" + std::strerror(errno) + ")";
+    }
+    if (!writeProcFile("setgroups", "deny") || !writeProcFile("uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !writeProcFile("gid_map", "0 " + std::to_string(gid) + " 1"))
+    {
+        return "the user namespace's identities cannot be mapped";
+    }
+    return "";
 }
 
 TEST_F(SavedFileTest, AFullDiskKeepsTheOldFileWholeAndIsLoggedOnce)
@@ -307,14 +410,19 @@ TEST_F(SavedFileTest, AFullDiskKeepsTheOldFileWholeAndIsLoggedOnce)
     zv::SavedFile(m_path, VERSION, "Test").save({"old = 1"});
     // A small disk of its own in a mount namespace of the child's, filled to the last block.
     const ChildReport report = inChild(
-        [&]
+        [&](bool& cannot)
         {
             const std::string old = zvtest::readFile(m_path);
-            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                mount("tmpfs", m_folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+            std::string why = ownMountNamespace();
+            if (why.empty() && (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                                mount("tmpfs", m_folder.c_str(), "tmpfs", 0, "size=64k") != 0))
             {
-                return std::string("cannot mount a small disk: ") + std::strerror(errno) +
-                       " (the test needs root or a user namespace)";
+                why = std::strerror(errno);
+            }
+            if (!why.empty())
+            {
+                cannot = true;
+                return "cannot mount a small disk: " + why;
             }
             zvtest::writeFile(m_path, old);
             {
@@ -328,7 +436,11 @@ TEST_F(SavedFileTest, AFullDiskKeepsTheOldFileWholeAndIsLoggedOnce)
             fs::remove(m_folder + "/filler");
             return outcome;
         });
-    ASSERT_EQ(report.status, 0);
+    if (report.status == CHILD_CANNOT)
+    {
+        GTEST_SKIP() << report.text;
+    }
+    ASSERT_EQ(report.status, 0) << report.text;
     EXPECT_EQ(report.text, "0 -1 -1|zorvane test 1\nold = 1\n|filler test.txt ") << report.text;
     EXPECT_EQ(logText(), "Test cannot be saved in " + m_path + " (No space left on device); play goes on\n");
 }
