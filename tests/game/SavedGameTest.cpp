@@ -9,6 +9,7 @@
 #include "LogManager.h"
 #include "Progress.h"
 #include "RunFolder.h"
+#include "SavedFile.h"
 #include "Settings.h"
 #include "TestSupport.h"
 
@@ -88,6 +89,12 @@ TEST_F(SavedGameTest, ProgressKeepsTheFurthestLevelUntilTheLastIsWon)
 
 TEST_F(SavedGameTest, BadProgressFilesLeaveNothingToContinue)
 {
+    // A good progress file of exactly this many bytes.
+    const auto padded = [](int64_t bytes)
+    {
+        const std::string content = "zorvane progress 1\nlevel = 4\n#";
+        return content + std::string(static_cast<size_t>(bytes) - content.size() - 1, '#') + "\n";
+    };
     struct Case
     {
         const char* name;
@@ -108,6 +115,10 @@ TEST_F(SavedGameTest, BadProgressFilesLeaveNothingToContinue)
         {"a level past the last number", "zorvane progress 1\n\nlevel = 10000\n", -1, " line 3: expected", false},
         {"an unknown line before a good one", "zorvane progress 1\nlives = 3\nlevel = 1\n", 1, " line 2: expected",
          false},
+        // Comments fill it to the byte limit, and one past it.
+        {"as large as allowed", padded(zv::SAVED_FILE_MAX_BYTES), 4, "", false},
+        {"a byte too large", padded(zv::SAVED_FILE_MAX_BYTES + 1), -1, " cannot be read (larger than 65536 bytes)",
+         true},
     };
     for (const Case& c : cases)
     {
