@@ -340,6 +340,8 @@ TEST_F(LevelFlow, EventsThatChangeNothing)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        // A case that made the level leave has had it deleted: the next must not use it.
+        ASSERT_TRUE(zv::WorldManager::instance().objectsOfType(LEVEL_TYPE).contains(level));
         EXPECT_EQ(level->handleEvent(c.event), c.result);
         EXPECT_EQ(level->getCountdown(), -1);
         EXPECT_FALSE(level->isLeaving());
