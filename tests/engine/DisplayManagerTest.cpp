@@ -105,7 +105,8 @@ bool allBlack(const sf::Image& image)
                                     }()) == 0;
 }
 
-// A started display with a black window around each test.
+// A started display around each test, its frame begun black by the display's own clear, as the
+// game begins each frame: drawing then leaves out or cuts down what cannot change a pixel.
 class DisplayTest : public zvtest::WorldTest
 {
 protected:
@@ -115,7 +116,7 @@ protected:
         const std::string problem = zvtest::displayProblem();
         ASSERT_TRUE(problem.empty()) << problem;
         ASSERT_EQ(display().start(), 0) << "the window or zv-font.ttf in the working directory is missing";
-        window().clear(sf::Color::Black);
+        display().clear();
     }
 
     void TearDown() override
@@ -270,16 +271,19 @@ TEST_P(DisplayBatchTest, MatchesTwoDrawCallsPerCharacterPixelForPixel)
     setViewCorner(scene.view);
     for (const Placed& placed : scene.characters)
     {
-        drawPlain(window(), scene.view, placed);
-    }
-    const sf::Image plain = capture();
-
-    window().clear(sf::Color::Black);
-    for (const Placed& placed : scene.characters)
-    {
         ASSERT_EQ(display().drawCharacter(placed.position, placed.character, static_cast<Colour>(placed.colour)), 0);
     }
     const sf::Image batched = capture();
+    EXPECT_GT(display().getQuadsLeftOut(), 0) << "the frame begun black left nothing out";
+
+    // The frame is over, so the window may be drawn into past the display.
+    display().present();
+    window().clear(sf::Color::Black);
+    for (const Placed& placed : scene.characters)
+    {
+        drawPlain(window(), scene.view, placed);
+    }
+    const sf::Image plain = capture();
 
     EXPECT_EQ(zvtest::countDifferences(plain, batched), 0) << zvtest::keepPictures(plain, batched, "batched");
     EXPECT_FALSE(allBlack(batched)) << "nothing was drawn";
@@ -314,6 +318,8 @@ TEST_F(DisplayTest, BackgroundCoversTheCellBelowAndLeftOfTheGlyphOrigin)
         SCOPED_TRACE(testing::Message() << "cell " << c.cell.x << "," << c.cell.y << " view " << c.view.x << ","
                                         << c.view.y);
         setViewCorner(c.view);
+        // White drawn past the display is no frame begun black: the background is drawn whole.
+        display().present();
         sf::RectangleShape white(sf::Vector2f(1024.0f, 768.0f));
         white.setFillColor(sf::Color::White);
         window().draw(white);
@@ -339,7 +345,7 @@ TEST_F(DisplayTest, ColoursFollowTheTableAndOthersDrawWhite)
     for (int32_t colour = -1; colour <= 8; ++colour)
     {
         SCOPED_TRACE(testing::Message() << "colour " << colour);
-        window().clear(sf::Color::Black);
+        display().clear();
         ASSERT_EQ(display().drawCharacter(Vector(2.0f, 2.0f), '#', static_cast<Colour>(colour)), 0);
         const sf::Image image = capture();
         const sf::Color want = expectedColour(colour);
@@ -379,7 +385,7 @@ TEST_F(DisplayTest, ColoursTakeThePalettesValuesAndOthersItsWhite)
     for (int32_t colour = -1; colour <= 8; ++colour)
     {
         SCOPED_TRACE(testing::Message() << "colour " << colour);
-        window().clear(sf::Color::Black);
+        display().clear();
         ASSERT_EQ(display().drawCharacter(Vector(2.0f, 2.0f), '#', static_cast<Colour>(colour)), 0);
         const sf::Image image = capture();
         const zv::ColourValue value = palette[colour >= 0 && colour <= 6 ? static_cast<size_t>(colour) : 7u];
@@ -416,9 +422,9 @@ std::array<int32_t, 4> litBox(const sf::Image& image)
 }
 
 // Full blocks in the picture's four corner cells, so what is lit spans the whole picture.
-void drawCorners(zv::DisplayManager& display, sf::RenderWindow& window)
+void drawCorners(zv::DisplayManager& display)
 {
-    window.clear(sf::Color::Black);
+    display.clear();
     for (const Vector& corner : {Vector(0.0f, 0.0f), Vector(79.0f, 0.0f), Vector(0.0f, 23.0f), Vector(79.0f, 23.0f)})
     {
         display.drawCharacter(corner, '#', Colour::White);
@@ -427,14 +433,14 @@ void drawCorners(zv::DisplayManager& display, sf::RenderWindow& window)
 
 TEST_F(DisplayTest, FullscreenCentresThePictureAtItsProportionsBetweenBlackBars)
 {
-    drawCorners(display(), window());
+    drawCorners(display());
     const std::array<int32_t, 4> windowed = litBox(capture());
 
     ASSERT_EQ(display().setFullscreen(true), 0);
     EXPECT_TRUE(display().isFullscreen());
     const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
     ASSERT_EQ(window().getSize(), sf::Vector2u(desktop.width, desktop.height));
-    drawCorners(display(), window());
+    drawCorners(display());
     const std::array<int32_t, 4> full = litBox(capture());
     // The picture as large as fits: a 4:3 picture on the screen, bars on the two other sides.
     const double fit = std::min(desktop.width / 1024.0, desktop.height / 768.0);
@@ -458,14 +464,14 @@ TEST_F(DisplayTest, FullscreenCentresThePictureAtItsProportionsBetweenBlackBars)
     ASSERT_EQ(display().setFullscreen(false), 0);
     EXPECT_EQ(window().getSize(), sf::Vector2u(1024, 768));
     EXPECT_EQ(display().toPicture(30, 40), Vector(30.0f, 40.0f));
-    drawCorners(display(), window());
+    drawCorners(display());
     EXPECT_EQ(litBox(capture()), windowed);
 }
 
 TEST_F(DisplayLifecycleTest, AScaledWindowShowsTheWholePictureScaled)
 {
     ASSERT_EQ(display().start(), 0);
-    drawCorners(display(), *display().getWindow());
+    drawCorners(display());
     const std::array<int32_t, 4> plain = litBox(zvtest::captureWindow(*display().getWindow()));
     display().stop();
 
@@ -473,7 +479,7 @@ TEST_F(DisplayLifecycleTest, AScaledWindowShowsTheWholePictureScaled)
     EXPECT_EQ(display().setWindowScale(1.5f), 0);
     ASSERT_EQ(display().start(), 0);
     EXPECT_EQ(display().getWindow()->getSize(), sf::Vector2u(1536, 1152));
-    drawCorners(display(), *display().getWindow());
+    drawCorners(display());
     const std::array<int32_t, 4> scaled = litBox(zvtest::captureWindow(*display().getWindow()));
     for (size_t side = 0; side < 4; ++side)
     {
@@ -483,7 +489,7 @@ TEST_F(DisplayLifecycleTest, AScaledWindowShowsTheWholePictureScaled)
     // An open window takes a new scale at once.
     EXPECT_EQ(display().setWindowScale(1.0f), 0);
     EXPECT_EQ(display().getWindow()->getSize(), sf::Vector2u(1024, 768));
-    drawCorners(display(), *display().getWindow());
+    drawCorners(display());
     EXPECT_EQ(litBox(zvtest::captureWindow(*display().getWindow())), plain);
 }
 
@@ -652,7 +658,7 @@ TEST_F(DisplayLifecycleTest, DrawingWithoutWindowIsRefusedAndLeavesNothingBehind
 {
     EXPECT_EQ(display().drawCharacter(Vector(0.0f, 0.0f), '#', Colour::White), -1);
     ASSERT_EQ(display().start(), 0);
-    display().getWindow()->clear(sf::Color::Black);
+    display().clear();
     EXPECT_TRUE(allBlack(zvtest::captureWindow(*display().getWindow()))) << "a refused character was drawn later";
 
     display().stop();
