@@ -8,11 +8,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/News.cmake)
 set(ZV_APP_ID example.zorvane.Zorvane)
 set(ZV_MAINTAINER "Zorvane maintainers <maintainers@zorvane.example>")
 set(ZV_FONT_PACKAGE fonts-agave CACHE STRING "Debian package that provides ZV_FONT_SOURCE")
-set(ZV_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
+set(ZV_PACKAGING_DIR ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${ZV_PACKAGING_DIR})
 
-set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/NEWS.md)
-zv_read_news(${CMAKE_SOURCE_DIR}/NEWS.md "${ZV_MAINTAINER}" ${ZV_PACKAGING_DIR}/changelog ZV_RELEASES ZV_NEWS_VERSION
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS.md)
+zv_read_news(${PROJECT_SOURCE_DIR}/NEWS.md "${ZV_MAINTAINER}" ${ZV_PACKAGING_DIR}/changelog ZV_RELEASES ZV_NEWS_VERSION
              ZV_RELEASE_DATE)
 if(NOT ZV_NEWS_VERSION STREQUAL PROJECT_VERSION)
     message(FATAL_ERROR "NEWS.md's newest release is '${ZV_NEWS_VERSION}', the project is ${PROJECT_VERSION}: "
@@ -20,7 +20,7 @@ if(NOT ZV_NEWS_VERSION STREQUAL PROJECT_VERSION)
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zorvane.metainfo.xml.in ${ZV_PACKAGING_DIR}/${ZV_APP_ID}.metainfo.xml @ONLY)
 foreach(page zorvane zorvane-levelcheck)
-    configure_file(${CMAKE_SOURCE_DIR}/docs/${page}.6.in ${ZV_PACKAGING_DIR}/${page}.6 @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/docs/${page}.6.in ${ZV_PACKAGING_DIR}/${page}.6 @ONLY)
 endforeach()
 
 # Debian wants the manual pages and the changelog compressed, at most, without a time stamp.
@@ -36,7 +36,7 @@ add_custom_target(packaging_files ALL DEPENDS ${ZV_COMPRESSED})
 
 install(TARGETS zorvane zorvane-levelcheck RUNTIME DESTINATION ${ZV_INSTALL_GAMEDIR})
 # The music as the build encoded it; its WAV files stay behind as the encoder's source.
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${ZV_INSTALL_GAMEDATADIR} REGEX "/music/[^/]*\\.wav$" EXCLUDE)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${ZV_INSTALL_GAMEDATADIR} REGEX "/music/[^/]*\\.wav$" EXCLUDE)
 install(FILES ${ZV_MUSIC_OGG} DESTINATION ${ZV_INSTALL_GAMEDATADIR}/music)
 install(FILES ${ZV_ICON_SOURCE} DESTINATION ${ZV_INSTALL_GAMEDATADIR} RENAME zv-icon.png)
 # The font stays the font package's: a link to it, relative when the font is below the same
@@ -53,15 +53,15 @@ install(CODE "
 ")
 install(FILES ${ZV_PACKAGING_DIR}/zorvane.6.gz ${ZV_PACKAGING_DIR}/zorvane-levelcheck.6.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/zorvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/zorvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${ZV_PACKAGING_DIR}/${ZV_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 48 256)
-    install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/zorvane-${size}.png
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/zorvane-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME zorvane.png)
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${ZV_PACKAGING_DIR}/changelog.gz
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${ZV_PACKAGING_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/zorvane.lintian-overrides
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/zorvane.lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zorvane)
 
 set(CPACK_GENERATOR DEB)
