@@ -10,12 +10,15 @@
 
 #include <SFML/Audio/OutputSoundFile.hpp>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -136,11 +139,55 @@ void WorldTest::TearDown()
     records().clear();
 }
 
+namespace
+{
+
+// The test process's own temporary folder; never freed, as it is removed after every destructor.
+const std::string* processFolder = nullptr;
+pid_t processFolderOwner = 0;
+
+void removeProcessFolder()
+{
+    // A forked child that exits normally leaves the folder to its parent.
+    if (processFolder == nullptr || getpid() != processFolderOwner)
+    {
+        return;
+    }
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::recursive_directory_iterator(*processFolder, error))
+    {
+        if (entry.is_directory(error) && !entry.is_symlink(error))
+        {
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, error);
+        }
+    }
+    std::filesystem::remove_all(*processFolder, error);
+}
+
+} // namespace
+
 std::string temporaryPath(const std::string& name)
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string folder = base != nullptr ? base : "/tmp";
-    return folder + "/zv-test-" + std::to_string(getpid()) + "-" + name;
+    // A folder made anew for each process, so a name is never one that another run left behind
+    // with the same process id, as another user's file that this one could not write.
+    if (processFolder == nullptr)
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string folder = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/zv-test-XXXXXX";
+        if (mkdtemp(&folder[0]) == nullptr)
+        {
+            ADD_FAILURE() << "cannot make a temporary folder like " << folder << ": " << std::strerror(errno);
+            return folder + "-" + name;
+        }
+        // Reachable by others: some tests take a step as the unprivileged user.
+        chmod(folder.c_str(), 0755);
+        processFolder = new std::string(folder);
+        processFolderOwner = getpid();
+        std::atexit(removeProcessFolder);
+    }
+    return *processFolder + "/" + name;
 }
 
 std::string evidencePath(const std::string& name)
@@ -148,7 +195,16 @@ std::string evidencePath(const std::string& name)
     const char* folder = std::getenv("ZV_EVIDENCE_DIR");
     if (folder == nullptr || *folder == '\0')
     {
-        return temporaryPath(name);
+        // Not the temporary folder of the process, which goes when it exits: evidence stays.
+        static const std::string kept = []
+        {
+            const char* base = std::getenv("TMPDIR");
+            std::string made = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/zv-evidence-XXXXXX";
+            return mkdtemp(&made[0]) != nullptr ? made : temporaryPath("evidence");
+        }();
+        std::error_code error;
+        std::filesystem::create_directories(kept, error);
+        return kept + "/" + name;
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);

@@ -77,11 +77,12 @@ protected:
     void TearDown() override;
 };
 
-// A file path beside the test's own files, under the build's temporary folder.
+// A file path in a temporary folder of the test process's own (under TMPDIR, else /tmp), made at
+// the first call and removed with everything in it when the process exits.
 std::string temporaryPath(const std::string& name);
 // Where a failing test keeps what shows the failure (a picture, a log): name in the test's own
-// folder, ZV_EVIDENCE_DIR as CTest sets it (made when missing), or, run by hand without it, a
-// path under the temporary folder.
+// folder, ZV_EVIDENCE_DIR as CTest sets it (made when missing), or, run by hand without it, in a
+// folder of the process's own under the temporary folder, which stays when the process exits.
 std::string evidencePath(const std::string& name);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
