@@ -59,10 +59,15 @@ foreach(size 48 256)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/zorvane-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME zorvane.png)
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${ZV_PACKAGING_DIR}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/zorvane.lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zorvane)
+# The Debian source package in debian/ brings its own copyright, changelog and overrides, put in
+# place by debhelper; the CPack package and an install below a prefix take these.
+option(ZV_INSTALL_PACKAGE_FILES "Install the package's copyright, changelog and lintian overrides" ON)
+if(ZV_INSTALL_PACKAGE_FILES)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${ZV_PACKAGING_DIR}/changelog.gz
+            DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/zorvane.lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME zorvane)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zorvane)
