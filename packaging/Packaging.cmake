@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
-# Installation and the Debian package. Games in games/, their data in share/games/zorvane, the
-# manual pages, the desktop entry, the icons, the AppStream metainfo and the package's own
+# Installation and the quick CPack package; the reference package, the Debian source package in
+# debian/, installs through these same rules. Games in games/, their data in share/games/zorvane,
+# the manual pages, the desktop entry, the icons, the AppStream metainfo and the package's own
 # copyright and changelog. The installed game finds its data from its own place, and writes its
 # log in the player's state folder.
 include(${CMAKE_CURRENT_LIST_DIR}/News.cmake)
