@@ -17,12 +17,16 @@ int32_t nextId = 0;
 
 Object::Object() : m_id(nextId++)
 {
-    WorldManager::instance().addObject(this);
+    WorldManager& world = WorldManager::instance();
+    m_handle = world.issueHandle(this);
+    world.addObject(this);
 }
 
 Object::~Object()
 {
-    WorldManager::instance().removeObject(this);
+    WorldManager& world = WorldManager::instance();
+    world.removeObject(this);
+    world.retireHandle(m_handle);
 }
 
 void Object::changed()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Box.h"
+#include "ObjectHandle.h"
 #include "Vector.h"
 
 #include <cstdint>
@@ -37,6 +38,8 @@ public:
     virtual int handleEvent(const Event& event);
 
     int32_t getId() const { return m_id; }
+    // What to keep of an object that may go first: WorldManager::find gives it back while it exists.
+    ObjectHandle getHandle() const { return m_handle; }
     const std::string& getTypeName() const { return m_typeName; }
     void setTypeName(const std::string& typeName) { m_typeName = typeName; }
 
@@ -91,6 +94,7 @@ private:
 
     int32_t m_altitude = 2;
     int32_t m_id = 0;
+    ObjectHandle m_handle;
     std::string m_typeName;
     Vector m_position;    // cells
     Vector m_direction;   // unit length or zero

@@ -125,6 +125,47 @@ void WorldManager::removeObject(Object* object)
     }
 }
 
+ObjectHandle WorldManager::issueHandle(Object* object)
+{
+    int32_t slot = 0;
+    if (!m_freeHandles.empty())
+    {
+        slot = m_freeHandles.back();
+        m_freeHandles.pop_back();
+    }
+    else
+    {
+        slot = static_cast<int32_t>(m_handles.size());
+        m_handles.emplace_back();
+    }
+    HandleEntry& entry = m_handles[static_cast<size_t>(slot)];
+    entry.object = object;
+    return {slot, entry.generation};
+}
+
+void WorldManager::retireHandle(const ObjectHandle& handle)
+{
+    if (find(handle) == nullptr)
+    {
+        return;
+    }
+    HandleEntry& entry = m_handles[static_cast<size_t>(handle.slot)];
+    entry.object = nullptr;
+    // The slot's next object gets a new generation, so handles to this one stay dead.
+    ++entry.generation;
+    m_freeHandles.push_back(handle.slot);
+}
+
+Object* WorldManager::find(const ObjectHandle& handle) const
+{
+    if (handle.slot < 0 || static_cast<size_t>(handle.slot) >= m_handles.size())
+    {
+        return nullptr;
+    }
+    const HandleEntry& entry = m_handles[static_cast<size_t>(handle.slot)];
+    return entry.generation == handle.generation ? entry.object : nullptr;
+}
+
 void WorldManager::refile(Object* object)
 {
     if (!object->isSolid())

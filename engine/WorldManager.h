@@ -3,6 +3,7 @@
 
 #include "Box.h"
 #include "Manager.h"
+#include "ObjectHandle.h"
 #include "ObjectList.h"
 #include "Vector.h"
 
@@ -32,6 +33,13 @@ public:
     void removeObject(Object* object);
     // Called by Object when its world box or solidity changed while it is in the world.
     void refile(Object* object);
+    // Called by Object's constructor and destructor: a handle lives as long as its object,
+    // whether or not the object list had room for it.
+    ObjectHandle issueHandle(Object* object);
+    void retireHandle(const ObjectHandle& handle);
+    // The object the handle names, or nullptr once it has been destroyed (or for a handle that
+    // never named one).
+    Object* find(const ObjectHandle& handle) const;
 
     const ObjectList& getObjects() const { return m_objects; }
     const ObjectList& getDeletions() const { return m_deletions; }
@@ -73,8 +81,18 @@ private:
     std::vector<Object*>& bucket(int32_t x, int32_t y);
     ObjectList scanForCollisions(const Object* object, const Box& moved) const;
 
+    // One entry per handle slot: the object holding it (null when free) and the slot's generation.
+    struct HandleEntry
+    {
+        Object* object = nullptr;
+        uint32_t generation = 0;
+    };
+
     ObjectList m_objects;
     ObjectList m_deletions;
+    // Grows only to the most objects alive at once; freed slots are taken again first.
+    std::vector<HandleEntry> m_handles;
+    std::vector<int32_t> m_freeHandles;
     Box m_boundary;
     Box m_view;
     Object* m_viewTarget = nullptr; // borrowed; cleared when it leaves the world

@@ -308,4 +308,67 @@ TEST_F(WorldManagerTest, StopDeletesEveryObjectOnceEvenWhenDestructorsDeleteOthe
     EXPECT_EQ(world().getObjects().getCount(), 0);
 }
 
+// A handle finds its object for exactly as long as the object exists: not after its removal,
+// not through a later object that took its slot, and also while the full list left it out.
+TEST_F(WorldManagerTest, HandlesFindTheirObjectOnlyWhileItExists)
+{
+    EXPECT_EQ(world().find(zv::ObjectHandle()), nullptr);
+    EXPECT_EQ(world().find(zv::ObjectHandle{12345, 0}), nullptr);
+
+    auto* first = new RecordingObject;
+    auto* second = new RecordingObject;
+    const zv::ObjectHandle firstHandle = first->getHandle();
+    EXPECT_NE(firstHandle, second->getHandle());
+    EXPECT_EQ(world().find(firstHandle), first);
+    EXPECT_EQ(world().find(second->getHandle()), second);
+
+    world().scheduleRemoval(first);
+    EXPECT_EQ(world().find(firstHandle), first) << "gone only when deleted, at the end of the update";
+    world().update();
+    EXPECT_EQ(world().find(firstHandle), nullptr);
+
+    auto* newcomer = new RecordingObject;
+    EXPECT_EQ(newcomer->getHandle().slot, firstHandle.slot) << "a freed slot is taken again";
+    EXPECT_EQ(world().find(firstHandle), nullptr) << "an old handle must not name the newcomer";
+    EXPECT_EQ(world().find(newcomer->getHandle()), newcomer);
+
+    while (!world().getObjects().isFull())
+    {
+        new RecordingObject;
+    }
+    auto* leftOut = new RecordingObject;
+    ASSERT_FALSE(world().getObjects().contains(leftOut));
+    EXPECT_EQ(world().find(leftOut->getHandle()), leftOut);
+    const zv::ObjectHandle leftOutHandle = leftOut->getHandle();
+    delete leftOut;
+    EXPECT_EQ(world().find(leftOutHandle), nullptr);
+
+    const zv::ObjectHandle secondHandle = second->getHandle();
+    world().stop();
+    EXPECT_EQ(world().find(secondHandle), nullptr);
+}
+
+// During the shut-down a destructor can ask about an object deleted before it.
+TEST_F(WorldManagerTest, ADestructorLearnsThroughAHandleThatAnotherWentFirst)
+{
+    struct Watcher : RecordingObject
+    {
+        zv::ObjectHandle watched;
+        bool* sawIt = nullptr;
+        ~Watcher() override { *sawIt = zv::WorldManager::instance().find(watched) != nullptr; }
+    };
+    for (const bool watcherFirst : {true, false})
+    {
+        SCOPED_TRACE(watcherFirst ? "watcher deleted first" : "watched deleted first");
+        bool sawIt = false;
+        RecordingObject* watched = watcherFirst ? nullptr : new RecordingObject;
+        auto* watcher = new Watcher;
+        watched = watched != nullptr ? watched : new RecordingObject;
+        watcher->watched = watched->getHandle();
+        watcher->sawIt = &sawIt;
+        world().stop();
+        EXPECT_EQ(sawIt, watcherFirst);
+    }
+}
+
 } // namespace
