@@ -4,10 +4,11 @@
 #include "Colour.h"
 #include "DisplayManager.h"
 #include "GameManager.h"
-#include "Guard.h"
 #include "Sprite.h"
+#include "Threat.h"
+#include "WorldManager.h"
 
-CatchMark::CatchMark(Guard* owner) : m_owner(owner)
+CatchMark::CatchMark(const Threat& owner) : m_owner(owner.getBody().getHandle())
 {
     setTypeName(CATCH_MARK_TYPE);
     setSolidity(zv::Solidity::Ghost);
@@ -16,22 +17,21 @@ CatchMark::CatchMark(Guard* owner) : m_owner(owner)
     setBox(zv::Box(zv::Vector(0.0f, 0.0f), 1.0f, 1.0f));
 }
 
-CatchMark::~CatchMark()
+const Threat* CatchMark::getOwner() const
 {
-    if (m_owner != nullptr)
-    {
-        m_owner->forgetCatchMark(this);
-    }
+    return Threat::of(zv::WorldManager::instance().find(m_owner));
 }
 
 zv::Vector CatchMark::getMarkPlace() const
 {
-    if (m_owner == nullptr)
+    const Threat* owner = getOwner();
+    if (owner == nullptr)
     {
         return getPosition();
     }
-    const zv::Vector& at = m_owner->getPosition();
-    const zv::Sprite* sprite = m_owner->getSprite();
+    const zv::Object& body = owner->getBody();
+    const zv::Vector& at = body.getPosition();
+    const zv::Sprite* sprite = body.getSprite();
     const int32_t width = sprite != nullptr ? sprite->getWidth() : 1;
     const int32_t height = sprite != nullptr ? sprite->getHeight() : 1;
     // A sprite's frame is centred on its object: the middle column of its top row, one row up.
@@ -41,7 +41,8 @@ zv::Vector CatchMark::getMarkPlace() const
 
 int CatchMark::draw()
 {
-    if (m_owner == nullptr || m_owner->getCaughtCountdown() < 0)
+    const Threat* owner = getOwner();
+    if (owner == nullptr || owner->getCaughtCountdown() < 0)
     {
         return 0;
     }

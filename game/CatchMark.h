@@ -3,27 +3,27 @@
 
 #include "Object.h"
 
-class Guard;
+class Threat;
 
 inline constexpr char CATCH_MARK_TYPE[] = "catchmark";
 inline constexpr char CATCH_MARK_CHARACTER = '!';
 
-// The red "!" over a guard that has caught the agent: drawn in the cell above the guard's sprite,
-// at the top altitude so it shows over whatever is there, while the guard's catch runs.
+// The red "!" over a threat that has caught the agent: drawn in the cell above the threat's
+// sprite, at the top altitude so it shows over whatever is there, while the threat's catch runs.
+// It keeps a handle of its threat, so it draws nothing once the threat has gone.
 class CatchMark : public zv::Object
 {
 public:
-    // owner must tell the mark when it goes (setOwner(nullptr)) and have the world remove it.
-    explicit CatchMark(Guard* owner);
-    ~CatchMark() override;
+    explicit CatchMark(const Threat& owner);
 
     int draw() override;
 
-    Guard* getOwner() const { return m_owner; }
-    void setOwner(Guard* owner) { m_owner = owner; }
-    // The cell the mark is drawn in: above the middle of the guard's sprite.
+    // The threat that caught; null once it has gone.
+    const Threat* getOwner() const;
+    // The cell the mark is drawn in: above the middle of the threat's sprite; where the mark
+    // stands once the threat has gone.
     zv::Vector getMarkPlace() const;
 
 private:
-    Guard* m_owner = nullptr; // borrowed; null once the guard has gone
+    zv::ObjectHandle m_owner; // the threat's body
 };

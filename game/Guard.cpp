@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "Guard.h"
 
-#include "CatchMark.h"
 #include "DisplayManager.h"
 #include "EventCollision.h"
-#include "EventGameover.h"
 #include "EventStep.h"
-#include "GameAudio.h"
-#include "Player.h"
 #include "VisionSource.h"
 #include "WorldManager.h"
 
@@ -28,11 +24,6 @@ constexpr double TURN_RATE = 0.1;
 
 // Vision sources are drawn over the tiles and under the player and the guards.
 constexpr int32_t VISION_ALTITUDE = 1;
-
-bool isPlayer(const zv::Object* object)
-{
-    return object != nullptr && object->getTypeName() == PLAYER_TYPE;
-}
 
 } // namespace
 
@@ -60,42 +51,24 @@ Guard::Guard(VisionSource* source) : m_visionSource(source)
     setPosition(zv::Vector(static_cast<float>(display.getColumns() / 2), static_cast<float>(display.getRows() / 2)));
     if (m_visionSource != nullptr)
     {
-        m_visionSource->setOwner(this);
+        m_visionSourceHandle = m_visionSource->getHandle();
     }
 }
 
 Guard::~Guard()
 {
-    if (m_visionSource != nullptr)
+    if (VisionSource* source = getVisionSource())
     {
         // Inert from now on, and deleted by the world like every object: at the end of this
         // step, or by the shut-down that is deleting this guard.
-        m_visionSource->setLevel(nullptr);
-        m_visionSource->setOwner(nullptr);
-        zv::WorldManager::instance().scheduleRemoval(m_visionSource);
-    }
-    if (m_catchMark != nullptr)
-    {
-        // Drawn no more without its guard; the world deletes it with the source.
-        m_catchMark->setOwner(nullptr);
-        zv::WorldManager::instance().scheduleRemoval(m_catchMark);
+        source->setLevel(nullptr);
+        zv::WorldManager::instance().scheduleRemoval(source);
     }
 }
 
-void Guard::forgetCatchMark(const CatchMark* mark)
+VisionSource* Guard::getVisionSource() const
 {
-    if (m_catchMark == mark)
-    {
-        m_catchMark = nullptr;
-    }
-}
-
-void Guard::forgetVisionSource(const VisionSource* source)
-{
-    if (m_visionSource == source)
-    {
-        m_visionSource = nullptr;
-    }
+    return zv::WorldManager::instance().find(m_visionSourceHandle) != nullptr ? m_visionSource : nullptr;
 }
 
 int Guard::addWaypoint(const zv::Vector& waypoint)
@@ -119,46 +92,16 @@ int Guard::handleEvent(const zv::Event& event)
     }
     if (type == zv::COLLISION_EVENT)
     {
-        const auto* collision = dynamic_cast<const zv::EventCollision*>(&event);
-        if (collision != nullptr && (isPlayer(collision->getMover()) || isPlayer(collision->getOther())))
-        {
-            catchPlayer();
-        }
+        catchOnContact(event);
     }
     return 0;
 }
 
-void Guard::catchPlayer()
-{
-    m_caughtCountdown = CATCH_STEPS;
-    playSound(CAUGHT_SOUND, false);
-    if (m_catchMark == nullptr)
-    {
-        m_catchMark = new CatchMark(this);
-    }
-    m_catchMark->setPosition(m_catchMark->getMarkPlace());
-}
-
 void Guard::onStep()
 {
-    if (m_caughtCountdown < 0)
+    if (!stepCatch())
     {
         patrol();
-    }
-    else if (m_caughtCountdown > 0)
-    {
-        --m_caughtCountdown;
-        setVelocity(zv::Vector(0.0f, 0.0f));
-        if (m_catchMark != nullptr)
-        {
-            // The catching step may still have moved the guard.
-            m_catchMark->setPosition(m_catchMark->getMarkPlace());
-        }
-    }
-    else
-    {
-        // Repeats every step until the level takes the guard away.
-        zv::WorldManager::instance().broadcast(EventGameover());
     }
 }
 
@@ -176,20 +119,18 @@ void Guard::patrol()
         }
     }
 
-    if (m_visionSource != nullptr)
+    VisionSource* source = getVisionSource();
+    if (source != nullptr)
     {
-        m_visionSource->setPosition(zv::Vector(position.x, position.y - 1.0f));
-        m_visionSource->setFacing(m_facing);
+        source->setPosition(zv::Vector(position.x, position.y - 1.0f));
+        source->setFacing(m_facing);
     }
 
     // No wrap-around: the gaze sweeps through every angle between the two.
     const float remaining = m_targetFacing - m_facing;
     m_facing = static_cast<float>(static_cast<double>(m_facing) + static_cast<double>(remaining) * TURN_RATE);
 
-    if (m_visionSource != nullptr && m_visionSource->seesPlayer())
-    {
-        catchPlayer();
-    }
+    watch();
 }
 
 void Guard::startNextLeg()

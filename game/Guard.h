@@ -2,24 +2,23 @@
 #pragma once
 
 #include "Object.h"
+#include "ObjectHandle.h"
+#include "Threat.h"
 #include "Vector.h"
 
 #include <array>
 #include <cstdint>
 
-class CatchMark;
 class Level;
 class VisionSource;
 
 inline constexpr char GUARD_TYPE[] = "guard";
 inline constexpr char GUARD_SPRITE[] = "guard";
 inline constexpr int32_t MAX_WAYPOINTS = 50;
-// Steps a guard stands still after a catch; the game over comes on the step after.
-inline constexpr int32_t CATCH_STEPS = 10;
 
 // Walks a looping patrol path, turns its gaze toward where it walks, carries its vision source
 // one row above itself and catches the agent by sight or by contact.
-class Guard : public zv::Object
+class Guard : public zv::Object, public Threat
 {
 public:
     // The guard answers for source from now on: it moves and turns it, and has the world remove
@@ -30,32 +29,28 @@ public:
     static zv::Object* spawn(Level& level);
     // A "path" point for a guard that spawn made: addWaypoint's result.
     static int addSpawnedWaypoint(zv::Object& guard, const zv::Vector& point);
-    // Makes the vision source and the catch mark inert and schedules their removal with the world,
-    // which deletes them.
+    // Makes the vision source inert and schedules its removal with the world, which deletes it;
+    // the catch mark goes the same way (Threat).
     ~Guard() override;
 
     int handleEvent(const zv::Event& event) override;
 
-    // Starts (or restarts) the countdown to the game over, plays the sound "caught" and shows the
-    // catch mark above the guard until the guard goes.
-    void catchPlayer();
     // Appends a patrol waypoint; -1 when the path already holds MAX_WAYPOINTS.
     int addWaypoint(const zv::Vector& waypoint);
-    // Called by the vision source when something else destroys it first.
-    void forgetVisionSource(const VisionSource* source);
-    // Called by the catch mark when something else destroys it first.
-    void forgetCatchMark(const CatchMark* mark);
 
     const std::array<zv::Vector, MAX_WAYPOINTS>& getPath() const { return m_path; }
     int32_t getPathLength() const { return m_pathLength; }
     int32_t getTargetWaypoint() const { return m_targetWaypoint; }
     float getTargetFacing() const { return m_targetFacing; }
-    float getFacing() const { return m_facing; }
+    float getFacing() const override { return m_facing; }
     void setFacing(float facing) { m_facing = facing; }
-    int32_t getCaughtCountdown() const { return m_caughtCountdown; }
-    VisionSource* getVisionSource() const { return m_visionSource; }
-    // The "!" shown since the catch; null before it.
-    CatchMark* getCatchMark() const { return m_catchMark; }
+    // The source given to the constructor; null once something else has destroyed it.
+    VisionSource* getVisionSource() const override;
+
+    zv::Object& getBody() override { return *this; }
+    const zv::Object& getBody() const override { return *this; }
+    bool catchesByContact() const override { return true; }
+    ThreatPatrol getPatrol() const override { return {m_path.data(), m_pathLength, m_targetWaypoint}; }
 
 private:
     void onStep();
@@ -69,7 +64,6 @@ private:
     int32_t m_targetWaypoint = 0;
     float m_targetFacing = 0.0f;            // radians
     float m_facing = 0.0f;                  // radians; 0 faces right
-    int32_t m_caughtCountdown = -1;         // steps; -1 while nothing is caught
     VisionSource* m_visionSource = nullptr; // owned by the world; removed with the guard
-    CatchMark* m_catchMark = nullptr;       // owned by the world; made at the first catch, removed with the guard
+    zv::ObjectHandle m_visionSourceHandle;  // tells whether m_visionSource still exists
 };

@@ -3,7 +3,6 @@
 
 #include "DisplayManager.h"
 #include "EventStep.h"
-#include "Guard.h"
 #include "Level.h"
 #include "Tile.h"
 
@@ -83,14 +82,6 @@ bool isWallAt(const Level& level, int32_t column, int32_t row)
 } // namespace
 
 VisionSource::VisionSource(Level* level) : m_level(level) {}
-
-VisionSource::~VisionSource()
-{
-    if (m_owner != nullptr)
-    {
-        m_owner->forgetVisionSource(this);
-    }
-}
 
 float VisionSource::getHalfWidth() const
 {

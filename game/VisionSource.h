@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-class Guard;
 class Level;
 
 // Screen-oriented angles in radians (y grows downward). The values are the game's own constants,
@@ -32,15 +31,14 @@ struct GridCell
     bool operator==(const GridCell& other) const { return x == other.x && y == other.y; }
 };
 
-// The eye of a guard: each step it works out which cells around it lie inside its cone and are
+// The eye of a threat (a guard, a camera): each step it works out which cells around it lie inside its cone and are
 // not hidden behind walls, and draws them as red asterisks. A row counts as much as two columns.
 class VisionSource : public zv::Object
 {
 public:
     // level is the level whose player and tiles are watched; it must outlive the link, which the
-    // guard cuts (setLevel(nullptr)) when it goes. A source without a level does nothing.
+    // threat cuts (setLevel(nullptr)) when it goes. A source without a level does nothing.
     explicit VisionSource(Level* level);
-    ~VisionSource() override;
 
     int draw() override;
     int handleEvent(const zv::Event& event) override;
@@ -70,9 +68,6 @@ public:
     const GridCell& getOrigin() const { return m_origin; }
     Level* getLevel() const { return m_level; }
     void setLevel(Level* level) { m_level = level; }
-    // The guard that answers for this source; it is told if the source is destroyed first.
-    Guard* getOwner() const { return m_owner; }
-    void setOwner(Guard* owner) { m_owner = owner; }
 
 private:
     // Marks the wedge behind a run of blocked cells from slope start to slope end, found at
@@ -88,5 +83,4 @@ private:
     float m_coneWidth = VISION_CONE_WIDTH; // radians
     GridCell m_origin;                     // the cell stood on at the last step
     Level* m_level = nullptr;              // borrowed; null when detached
-    Guard* m_owner = nullptr;              // borrowed; the guard deletes this source
 };

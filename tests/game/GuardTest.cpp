@@ -477,7 +477,6 @@ TEST_F(GuardTest, GoingAwayTakesItsVisionSourceAlong)
     zv::WorldManager& world = zv::WorldManager::instance();
     Guard* guard = makeGuard(zv::Vector(10.0f, 10.0f), {});
     VisionSource* source = guard->getVisionSource();
-    EXPECT_EQ(source->getOwner(), guard);
     const int32_t before = world.getObjects().getCount();
     world.scheduleRemoval(guard);
     world.update();

@@ -5,11 +5,11 @@
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
 #include "EventStep.h"
-#include "Guard.h"
 #include "LevelFile.h"
 #include "LogCapture.h"
 #include "ObjectList.h"
 #include "SpawnTable.h"
+#include "Threat.h"
 #include "Tile.h"
 #include "WorldManager.h"
 
@@ -46,10 +46,9 @@ void deleteObjectsOutsideTheWorld(const Level& level)
 
 } // namespace
 
-Guard* threatOf(const EntityFileReport::Actor& actor)
+Threat* threatOf(const EntityFileReport::Actor& actor)
 {
-    // The spawn table makes every threat as a guard, so the kind tag tells the type.
-    return actor.kind != nullptr && actor.kind->threat ? static_cast<Guard*>(actor.object) : nullptr;
+    return actor.kind != nullptr && actor.kind->threat ? Threat::of(actor.object) : nullptr;
 }
 
 void resetWorld()

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-class Guard;
 class LogCapture;
+class Threat;
 
 // One level loaded into an emptied world the way the game loads it, ready to be stepped: its
 // actors stand in the world's object list in the order the game gives them, which decides who
@@ -58,8 +58,8 @@ private:
     int32_t m_steps = 0; // game steps since the level was loaded
 };
 
-// The actor as the guard its kind made, for the kinds the playtester must keep clear of; else null.
-Guard* threatOf(const EntityFileReport::Actor& actor);
+// The actor as a threat, for the kinds the playtester must keep clear of; else null.
+Threat* threatOf(const EntityFileReport::Actor& actor);
 // Empties the world, with the tiles of the current stage that did not fit in it, and gives it
 // the window's boundary and view, as the engine's start does.
 void resetWorld();

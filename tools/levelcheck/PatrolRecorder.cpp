@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "PatrolRecorder.h"
 
-#include "Guard.h"
 #include "LevelStage.h"
 #include "ObjectList.h"
 #include "SpawnTable.h"
+#include "Threat.h"
 #include "Tile.h"
 #include "WorldManager.h"
 
@@ -40,7 +40,7 @@ enum class Walk
 // What the recorder knows of one guard while it walks.
 struct Watch
 {
-    Guard* guard = nullptr; // owned by the world
+    Threat* guard = nullptr; // owned by the world
     const EntityFileReport::Actor* actor = nullptr;
     Walk walk = Walk::Waiting;
     int32_t target = 0;              // the waypoint it was heading for
@@ -158,18 +158,18 @@ void PatrolWalk::collectActors()
 {
     for (const EntityFileReport::Actor& actor : m_stage.getReport().actors)
     {
-        if (Guard* guard = threatOf(actor))
+        if (Threat* guard = threatOf(actor))
         {
             Watch watch;
             watch.guard = guard;
             watch.actor = &actor;
-            watch.walk = guard->getPathLength() < 2 ? Walk::Standing : Walk::Waiting;
+            watch.walk = guard->getPatrol().length < 2 ? Walk::Standing : Walk::Waiting;
             m_watches.push_back(watch);
             GuardTrack track;
             track.blockLine = actor.blockLine;
-            track.box = guard->getBox();
-            track.waypoints = guard->getPathLength();
-            track.positions.push_back(guard->getPosition());
+            track.box = guard->getBody().getBox();
+            track.waypoints = guard->getPatrol().length;
+            track.positions.push_back(guard->getBody().getPosition());
             track.sights.emplace_back();
             m_tracks.push_back(track);
             m_pastCone.emplace_back();
@@ -219,7 +219,7 @@ void PatrolWalk::run()
         std::vector<zv::Vector> before;
         for (const Watch& watch : m_watches)
         {
-            before.push_back(watch.guard->getPosition());
+            before.push_back(watch.guard->getBody().getPosition());
         }
         m_stage.updateWorld();
         if (m_stage.getLevel().getCountdown() >= 0)
@@ -242,11 +242,11 @@ void PatrolWalk::checkGoalContacts()
     for (const Watch& watch : m_watches)
     {
         // A goal reached by a guard wins the level for nobody's effort, and ends it.
-        const zv::Vector where = watch.guard->getPosition() + watch.guard->getVelocity();
+        const zv::Vector where = watch.guard->getBody().getPosition() + watch.guard->getBody().getVelocity();
         for (size_t g = 0; g < m_goals.size(); ++g)
         {
-            if (watch.guard->getVelocity() != zv::Vector() &&
-                zv::boxesOverlap(watch.guard->getWorldBoxAt(where), m_goals[g]->getWorldBox()))
+            if (watch.guard->getBody().getVelocity() != zv::Vector() &&
+                zv::boxesOverlap(watch.guard->getBody().getWorldBoxAt(where), m_goals[g]->getWorldBox()))
             {
                 // The game's rule, kept: an author should know, but the level is still won.
                 m_warnings.push_back({m_entitiesFile, watch.actor->blockLine,
@@ -318,13 +318,13 @@ void PatrolWalk::recordCatchesPastCone(size_t g, std::set<std::pair<int32_t, int
 void PatrolWalk::followWalk(size_t g)
 {
     Watch& watch = m_watches[g];
-    const int32_t target = watch.guard->getTargetWaypoint();
+    const int32_t target = watch.guard->getPatrol().target;
     if (watch.walk == Walk::Waiting && target == watch.target)
     {
         // Patrols start only on the first waypoint: this guard will stand here for good.
-        const zv::Vector first = watch.guard->getPath()[0];
+        const zv::Vector first = watch.guard->getPatrol().waypoints[0];
         report(watch.actor->positionLine > 0 ? watch.actor->positionLine : watch.actor->blockLine,
-               guardName(watch) + " stands at " + formatPoint(watch.guard->getPosition()) +
+               guardName(watch) + " stands at " + formatPoint(watch.guard->getBody().getPosition()) +
                    ", not on its first waypoint " + formatPoint(first) + " (line " +
                    std::to_string(pathLine(watch, 0)) + "), so it never starts its patrol");
         watch.walk = Walk::Standing;
@@ -365,9 +365,9 @@ void PatrolWalk::followWalk(size_t g)
 
 void PatrolWalk::startLeg(Watch& watch, int32_t target)
 {
-    const zv::Vector leg =
-        watch.guard->getPath()[static_cast<size_t>(target)] - watch.guard->getPath()[static_cast<size_t>(watch.target)];
-    const float speed = watch.guard->getSpeed();
+    const zv::Vector leg = watch.guard->getPatrol().waypoints[static_cast<size_t>(target)] -
+                           watch.guard->getPatrol().waypoints[static_cast<size_t>(watch.target)];
+    const float speed = watch.guard->getBody().getSpeed();
     watch.walk = Walk::Walking;
     watch.legFrom = watch.target;
     watch.legStart = m_step;
@@ -391,12 +391,12 @@ void PatrolWalk::reportLoopsUnequal(Watch& watch)
 
 void PatrolWalk::reportMissedWaypoint(Watch& watch)
 {
-    const zv::Vector from = watch.guard->getPath()[static_cast<size_t>(watch.legFrom)];
-    const zv::Vector to = watch.guard->getPath()[static_cast<size_t>(watch.target)];
+    const zv::Vector from = watch.guard->getPatrol().waypoints[static_cast<size_t>(watch.legFrom)];
+    const zv::Vector to = watch.guard->getPatrol().waypoints[static_cast<size_t>(watch.target)];
     const zv::Vector leg = to - from;
     std::string why = "its leg from " + formatPoint(from) + " (line " + std::to_string(pathLine(watch, watch.legFrom)) +
-                      ") takes " + formatNumber(watch.legSteps) + " steps of " + formatNumber(watch.guard->getSpeed()) +
-                      " cells";
+                      ") takes " + formatNumber(watch.legSteps) + " steps of " +
+                      formatNumber(watch.guard->getBody().getSpeed()) + " cells";
     if (leg.x != 0.0f && leg.y != 0.0f)
     {
         why += ", and on a slanting leg both coordinates must come within 0.1 of the waypoint at the same step";
@@ -413,25 +413,26 @@ void PatrolWalk::followMoves(const std::vector<zv::Vector>& before)
     for (size_t g = 0; g < m_watches.size(); ++g)
     {
         Watch& watch = m_watches[g];
-        const zv::Vector& now = watch.guard->getPosition();
+        const zv::Vector& now = watch.guard->getBody().getPosition();
         m_tracks[g].positions.push_back(now);
         // A closed loop is still watched for bumps: another guard may get in its way later.
         if (watch.walk != Walk::Walking && watch.walk != Walk::Closed)
         {
             continue;
         }
-        const zv::Vector to = watch.guard->getPath()[static_cast<size_t>(watch.target)];
+        const zv::Vector to = watch.guard->getPatrol().waypoints[static_cast<size_t>(watch.target)];
         const zv::Vector off(std::fabs(now.x - to.x), std::fabs(now.y - to.y));
         if (std::max(off.x, off.y) < watch.nearest)
         {
             watch.nearest = std::max(off.x, off.y);
             watch.nearestOff = off;
         }
-        const zv::Vector velocity = watch.guard->getVelocity();
+        const zv::Vector velocity = watch.guard->getBody().getVelocity();
         if (velocity != zv::Vector() && now == before[g])
         {
             std::string blocker = "something";
-            const zv::ObjectList hits = zv::WorldManager::instance().collisionsAt(watch.guard, now + velocity);
+            const zv::ObjectList hits =
+                zv::WorldManager::instance().collisionsAt(&watch.guard->getBody(), now + velocity);
             for (const zv::Object* hit : hits)
             {
                 if (hit->getSolidity() == zv::Solidity::Blocking)

@@ -3,11 +3,12 @@
 
 #include "CampaignReport.h"
 #include "EventStep.h"
-#include "Guard.h"
 #include "Level.h"
 #include "LevelStage.h"
 #include "Player.h"
 #include "RunPlayer.h"
+#include "SpawnTable.h"
+#include "Threat.h"
 #include "WorldManager.h"
 
 #include <SFML/Window/Keyboard.hpp>
@@ -171,8 +172,10 @@ Playtester::Playtester(Level& level, const zv::Vector& spawn, const std::vector<
     BlockerGrid blockers(columns, rows);
     for (const zv::Object* object : zv::WorldManager::instance().getObjects())
     {
-        const std::string& type = object->getTypeName();
-        if (object->getSolidity() == zv::Solidity::Blocking && type != PLAYER_TYPE && type != GUARD_TYPE)
+        // Threats that catch by contact are kept clear of by their tracks; the rest stand still.
+        const Threat* threat = Threat::of(object);
+        const bool tracked = threat != nullptr && threat->catchesByContact();
+        if (object->getSolidity() == zv::Solidity::Blocking && object->getTypeName() != PLAYER_TYPE && !tracked)
         {
             blockers.add(object->getWorldBox());
         }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "RunPlayer.h"
 
-#include "Guard.h"
 #include "Level.h"
 #include "LevelStage.h"
 #include "StateDigest.h"
+#include "Threat.h"
 
 #include <SFML/Window/Keyboard.hpp>
 
@@ -69,10 +69,10 @@ PlayedRun RunPlayer::play(const std::string& prefix, LogCapture& log, const std:
     PlayedRun run;
     LevelStage stage(prefix, log);
     const Level& level = stage.getLevel();
-    std::vector<std::pair<const Guard*, int32_t>> guards;
+    std::vector<std::pair<const Threat*, int32_t>> guards;
     for (const EntityFileReport::Actor& actor : stage.getReport().actors)
     {
-        if (const Guard* guard = threatOf(actor))
+        if (const Threat* guard = threatOf(actor))
         {
             guards.emplace_back(guard, actor.blockLine);
         }
