@@ -640,9 +640,10 @@ VerifyResult LevelChecker::judge(const std::string& prefix, const Recording& rec
     result.status = VERIFY_NOT_WON;
     if (end == RunEnd::Caught)
     {
-        result.message = run.caughtStep > 0 ? "the guard from line " + std::to_string(run.catcherLine) +
-                                                  " caught the player at step " + std::to_string(run.caughtStep)
-                                            : "game over at step " + std::to_string(steps);
+        result.message = run.caughtStep > 0
+                             ? std::string("the ") + run.catcherKind + " from line " + std::to_string(run.catcherLine) +
+                                   " caught the player at step " + std::to_string(run.caughtStep)
+                             : "game over at step " + std::to_string(steps);
         return result;
     }
     if (end != RunEnd::Won)

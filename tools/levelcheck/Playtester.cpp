@@ -614,8 +614,8 @@ ReplayResult Playtester::replay(const std::string& prefix, LogCapture& log, cons
     }
     else if (run.caughtStep > 0)
     {
-        result.note = "the guard from line " + std::to_string(run.catcherLine) + " caught the player at step " +
-                      std::to_string(run.caughtStep);
+        result.note = std::string("the ") + run.catcherKind + " from line " + std::to_string(run.catcherLine) +
+                      " caught the player at step " + std::to_string(run.caughtStep);
     }
     else
     {

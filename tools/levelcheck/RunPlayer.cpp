@@ -3,6 +3,7 @@
 
 #include "Level.h"
 #include "LevelStage.h"
+#include "SpawnTable.h"
 #include "StateDigest.h"
 #include "Threat.h"
 
@@ -69,12 +70,12 @@ PlayedRun RunPlayer::play(const std::string& prefix, LogCapture& log, const std:
     PlayedRun run;
     LevelStage stage(prefix, log);
     const Level& level = stage.getLevel();
-    std::vector<std::pair<const Threat*, int32_t>> guards;
+    std::vector<std::pair<const Threat*, const EntityFileReport::Actor*>> guards;
     for (const EntityFileReport::Actor& actor : stage.getReport().actors)
     {
         if (const Threat* guard = threatOf(actor))
         {
-            guards.emplace_back(guard, actor.blockLine);
+            guards.emplace_back(guard, &actor);
         }
     }
     size_t nextExpected = 0;
@@ -119,12 +120,13 @@ PlayedRun RunPlayer::play(const std::string& prefix, LogCapture& log, const std:
             run.won = !level.isCaught();
             return run;
         }
-        for (const auto& [guard, line] : guards)
+        for (const auto& [guard, actor] : guards)
         {
             if (run.caughtStep == 0 && guard->getCaughtCountdown() >= 0)
             {
                 run.caughtStep = step;
-                run.catcherLine = line;
+                run.catcherLine = actor->blockLine;
+                run.catcherKind = actor->kind->keyword;
             }
         }
         if (stopAtCatch && run.caughtStep > 0)

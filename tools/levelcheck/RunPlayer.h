@@ -16,8 +16,9 @@ struct PlayedRun
     int32_t steps = 0;                   // steps played
     bool ended = false;                  // the level ended in the last step played: a win or a game over
     bool won = false;                    // it ended with a win
-    int32_t caughtStep = 0;              // the first step in which a guard caught the agent; 0 for none
-    int32_t catcherLine = 0;             // that guard's block line
+    int32_t caughtStep = 0;              // the first step in which a threat caught the agent; 0 for none
+    int32_t catcherLine = 0;             // that threat's block line
+    const char* catcherKind = "";        // and its kind's keyword
     std::vector<uint8_t> moves;          // per step played
     std::vector<RecordedDigest> digests; // every DIGEST_EVERY_STEPS steps, and none past the last step
     std::vector<zv::Vector> places;      // the agent after each step (cells); where it went in a last step
