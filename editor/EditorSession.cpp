@@ -251,6 +251,10 @@ void EditorSession::updatePreview()
         {
             actor.kind->addPathPoint(*guard, point);
         }
+        if (actor.settingLine > 0)
+        {
+            actor.kind->applySetting(*guard, actor.setting);
+        }
         m_guards.push_back(guard);
     }
     m_guardsBuilt = true;

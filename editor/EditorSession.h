@@ -84,6 +84,7 @@ private:
     void finishDrag();
     void placeSingle(bool goal);
     void addGuard();
+    void addCamera();
     void addWaypoint();
     void nextGuard();
     void removeUnderCursor();

@@ -5,9 +5,6 @@
 #include "EditorCells.h"
 #include "EditorSession.h"
 #include "Frame.h"
-#include "Goal.h"
-#include "Guard.h"
-#include "Player.h"
 #include "ResourceManager.h"
 #include "SpawnTable.h"
 #include "Sprite.h"
@@ -32,7 +29,8 @@ const char* const HELP[] = {
     "F2             put the agent's start here            F5  put the goal here",
     "F3             add a guard here and select it        F4  add a waypoint to its path",
     "Tab            select the next guard                 F6  delete the actor or waypoint here",
-    "F7             live preview on or off: the guards walk and watch",
+    "F10            add a camera here: it sweeps from right, through down, to left",
+    "F7             live preview on or off: the guards walk and the cameras turn",
     "F8             check the level and look for a way to win it",
     "F9             play the level (Q comes back here)",
     "Ctrl+S         save                Ctrl+Z  undo                Ctrl+Y  redo",
@@ -127,8 +125,8 @@ void EditorSession::drawPaths() const
     }
 }
 
-// The actors at their places with their sprites; with the live preview the guards are the
-// preview's own, walking.
+// The actors at their places with their kinds' sprites; with the live preview the threats are
+// the preview's own, walking and turning.
 void EditorSession::drawActors() const
 {
     zv::ResourceManager& resources = zv::ResourceManager::instance();
@@ -138,8 +136,7 @@ void EditorSession::drawActors() const
         {
             continue;
         }
-        const char* label = actor.kind->steered ? PLAYER_SPRITE : actor.kind->goal ? GOAL_SPRITE : GUARD_SPRITE;
-        const zv::Sprite* sprite = resources.findSprite(label);
+        const zv::Sprite* sprite = resources.findSprite(actor.kind->sprite);
         if (sprite != nullptr && sprite->getFrameCount() > 0)
         {
             sprite->getFrame(0).draw(actor.position, sprite->getColour());

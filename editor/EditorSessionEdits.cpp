@@ -85,6 +85,20 @@ void EditorSession::addGuard()
     changed();
 }
 
+void EditorSession::addCamera()
+{
+    const SpawnKind* kind = kindWith([](const SpawnKind& k) { return k.threat && k.hasSetting(); });
+    if (kind == nullptr)
+    {
+        return;
+    }
+    const int32_t added = m_document.addActor(*kind, middleOf(m_cursor));
+    const EntityActor& actor = m_document.getActors()[static_cast<size_t>(added)];
+    m_status =
+        "A camera is here: its \"sweep\" line is line " + std::to_string(actor.settingLine) + " of the entity file";
+    changed();
+}
+
 void EditorSession::addWaypoint()
 {
     const std::vector<int32_t> guards = m_document.pathActors();

@@ -199,6 +199,10 @@ bool EditorSession::onCommandKey(const zv::Event& event)
     {
         addWaypoint();
     }
+    else if (isActionPress(event, GameAction::EditorCamera))
+    {
+        addCamera();
+    }
     else if (isActionPress(event, GameAction::EditorNextGuard))
     {
         nextGuard();

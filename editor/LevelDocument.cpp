@@ -218,6 +218,10 @@ int32_t LevelDocument::addActor(const SpawnKind& kind, const zv::Vector& positio
     {
         lines.push_back(pointLine(PATH_LINE, position));
     }
+    if (kind.defaultSetting != nullptr)
+    {
+        lines.emplace_back(kind.defaultSetting);
+    }
     lines.emplace_back(BLOCK_END);
     lines.emplace_back();
     readEntities();

@@ -20,6 +20,8 @@ struct EntityActor
     int32_t positionLine = 0;        // the "pos" line that placed it last; 0 when none did
     std::vector<zv::Vector> path;    // cells, in walking order
     std::vector<int32_t> pathLines;  // one per path point
+    std::vector<float> setting;      // the numbers of the kind's setting line read last; empty when none
+    int32_t settingLine = 0;         // that line; 0 when none
 };
 
 // What one line does to the actors, in the order the game acts on it.
@@ -30,13 +32,15 @@ enum class EntityLineRole
     Ends = 2,      // closes the block of actor
     Position = 3,  // places actor at point
     PathPoint = 4, // adds point to actor's path
+    Setting = 5,   // gives actor the numbers of its kind's setting line
 };
 
 struct EntityLine
 {
     EntityLineRole role = EntityLineRole::Ignored;
-    int32_t actor = -1; // index into the model's actors; -1 for an ignored line
-    zv::Vector point;   // cells, for Position and PathPoint
+    int32_t actor = -1;        // index into the model's actors; -1 for an ignored line
+    zv::Vector point;          // cells, for Position and PathPoint
+    std::vector<float> values; // for Setting
 };
 
 // Why a line is ignored (up to PathFull), or what else in the file is not as its author may think:
@@ -58,6 +62,7 @@ enum class EntityProblemCode
     Unplaced = 12,          // an actor no "pos" line placed
     Second = 13,            // a second actor of a kind a level needs exactly one of
     Missing = 14,           // no block of a kind a level needs; line 0
+    BadSetting = 15,        // a setting line whose numbers the kind does not take
 };
 
 struct EntityProblem
@@ -66,8 +71,9 @@ struct EntityProblem
     EntityProblemCode code = EntityProblemCode::BlankLine;
     const SpawnKind* kind = nullptr; // the kind of the block it stands in, or the kind it is about
     int32_t actor = -1;              // the actor it is about (the one placed, whose path is full, ...), or -1
+    const char* reason = nullptr;    // for BadSetting: the kind's words for what is wrong
 
-    bool isIgnoredLine() const { return code <= EntityProblemCode::PathFull; }
+    bool isIgnoredLine() const { return code <= EntityProblemCode::PathFull || code == EntityProblemCode::BadSetting; }
 };
 
 // What an entity file says, read by the game's rules and spawning nothing: the game makes its

@@ -82,7 +82,7 @@ void EntityReader::readLine(const std::string& line, int32_t lineNumber)
     // Only the exact line closes a block: "endgame" or "end " is just a line the block ignores.
     else if (line == BLOCK_END)
     {
-        m_model.lines[static_cast<size_t>(lineNumber) - 1] = {EntityLineRole::Ends, m_blockActor, {}};
+        m_model.lines[static_cast<size_t>(lineNumber) - 1] = {EntityLineRole::Ends, m_blockActor, {}, {}};
         m_model.actors[static_cast<size_t>(m_blockActor)].endLine = lineNumber;
         m_kind = nullptr;
         m_blockActor = -1;
@@ -94,6 +94,10 @@ void EntityReader::readLine(const std::string& line, int32_t lineNumber)
     else if (m_kind->takesPath() && startsWith(line, PATH_LINE))
     {
         readPathPoint(line, lineNumber);
+    }
+    else if (m_kind->hasSetting() && startsWith(line, m_kind->settingLine))
+    {
+        readSetting(line, lineNumber);
     }
     else
     {
@@ -124,7 +128,7 @@ void EntityReader::openBlock(const std::string& line, int32_t lineNumber)
     actor.kind = kind;
     actor.blockLine = lineNumber;
     m_model.actors.push_back(actor);
-    m_model.lines[static_cast<size_t>(lineNumber) - 1] = {EntityLineRole::Opens, m_blockActor, {}};
+    m_model.lines[static_cast<size_t>(lineNumber) - 1] = {EntityLineRole::Opens, m_blockActor, {}, {}};
     stateOf(*kind).made.push_back(m_blockActor);
     m_kind = kind;
 }
@@ -156,7 +160,7 @@ void EntityReader::readPosition(const std::string& line, int32_t lineNumber)
     actor.placed = true;
     actor.position = point;
     actor.positionLine = lineNumber;
-    m_model.lines[static_cast<size_t>(lineNumber) - 1] = {EntityLineRole::Position, target, point};
+    m_model.lines[static_cast<size_t>(lineNumber) - 1] = {EntityLineRole::Position, target, point, {}};
     stateOf(*m_kind).pathTarget = target;
     if (target != m_blockActor)
     {
@@ -207,7 +211,26 @@ void EntityReader::readPathPoint(const std::string& line, int32_t lineNumber)
     }
     actor.path.push_back(point);
     actor.pathLines.push_back(lineNumber);
-    m_model.lines[static_cast<size_t>(lineNumber) - 1] = {EntityLineRole::PathPoint, target, point};
+    m_model.lines[static_cast<size_t>(lineNumber) - 1] = {EntityLineRole::PathPoint, target, point, {}};
+}
+
+// The last good setting line of a block wins, as the last "pos" line does.
+void EntityReader::readSetting(const std::string& line, int32_t lineNumber)
+{
+    std::vector<float> values;
+    const char* reason = m_kind->readSetting(line, values);
+    if (reason != nullptr)
+    {
+        problem(lineNumber, EntityProblemCode::BadSetting, m_kind, m_blockActor, reason);
+        return;
+    }
+    EntityActor& actor = m_model.actors[static_cast<size_t>(m_blockActor)];
+    actor.setting = values;
+    actor.settingLine = lineNumber;
+    EntityLine& entry = m_model.lines[static_cast<size_t>(lineNumber) - 1];
+    entry.role = EntityLineRole::Setting;
+    entry.actor = m_blockActor;
+    entry.values = values;
 }
 
 void EntityReader::finish()
@@ -243,9 +266,10 @@ void EntityReader::finish()
                      [](const EntityProblem& a, const EntityProblem& b) { return a.line < b.line; });
 }
 
-void EntityReader::problem(int32_t lineNumber, EntityProblemCode code, const SpawnKind* kind, int32_t actor)
+void EntityReader::problem(int32_t lineNumber, EntityProblemCode code, const SpawnKind* kind, int32_t actor,
+                           const char* reason)
 {
-    m_model.problems.push_back({lineNumber, code, kind, actor});
+    m_model.problems.push_back({lineNumber, code, kind, actor, reason});
 }
 
 std::string EntityReader::describe(const EntityModel& model, const EntityProblem& problem)
@@ -265,8 +289,22 @@ std::string EntityReader::describe(const EntityModel& model, const EntityProblem
         return "\"path\" lines belong in " +
                SpawnTable::listKeywords([](const SpawnKind& kind) { return kind.takesPath(); }, false) + " blocks";
     case EntityProblemCode::UnknownInBlock:
-        return problem.kind->takesPath() ? "a " + keyword + " block knows only \"pos\", \"path\" and \"end\""
-                                         : "this block knows only \"pos\" and \"end\"";
+    {
+        std::vector<std::string> known{"\"" + std::string(POSITION_LINE) + "\""};
+        if (problem.kind->takesPath())
+        {
+            known.push_back("\"" + std::string(PATH_LINE) + "\"");
+        }
+        if (problem.kind->hasSetting())
+        {
+            known.push_back("\"" + std::string(problem.kind->settingLine) + "\"");
+        }
+        known.push_back("\"" + std::string(BLOCK_END) + "\"");
+        return (known.size() > 2 ? "a " + keyword + " block" : std::string("this block")) + " knows only " +
+               SpawnTable::listWords(known);
+    }
+    case EntityProblemCode::BadSetting:
+        return problem.reason != nullptr ? problem.reason : "not a setting this block takes";
     case EntityProblemCode::BadPoint:
         return "expected the keyword and two numbers, each after a single space";
     case EntityProblemCode::NoActorLeft:

@@ -53,9 +53,11 @@ private:
     void readPosition(const std::string& line, int32_t lineNumber);
     int32_t positionTarget(int32_t lineNumber);
     void readPathPoint(const std::string& line, int32_t lineNumber);
+    void readSetting(const std::string& line, int32_t lineNumber);
     // The findings about whole blocks and the file, once every line is read.
     void finish();
-    void problem(int32_t lineNumber, EntityProblemCode code, const SpawnKind* kind, int32_t actor = -1);
+    void problem(int32_t lineNumber, EntityProblemCode code, const SpawnKind* kind, int32_t actor = -1,
+                 const char* reason = nullptr);
     KindState& stateOf(const SpawnKind& kind);
 
     EntityModel m_model;

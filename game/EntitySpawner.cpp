@@ -86,6 +86,10 @@ void EntitySpawner::actOn(const EntityModel& model, const EntityLine& line, std:
             zv::WorldManager::instance().setViewPosition(line.point);
         }
     }
+    else if (line.role == EntityLineRole::Setting)
+    {
+        kind.applySetting(*made[index], line.values);
+    }
     else
     {
         // The reader kept the path within the kind's capacity, so the actor takes every point.
@@ -101,6 +105,7 @@ void EntitySpawner::log(const EntityModel& model, const EntityProblem& problem)
     switch (problem.code)
     {
     case EntityProblemCode::BadPoint:
+    case EntityProblemCode::BadSetting:
     case EntityProblemCode::NoActorLeft:
     case EntityProblemCode::PathBeforePosition:
         LevelFile::log("Entity file %s, line %d ignored: %s\n", m_path.c_str(), static_cast<int>(problem.line),

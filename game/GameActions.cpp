@@ -88,6 +88,7 @@ const zv::ActionBinding DEFAULT_ACTIONS[] = {
     editorKey(GameAction::EditorLeave, "editor-leave", Key::Escape),
     editorKey(GameAction::EditorYes, "editor-yes", Key::Y),
     editorKey(GameAction::EditorNo, "editor-no", Key::N),
+    editorKey(GameAction::EditorCamera, "editor-camera", Key::F10),
 };
 
 constexpr int32_t DEFAULT_ACTION_COUNT = static_cast<int32_t>(sizeof DEFAULT_ACTIONS / sizeof DEFAULT_ACTIONS[0]);

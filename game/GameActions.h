@@ -51,6 +51,7 @@ enum class GameAction : zv::ActionId
     EditorLeave = 53,
     EditorYes = 54,
     EditorNo = 55,
+    EditorCamera = 56,
 };
 
 // The game's default keys, one row per action in GameAction order.

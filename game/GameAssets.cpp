@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "GameAssets.h"
 
+#include "Camera.h"
 #include "GameAudio.h"
 #include "Goal.h"
 #include "Guard.h"
@@ -43,6 +44,7 @@ const Asset GAME_ASSETS[] = {
     {AssetKind::Sprite, TITLE_SPLASH_SPRITE, "sprites/title-splash-spr.txt"},
     {AssetKind::Sprite, WIN_SPLASH_SPRITE, "sprites/winner-splash-spr.txt"},
     {AssetKind::Sprite, GUARD_SPRITE, "sprites/guard-sprite.txt"},
+    {AssetKind::Sprite, CAMERA_SPRITE, "sprites/camera-spr.txt"},
     {AssetKind::Sprite, VISION_SPRITE, "sprites/vision.txt"},
     {AssetKind::Sprite, WALK_SPRITE, "sprites/player-walk-spr.txt"},
     {AssetKind::Music, INGAME_MUSIC, "music/ingame.ogg", "music/ingame.wav"},

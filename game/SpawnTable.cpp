@@ -1,43 +1,117 @@
 // SPDX-License-Identifier: MIT
 #include "SpawnTable.h"
 
+#include "Camera.h"
 #include "Goal.h"
 #include "Guard.h"
 #include "Player.h"
 
+#include <cassert>
+#include <cstring>
+
 namespace
 {
 
-std::vector<SpawnKind> makeKinds()
+SpawnKind playerKind()
 {
-    std::vector<SpawnKind> kinds(3);
-
-    SpawnKind& player = kinds[0];
+    SpawnKind player;
     player.keyword = PLAYER_TYPE;
     player.spawn = &Player::spawn;
+    player.sprite = PLAYER_SPRITE;
     player.steered = true;
     player.exactlyOne = true;
     player.whenMissing = "the level has nobody to steer";
     player.whenSecond = "every player walks with the keys, and the guards watch only the last one";
+    return player;
+}
 
-    SpawnKind& goal = kinds[1];
+SpawnKind goalKind()
+{
+    SpawnKind goal;
     goal.keyword = GOAL_TYPE;
     goal.spawn = &Goal::spawn;
+    goal.sprite = GOAL_SPRITE;
     goal.goal = true;
     goal.whenMissing = "the level cannot be won";
+    return goal;
+}
 
-    SpawnKind& guard = kinds[2];
+SpawnKind guardKind()
+{
+    SpawnKind guard;
     guard.keyword = GUARD_TYPE;
     guard.spawn = &Guard::spawn;
     guard.addPathPoint = &Guard::addSpawnedWaypoint;
     guard.pathCapacity = MAX_WAYPOINTS;
+    guard.sprite = GUARD_SPRITE;
     // Guards are placed in file order, however their blocks are formed.
     guard.placement = Placement::InFileOrder;
     guard.threat = true;
+    return guard;
+}
+
+SpawnKind cameraKind()
+{
+    SpawnKind camera;
+    camera.keyword = CAMERA_TYPE;
+    camera.spawn = &Camera::spawn;
+    camera.settingLine = CAMERA_SWEEP_LINE;
+    camera.readSetting = &Camera::readSweep;
+    camera.applySetting = &Camera::setSpawnedSweep;
+    // From right, through down, to left in four seconds: a camera on a top wall.
+    camera.defaultSetting = "sweep 0 3.1415 200";
+    camera.sprite = CAMERA_SPRITE;
+    camera.threat = true;
+    return camera;
+}
+
+std::vector<SpawnKind> makeKinds()
+{
+    std::vector<SpawnKind> kinds{playerKind(), goalKind(), guardKind(), cameraKind()};
+    const std::string fault = SpawnTable::findFault(kinds);
+    (void)fault;
+    assert(fault.empty() && "the spawn table is not sound: see SpawnTable::findFault");
     return kinds;
 }
 
 } // namespace
+
+std::string SpawnTable::findFault(const std::vector<SpawnKind>& kinds)
+{
+    for (size_t k = 0; k < kinds.size(); ++k)
+    {
+        const SpawnKind& kind = kinds[k];
+        if (kind.keyword == nullptr || kind.keyword[0] == '\0')
+        {
+            return "row " + std::to_string(k) + " has no keyword";
+        }
+        const std::string name = std::string("the kind \"") + kind.keyword + "\"";
+        for (size_t other = 0; other < k; ++other)
+        {
+            if (std::strcmp(kinds[other].keyword, kind.keyword) == 0)
+            {
+                return name + " is in the table twice";
+            }
+        }
+        if (kind.spawn == nullptr)
+        {
+            return name + " has no way to be made";
+        }
+        if (kind.takesPath() != (kind.pathCapacity > 0))
+        {
+            return name + " takes a path without room for one, or room without a path";
+        }
+        if (kind.hasSetting() != (kind.readSetting != nullptr) || kind.hasSetting() != (kind.applySetting != nullptr))
+        {
+            return name + " has a setting line without its reader and applier, or those without the line";
+        }
+        if (kind.exactlyOne && (kind.whenMissing == nullptr || kind.whenSecond == nullptr))
+        {
+            return name + " must be there exactly once but does not say why";
+        }
+    }
+    return std::string();
+}
 
 const std::vector<SpawnKind>& SpawnTable::kinds()
 {
@@ -57,6 +131,16 @@ const SpawnKind* SpawnTable::find(const std::string& line)
     return nullptr;
 }
 
+std::string SpawnTable::listWords(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (size_t i = 0; i < words.size(); ++i)
+    {
+        text += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+    }
+    return text;
+}
+
 std::string SpawnTable::listKeywords(bool (*which)(const SpawnKind& kind), bool quoted)
 {
     const std::string quote = quoted ? "\"" : "";
@@ -68,10 +152,5 @@ std::string SpawnTable::listKeywords(bool (*which)(const SpawnKind& kind), bool 
             words.push_back(quote + kind.keyword + quote);
         }
     }
-    std::string text;
-    for (size_t i = 0; i < words.size(); ++i)
-    {
-        text += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
-    }
-    return text;
+    return listWords(words);
 }

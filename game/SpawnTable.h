@@ -32,13 +32,23 @@ struct SpawnKind
     // kind's blocks take no "path" lines.
     int (*addPathPoint)(zv::Object& actor, const zv::Vector& point) = nullptr;
     int32_t pathCapacity = 0; // points a path holds
+    // A line of the kind's own that sets its actor up (a camera's "sweep"), matched as a prefix
+    // like "pos"; null when the kind has none. readSetting takes its numbers, or says why the line
+    // is ignored; applySetting gives them to an actor spawn made.
+    const char* settingLine = nullptr;
+    const char* (*readSetting)(const std::string& line, std::vector<float>& values) = nullptr;
+    void (*applySetting)(zv::Object& actor, const std::vector<float>& values) = nullptr;
+    // The setting line the editor writes into a new block of the kind.
+    const char* defaultSetting = nullptr;
+    // The sprite the editor draws the kind with.
+    const char* sprite = "";
     Placement placement = Placement::OwnBlock;
     // The one the keys steer: the level's player, the view's target, centred on by its "pos".
     bool steered = false;
     // Reaching it wins the level.
     bool goal = false;
-    // Catches the player: the playtester records it as a guard (a Guard made by spawn) and
-    // keeps clear of its body and sight.
+    // Catches the player: spawn makes a Threat, which the level checker records and the
+    // playtester keeps clear of.
     bool threat = false;
     // A level needs exactly one; a second one is reported by the level checker.
     bool exactlyOne = false;
@@ -48,6 +58,7 @@ struct SpawnKind
     const char* whenSecond = nullptr;
 
     bool takesPath() const { return addPathPoint != nullptr; }
+    bool hasSetting() const { return settingLine != nullptr; }
 };
 
 // The entity file's kinds, read by the entity reader, the level checker and its playtester.
@@ -59,6 +70,11 @@ public:
     // The kind whose keyword is exactly line, or null.
     static const SpawnKind* find(const std::string& line);
     // The keywords of the kinds which picks (all when null) as a list for a message, each in
-    // double quotes or not: "player", "goal" and "guard".
+    // double quotes or not: "player", "goal", "guard" and "camera".
     static std::string listKeywords(bool (*which)(const SpawnKind& kind), bool quoted);
+    // "a", "b" and "c", from a list of words.
+    static std::string listWords(const std::vector<std::string>& words);
+    // What a table must be to be read at all: keywords unique and not empty, and every row's
+    // functions there together. The first fault in words, or an empty string.
+    static std::string findFault(const std::vector<SpawnKind>& kinds);
 };

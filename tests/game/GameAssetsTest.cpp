@@ -38,6 +38,7 @@ const std::vector<Entry> SPRITES = {
     {"titleSplash", "sprites/title-splash-spr.txt", 0},
     {"winSplash", "sprites/winner-splash-spr.txt", 0},
     {"guard", "sprites/guard-sprite.txt", 0},
+    {"camera", "sprites/camera-spr.txt", 0},
     {"vision", "sprites/vision.txt", 0},
     {"walk", "sprites/player-walk-spr.txt", 0},
 };
@@ -254,7 +255,7 @@ namespace
 {
 
 // The files the game ships, in the staged run folder (the working directory of every test).
-TEST(ShippedAssets, AllTwelveLoadWithNothingLogged)
+TEST(ShippedAssets, AllThirteenLoadWithNothingLogged)
 {
     const std::string logPath = zvtest::temporaryPath("shipped.log");
     zv::LogManager& log = zv::LogManager::instance();
@@ -263,7 +264,7 @@ TEST(ShippedAssets, AllTwelveLoadWithNothingLogged)
     loadGameAssets();
     log.stop();
     zv::ResourceManager& resources = zv::ResourceManager::instance();
-    EXPECT_EQ(resources.getSpriteCount(), 7);
+    EXPECT_EQ(resources.getSpriteCount(), 8);
     EXPECT_EQ(resources.getMusicCount(), 2);
     EXPECT_EQ(resources.getSoundCount(), 3);
     EXPECT_EQ(zvtest::readFile(logPath), "");

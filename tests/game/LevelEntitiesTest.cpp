@@ -219,7 +219,7 @@ TEST_F(LevelEntitiesTest, OnlyALineThatIsExactlyEndClosesABlock)
 // block and is not logged: its "pos" line is a stray one outside any block.
 TEST_F(LevelEntitiesTest, UnknownBlockKeywordIsIgnoredWithoutALogLine)
 {
-    const std::string path = writeEntities("unknown-kind.txt", "camera\npos 3 4\nend\nplayer\npos 5 6\nend\n");
+    const std::string path = writeEntities("unknown-kind.txt", "sentry\npos 3 4\nend\nplayer\npos 5 6\nend\n");
     m_level->loadEntities(path);
     ASSERT_EQ(m_level->getEntities().size(), 1u);
     ASSERT_NE(m_level->getPlayer(), nullptr);

@@ -39,21 +39,22 @@ struct MissingAsset
 };
 
 const MissingAsset MISSING_ASSETS[] = {
-    {"sprites/player-spr.txt", 6, 2, 3, ""},
-    {"sprites/goal-spr.txt", 6, 2, 3, ""},
-    {"sprites/title-splash-spr.txt", 6, 2, 3, ""},
-    {"sprites/winner-splash-spr.txt", 6, 2, 3, ""},
-    {"sprites/guard-sprite.txt", 6, 2, 3, ""},
-    {"sprites/vision.txt", 6, 2, 3, ""},
-    {"sprites/player-walk-spr.txt", 6, 2, 3, ""},
-    {"music/ingame.ogg", 7, 1, 3, "Unable to load music from file"},
-    {"music/title.ogg", 7, 1, 3, "Unable to load music from file"},
-    {"sounds/step.wav", 7, 2, 2, "Unable to load sound from file"},
-    {"sounds/door.wav", 7, 2, 2, "Unable to load sound from file"},
-    {"sounds/caught.wav", 7, 2, 2, "Unable to load sound from file"},
+    {"sprites/player-spr.txt", 7, 2, 3, ""},
+    {"sprites/goal-spr.txt", 7, 2, 3, ""},
+    {"sprites/title-splash-spr.txt", 7, 2, 3, ""},
+    {"sprites/winner-splash-spr.txt", 7, 2, 3, ""},
+    {"sprites/guard-sprite.txt", 7, 2, 3, ""},
+    {"sprites/camera-spr.txt", 7, 2, 3, ""},
+    {"sprites/vision.txt", 7, 2, 3, ""},
+    {"sprites/player-walk-spr.txt", 7, 2, 3, ""},
+    {"music/ingame.ogg", 8, 1, 3, "Unable to load music from file"},
+    {"music/title.ogg", 8, 1, 3, "Unable to load music from file"},
+    {"sounds/step.wav", 8, 2, 2, "Unable to load sound from file"},
+    {"sounds/door.wav", 8, 2, 2, "Unable to load sound from file"},
+    {"sounds/caught.wav", 8, 2, 2, "Unable to load sound from file"},
     {"sprites", 0, 2, 3, ""},
-    {"music", 7, 0, 3, "Unable to load music from fileUnable to load music from file"},
-    {"sounds", 7, 2, 0, "Unable to load sound from fileUnable to load sound from fileUnable to load sound from file"},
+    {"music", 8, 0, 3, "Unable to load music from fileUnable to load music from file"},
+    {"sounds", 8, 2, 0, "Unable to load sound from fileUnable to load sound from fileUnable to load sound from file"},
 };
 
 // A working directory holding links to every file of the run folder but one.

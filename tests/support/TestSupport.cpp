@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TestSupport.h"
 
+#include "Camera.h"
 #include "EventStep.h"
 #include "Goal.h"
 #include "Guard.h"
@@ -101,6 +102,7 @@ bool loadActorSprites()
     const std::pair<const char*, const char*> sprites[] = {{"sprites/player-spr.txt", PLAYER_SPRITE},
                                                            {"sprites/player-walk-spr.txt", WALK_SPRITE},
                                                            {"sprites/guard-sprite.txt", GUARD_SPRITE},
+                                                           {"sprites/camera-spr.txt", CAMERA_SPRITE},
                                                            {"sprites/goal-spr.txt", GOAL_SPRITE}};
     bool loaded = true;
     for (const auto& [path, label] : sprites)

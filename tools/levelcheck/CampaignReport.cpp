@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "CampaignReport.h"
 
+#include "SpawnTable.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -25,23 +27,32 @@ void printProblem(std::ostream& out, const Problem& problem, const char* kind = 
     out << ": " << problem.message << "\n";
 }
 
-void printGuard(std::ostream& out, const GuardSummary& guard)
+// What a threat does: its patrol, or the period its settings give its watch.
+std::string describeWatch(const GuardSummary& guard)
 {
-    out << "  guard (line " << guard.blockLine << ") at " << formatPoint(guard.position) << ": "
-        << count(guard.waypoints, "waypoint", "waypoints") << ", ";
+    if (guard.repeats)
+    {
+        return guard.period > 1 ? "sweep period " + std::to_string(guard.period) + " steps (" +
+                                      formatNumber(guard.period / STEPS_PER_SECOND) + " s)"
+                                : "stands watch without turning";
+    }
+    const std::string waypoints = count(guard.waypoints, "waypoint", "waypoints") + ", ";
     if (!guard.patrols)
     {
-        out << "stands watch\n";
+        return waypoints + "stands watch";
     }
-    else if (guard.period > 0)
+    if (guard.period > 0)
     {
-        out << "patrol period " << guard.period << " steps (" << formatNumber(guard.period / STEPS_PER_SECOND)
-            << " s)\n";
+        return waypoints + "patrol period " + std::to_string(guard.period) + " steps (" +
+               formatNumber(guard.period / STEPS_PER_SECOND) + " s)";
     }
-    else
-    {
-        out << "its patrol does not close\n";
-    }
+    return waypoints + "its patrol does not close";
+}
+
+void printGuard(std::ostream& out, const GuardSummary& guard)
+{
+    out << "  " << guard.keyword << " (line " << guard.blockLine << ") at " << formatPoint(guard.position) << ": "
+        << describeWatch(guard) << "\n";
     const std::vector<zv::Vector>& cells = guard.catchesPastCone;
     if (!cells.empty())
     {
@@ -72,6 +83,42 @@ void printGuard(std::ostream& out, const GuardSummary& guard)
         }
         out << "\n";
     }
+}
+
+// Per kind of threat its count, in the spawn table's order; "no guards" when there are none.
+std::string countThreats(const LevelSummary& level)
+{
+    std::vector<std::string> counts;
+    const SpawnKind* first = nullptr;
+    for (const SpawnKind& kind : SpawnTable::kinds())
+    {
+        if (!kind.threat)
+        {
+            continue;
+        }
+        first = first != nullptr ? first : &kind;
+        const auto n =
+            std::count_if(level.guards.begin(), level.guards.end(),
+                          [&](const GuardSummary& guard) { return std::string(guard.keyword) == kind.keyword; });
+        if (n > 0)
+        {
+            const std::string one = kind.keyword;
+            counts.push_back(count(static_cast<int32_t>(n), one.c_str(), (one + "s").c_str()));
+        }
+    }
+    if (counts.empty() && first != nullptr)
+    {
+        return count(0, first->keyword, (std::string(first->keyword) + "s").c_str());
+    }
+    return [&]
+    {
+        std::string text;
+        for (size_t i = 0; i < counts.size(); ++i)
+        {
+            text += (i == 0 ? "" : ", ") + counts[i];
+        }
+        return text;
+    }();
 }
 
 void printPlan(std::ostream& out, const PlanSummary& plan)
@@ -107,16 +154,23 @@ void printLevel(std::ostream& out, const LevelSummary& level)
     {
         out << (g == 0 ? " at " : " and ") << formatPoint(level.goalPlaces[g]);
     }
-    out << ", " << count(static_cast<int32_t>(level.guards.size()), "guard", "guards") << "\n";
+    out << ", " << countThreats(level) << "\n";
     int32_t walking = 0;
+    std::vector<std::string> movers;
     for (const GuardSummary& guard : level.guards)
     {
         printGuard(out, guard);
-        walking += guard.patrols ? 1 : 0;
+        const bool moves = guard.patrols || (guard.repeats && guard.period > 1);
+        walking += moves ? 1 : 0;
+        const std::string kinds = std::string(guard.keyword) + "s";
+        if (moves && std::find(movers.begin(), movers.end(), kinds) == movers.end())
+        {
+            movers.push_back(kinds);
+        }
     }
     if (walking > 1 && level.commonPeriod > 0)
     {
-        out << "  all guards back in step every " << level.commonPeriod << " steps\n";
+        out << "  all " << SpawnTable::listWords(movers) << " back in step every " << level.commonPeriod << " steps\n";
     }
     printPlan(out, level.plan);
     for (const Problem& problem : level.problems)

@@ -25,6 +25,8 @@ struct Problem
 // A guard as the checker found it.
 struct GuardSummary
 {
+    const char* keyword = "guard"; // its kind's
+    bool repeats = false;          // its watch repeats by its settings (a camera's sweep), not by a walk
     int32_t blockLine = 0;
     zv::Vector position; // cells, where it starts
     int32_t waypoints = 0;

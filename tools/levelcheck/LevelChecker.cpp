@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "LevelChecker.h"
 
+#include "Camera.h"
 #include "Goal.h"
 #include "Guard.h"
 #include "Level.h"
@@ -36,10 +37,8 @@ struct SpriteFile
     const char* file;
 };
 const SpriteFile ACTOR_SPRITES[] = {
-    {PLAYER_SPRITE, "player-spr.txt"},
-    {WALK_SPRITE, "player-walk-spr.txt"},
-    {GOAL_SPRITE, "goal-spr.txt"},
-    {GUARD_SPRITE, "guard-sprite.txt"},
+    {PLAYER_SPRITE, "player-spr.txt"},  {WALK_SPRITE, "player-walk-spr.txt"}, {GOAL_SPRITE, "goal-spr.txt"},
+    {GUARD_SPRITE, "guard-sprite.txt"}, {CAMERA_SPRITE, "camera-spr.txt"},
 };
 constexpr char LIST_FILE[] = "names.txt";
 
@@ -326,6 +325,8 @@ void LevelChecker::checkLevelFiles(const std::string& folder, int32_t number, Le
     for (const GuardTrack& track : recorder.getTracks())
     {
         GuardSummary guard;
+        guard.keyword = track.keyword;
+        guard.repeats = track.repeats;
         guard.blockLine = track.blockLine;
         guard.position = track.positions.front();
         guard.waypoints = track.waypoints;
@@ -474,7 +475,8 @@ void LevelChecker::playtest(const std::string& prefix, const std::string& entiti
         if (guard >= 0)
         {
             summary.problems.push_back({entitiesFile, lineOf(*player),
-                                        "the player is seen or touched on the spawn by the guard from line " +
+                                        "the player is seen or touched on the spawn by the " +
+                                            std::string(tracks[static_cast<size_t>(guard)].keyword) + " from line " +
                                             std::to_string(tracks[static_cast<size_t>(guard)].blockLine) +
                                             " within a second of the start"});
             break;

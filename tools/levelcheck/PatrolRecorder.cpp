@@ -25,6 +25,9 @@ constexpr int32_t MAX_RECORDED_STEPS = 60000;
 constexpr int32_t ARRIVAL_SLACK_STEPS = 2;
 // Departures from the first waypoint watched for two equal loops in a row.
 constexpr size_t MAX_LOOP_DEPARTURES = 6;
+// The first step from which a watch that repeats by its settings is recorded as its loop: in step
+// 1 its vision source has not yet learned its cell.
+constexpr int32_t REPEAT_START = 2;
 // Where the players wait while the guards walk: far beyond any guard's sight and reach.
 const zv::Vector OUT_OF_THE_WAY(-100000.0f, -100000.0f);
 
@@ -34,6 +37,7 @@ enum class Walk
     Walking,  // on a leg, watched for its arrival
     Closed,   // two equal loops seen
     Standing, // never walks
+    Repeats,  // its watch repeats by its settings, every period steps
     Failed,   // went wrong; reported
 };
 
@@ -51,6 +55,7 @@ struct Watch
     float nearest = 0.0f;            // cells: the closest it came on the worse axis
     zv::Vector nearestOff;           // cells, at that moment
     std::vector<int32_t> departures; // steps at which it left waypoint 0
+    int32_t period = 0;              // steps, for Repeats
 };
 
 // To a thousandth of a cell: what a level author can act on.
@@ -99,7 +104,13 @@ bool isRoomFor(const Level& level, const zv::Box& box)
 
 std::string guardName(const Watch& watch)
 {
-    return "the guard from line " + std::to_string(watch.actor->blockLine);
+    return std::string("the ") + watch.actor->kind->keyword + " from line " + std::to_string(watch.actor->blockLine);
+}
+
+// The steps a watch must be recorded for before it can be folded.
+int32_t stepsToRecord(const Watch& watch)
+{
+    return watch.walk == Walk::Repeats ? REPEAT_START + watch.period : 0;
 }
 
 // One walk of the guards: the guards being watched, the goals they might walk into, and the step reached.
@@ -163,10 +174,16 @@ void PatrolWalk::collectActors()
             Watch watch;
             watch.guard = guard;
             watch.actor = &actor;
-            watch.walk = guard->getPatrol().length < 2 ? Walk::Standing : Walk::Waiting;
+            watch.period = guard->getWatchPeriod();
+            watch.walk = watch.period > 0                ? Walk::Repeats
+                         : guard->getPatrol().length < 2 ? Walk::Standing
+                                                         : Walk::Waiting;
             m_watches.push_back(watch);
             GuardTrack track;
+            track.keyword = actor.kind->keyword;
             track.blockLine = actor.blockLine;
+            track.touchCatches = guard->catchesByContact();
+            track.repeats = watch.walk == Walk::Repeats;
             track.box = guard->getBody().getBox();
             track.waypoints = guard->getPatrol().length;
             track.positions.push_back(guard->getBody().getPosition());
@@ -189,7 +206,8 @@ void PatrolWalk::collectActors()
 bool PatrolWalk::isSettled() const
 {
     return std::all_of(m_watches.begin(), m_watches.end(),
-                       [](const Watch& w) { return w.walk != Walk::Waiting && w.walk != Walk::Walking; });
+                       [&](const Watch& w)
+                       { return w.walk != Walk::Waiting && w.walk != Walk::Walking && m_step >= stepsToRecord(w); });
 }
 
 void PatrolWalk::run()
@@ -275,7 +293,8 @@ void PatrolWalk::recordSights(const std::vector<GridCell>& originsBefore)
         // turned as far as it will by the minimum recorded.
         const Walk walk = m_watches[g].walk;
         if (walk == Walk::Waiting || walk == Walk::Walking ||
-            ((walk == Walk::Standing || walk == Walk::Failed) && m_step <= MIN_RECORDED_STEPS))
+            ((walk == Walk::Standing || walk == Walk::Failed) && m_step <= MIN_RECORDED_STEPS) ||
+            (walk == Walk::Repeats && m_step < stepsToRecord(m_watches[g])))
         {
             recordCatchesPastCone(g, m_pastCone[g]);
         }
@@ -477,6 +496,11 @@ void PatrolWalk::finishTracks()
         {
             track.loopStart = static_cast<int32_t>(track.positions.size()) - 1;
             track.period = 1;
+        }
+        else if (m_watches[g].walk == Walk::Repeats)
+        {
+            track.loopStart = REPEAT_START;
+            track.period = m_watches[g].period;
         }
         for (const auto& [row, column] : m_pastCone[g])
         {

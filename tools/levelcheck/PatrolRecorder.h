@@ -21,10 +21,14 @@ struct SightState
     GridCell originAfter;  // and as it ended; the sight test used one of the two, by object order
 };
 
-// One guard's walk, step by step, as the game's guard code made it.
+// One threat's walk and gaze, step by step, as the game's own code made them.
 struct GuardTrack
 {
+    const char* keyword = ""; // its kind's
     int32_t blockLine = 0;
+    bool touchCatches = true; // walking into the player catches him, besides sight
+    bool repeats = false;     // its watch repeats by its settings, not by a walk
+
     zv::Box box;                       // the guard's box around its position
     std::vector<zv::Vector> positions; // after each step, from step 0 (the loaded level)
     std::vector<SightState> sights;    // per step from 1; entry 0 repeats entry 1
@@ -41,9 +45,10 @@ struct GuardTrack
     int32_t recordedStep(int32_t step) const;
 };
 
-// Walks a staged level's guards with the game's guard code, the players kept out of their way,
-// and records where each guard stands and looks, step by step, until every patrol has come round
-// twice or has plainly gone wrong: a waypoint missed, a blocked leg, a patrol that never starts.
+// Walks a staged level's threats with the game's code, the players kept out of their way, and
+// records where each stands and looks, step by step, until every patrol has come round twice or
+// has plainly gone wrong (a waypoint missed, a blocked leg, a patrol that never starts), and every
+// threat whose watch repeats by its settings (a camera's sweep) has shown one whole period.
 class PatrolRecorder
 {
 public:

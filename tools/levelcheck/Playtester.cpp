@@ -282,8 +282,9 @@ int32_t Playtester::threatAt(const zv::Vector& where, int32_t step, const Search
     {
         const GuardTrack& track = m_tracks[g];
         // Both move in the next update, in either order: the guard's place before and after counts.
+        // A threat that catches by sight alone stands among the walls instead.
         const int32_t reach = std::max(margins.steps, 1);
-        for (int32_t at = step - reach; at <= step + reach; ++at)
+        for (int32_t at = step - reach; track.touchCatches && at <= step + reach; ++at)
         {
             if (at >= 0 &&
                 zv::boxesOverlap(body, track.box.movedBy(track.positions[static_cast<size_t>(track.recordedStep(at))])))

@@ -7,6 +7,8 @@
 #include "Guard.h"
 #include "Level.h"
 #include "LevelStage.h"
+#include "LogCapture.h"
+#include "Playtester.h"
 #include "TestSupport.h"
 #include "TitleScreen.h"
 #include "WinScreen.h"
@@ -197,7 +199,7 @@ TEST_F(LevelCheckerTest, MissingSpritesStopTheCheckWithTheirPath)
 {
     LevelChecker checker(CheckOptions{FIXTURES + "no-such-assets"});
     const CampaignReport report = checker.check(FIXTURES + "good");
-    ASSERT_EQ(report.problems.size(), 4u) << printed(report);
+    ASSERT_EQ(report.problems.size(), 5u) << printed(report);
     EXPECT_NE(report.problems[0].file.find("no-such-assets/sprites/"), std::string::npos);
     EXPECT_TRUE(report.levels.empty());
 }
@@ -406,6 +408,28 @@ TEST(LevelCheckerBinary, FilesThatAreNotWhatTheySeemAreReportedNotRead)
     std::filesystem::remove_all(folder);
 }
 
+// The camera plays in its fixture level through the game's own level code: the checker's plan,
+// which waits for the sweep to turn away, wins; walking straight for the goal is seen.
+TEST_F(LevelCheckerTest, TheCameraLevelIsWonByWaitingForItsSweep)
+{
+    LevelChecker checker(CheckOptions{ASSETS});
+    const CampaignReport report = checker.check(FIXTURES + "camera");
+    ASSERT_EQ(report.levels.size(), 1u);
+    const LevelSummary& level = report.levels[0];
+    ASSERT_TRUE(level.isClean()) << printed(report);
+    ASSERT_EQ(level.guards.size(), 1u);
+    EXPECT_EQ(level.guards[0].period, 300) << "twice the 150 steps of its sweep";
+
+    LogCapture log(zvtest::temporaryPath("camera-replay.log"));
+    const std::string prefix = FIXTURES + "camera/level0";
+    const ReplayResult won = Playtester::replay(prefix, log, level.plan.stretches);
+    EXPECT_TRUE(won.won) << won.note;
+    EXPECT_EQ(won.steps, level.plan.steps);
+    const ReplayResult rushed = Playtester::replay(prefix, log, {{{sf::Keyboard::D}, 200}});
+    EXPECT_FALSE(rushed.won);
+    EXPECT_NE(rushed.note.find("the camera from line 9 caught the player at step"), std::string::npos) << rushed.note;
+}
+
 // The tool itself: the exit status a script can test, and the problems as file:line lines.
 TEST(LevelCheckerBinary, ExitsNonZeroAndListsProblemsByFileAndLine)
 {
@@ -430,6 +454,13 @@ TEST(LevelCheckerBinary, ExitsNonZeroAndListsProblemsByFileAndLine)
          0,
          {"warning: " + FIXTURES + "warned/level0-entities.txt:7: the guard from line 7 walks into the contact strip",
           "winnable in 48 steps (0.96 s): wait x48", "1 level checked: all winnable, no problems"}},
+        // A camera's sweep repeats by its settings: the search folds time by its period and waits
+        // for the cone to turn away.
+        {"--assets " + ASSETS + " " + FIXTURES + "camera",
+         0,
+         {"level 0 \"Sweeping watch\": 40 x 9, player at (4, 6), 1 goal at (35, 6), 1 camera",
+          "camera (line 9) at (20, 1.5): sweep period 300 steps (6 s)", "winnable in 218 steps (4.36 s): wait x85",
+          "1 level checked: all winnable, no problems"}},
         {"--level 1 --no-playtest --assets " + ASSETS + " " + FIXTURES + "good",
          1,
          {"not playtested: playtesting is off"}},
