@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "StateDigest.h"
 
-#include "Guard.h"
 #include "Level.h"
+#include "Object.h"
+#include "Threat.h"
 
 #include <cstring>
 #include <sstream>
@@ -60,12 +61,13 @@ uint64_t stateDigest(const Level& level)
     }
     for (const zv::Object* entity : level.getEntities())
     {
-        if (const auto* guard = dynamic_cast<const Guard*>(entity))
+        if (const Threat* threat = Threat::of(entity))
         {
+            const zv::Vector& at = threat->getBody().getPosition();
             hash.add(static_cast<uint8_t>('G'));
-            hash.add(guard->getPosition().x);
-            hash.add(guard->getPosition().y);
-            hash.add(guard->getFacing());
+            hash.add(at.x);
+            hash.add(at.y);
+            hash.add(threat->getFacing());
         }
     }
     return hash.getValue();
@@ -78,14 +80,14 @@ std::string describeState(const Level& level)
     {
         text = "agent at (" + number(agent->getPosition().x) + ", " + number(agent->getPosition().y) + ")";
     }
-    int32_t guards = 0;
+    int32_t threats = 0;
     for (const zv::Object* entity : level.getEntities())
     {
-        if (const auto* guard = dynamic_cast<const Guard*>(entity))
+        if (const Threat* threat = Threat::of(entity))
         {
-            text += (text.empty() ? "" : "; ") + std::string("guard ") + std::to_string(++guards) + " at (" +
-                    number(guard->getPosition().x) + ", " + number(guard->getPosition().y) + ") facing " +
-                    number(guard->getFacing());
+            const zv::Vector& at = threat->getBody().getPosition();
+            text += (text.empty() ? "" : "; ") + entity->getTypeName() + " " + std::to_string(++threats) + " at (" +
+                    number(at.x) + ", " + number(at.y) + ") facing " + number(threat->getFacing());
         }
     }
     return text.empty() ? "no agent and no guard" : text;

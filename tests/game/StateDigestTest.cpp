@@ -59,6 +59,20 @@ TEST_F(StateDigestTest, HashesTheAgentThenEachGuardAsDocumented)
     EXPECT_EQ(stateDigest(*m_level), 14695981039346656037ull);
 }
 
+// A camera is one more threat: hashed with the same bytes as a guard at its place with its
+// facing, which its sweep turns from step to step.
+TEST_F(StateDigestTest, ACameraIsHashedAsAThreatWithTheFacingItsSweepGives)
+{
+    load("player\npos 1 2\nend\ncamera\npos 3 4\nsweep 0 1.57075 10\nend\n");
+    EXPECT_EQ(stateDigest(*m_level), 0x73d6d2f3e04ff522ull) << "not the bytes of a guard at (3, 4) facing 0";
+    EXPECT_EQ(describeState(*m_level), "agent at (1, 2); camera 1 at (3, 4) facing 0");
+    const uint64_t still = stateDigest(*m_level);
+    zvtest::step(6);
+    EXPECT_NE(stateDigest(*m_level), still);
+    EXPECT_NE(describeState(*m_level).find("camera 1 at (3, 4) facing 0.78"), std::string::npos)
+        << describeState(*m_level);
+}
+
 // Exact: the smallest change of any field it covers changes it, and so does swapping two guards.
 TEST_F(StateDigestTest, TheSmallestChangeOfAPlaceOrAFacingShows)
 {
