@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "Camera.h"
+#include "CatchMark.h"
 #include "EventGameover.h"
 #include "EventKeyboard.h"
 #include "EventMouse.h"
@@ -6,7 +8,11 @@
 #include "EventWin.h"
 #include "FlowTestSupport.h"
 #include "GameManager.h"
+#include "Goal.h"
+#include "Guard.h"
 #include "Level.h"
+#include "Player.h"
+#include "ResourceManager.h"
 #include "Tile.h"
 #include "TitleScreen.h"
 #include "TransitionScreen.h"
@@ -18,6 +24,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -435,6 +444,96 @@ TEST_F(LevelFlow, MissingFilesLeaveAGameThatStillRunsAndReturns)
     const std::string log = stopLog();
     EXPECT_THAT(log, ::testing::StartsWith("Unable to open level file: levels/names.txt\n"
                                            "Unable to open level file: levels/level0-layout.txt\n"));
+}
+
+// The camera's fixture level played through the game's own flow, title screen to level, with the
+// keys held as a player holds them: rushing for the goal is seen by the camera and ends in a
+// game over; the checker's plan, which waits for the sweep, wins.
+TEST_F(LevelFlow, TheCameraLevelCatchesARushAndLetsAPatientAgentThrough)
+{
+    const std::string fixture = ZV_FIXTURES_DIR "/levelcheck/camera/";
+    zv::ResourceManager& resources = zv::ResourceManager::instance();
+    const std::pair<const char*, const char*> sprites[] = {{"player-spr.txt", PLAYER_SPRITE},
+                                                           {"player-walk-spr.txt", WALK_SPRITE},
+                                                           {"goal-spr.txt", GOAL_SPRITE},
+                                                           {"guard-sprite.txt", GUARD_SPRITE},
+                                                           {"camera-spr.txt", CAMERA_SPRITE}};
+    for (const auto& [file, label] : sprites)
+    {
+        ASSERT_EQ(resources.loadSprite(std::string(ZV_RUN_DIR) + "/sprites/" + file, label), 0) << file;
+    }
+    const auto copy = [&](const char* name)
+    {
+        std::ifstream in(fixture + name);
+        std::ostringstream text;
+        text << in.rdbuf();
+        writeLevelFile(name, text.str());
+    };
+    copy("names.txt");
+    copy("level0-layout.txt");
+    copy("level0-entities.txt");
+
+    struct Stretch
+    {
+        std::vector<int32_t> keys;
+        int32_t steps;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Stretch> plan;
+        bool won;
+    };
+    const int32_t D = sf::Keyboard::D;
+    const Case cases[] = {
+        {"rushing right", {{{D}, 200}}, false},
+        {"the checker's plan",
+         {{{}, 85},
+          {{D}, 45},
+          {{D, sf::Keyboard::S}, 5},
+          {{D}, 75},
+          {{D, sf::Keyboard::W}, 8},
+          {{D, sf::Keyboard::W}, 5}},
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Level* level = startGame();
+        ASSERT_NE(level, nullptr);
+        finishTransition();
+        ASSERT_EQ(countOf(CAMERA_TYPE), 1);
+        std::vector<int32_t> held;
+        bool ended = false;
+        bool markShown = false;
+        for (const Stretch& stretch : c.plan)
+        {
+            for (const int32_t code : held)
+            {
+                key(code, false);
+            }
+            for (const int32_t code : stretch.keys)
+            {
+                key(code, true);
+            }
+            held = stretch.keys;
+            for (int32_t k = 0; k < stretch.steps && !ended; ++k)
+            {
+                step();
+                markShown = markShown || countOf(CATCH_MARK_TYPE) > 0;
+                ended = level->getCountdown() >= 0;
+            }
+        }
+        for (const int32_t code : held)
+        {
+            key(code, false);
+        }
+        ASSERT_TRUE(ended) << "the level went on";
+        EXPECT_EQ(level->isCaught(), !c.won);
+        EXPECT_EQ(markShown, !c.won) << "the red \"!\" over the camera";
+        zv::WorldManager::instance().stop();
+        zv::WorldManager::instance().start();
+    }
 }
 
 } // namespace
