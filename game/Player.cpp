@@ -5,6 +5,7 @@
 #include "EventStep.h"
 #include "GameActions.h"
 #include "GameAudio.h"
+#include "InputManager.h"
 #include "ObjectList.h"
 #include "WorldManager.h"
 
@@ -38,6 +39,17 @@ Player::Player()
 {
     setSprite(WALK_SPRITE);
     setTypeName(PLAYER_TYPE);
+    // A key pressed before this agent existed (through the name screen, or held across a catch
+    // or a restart) steers it from its first step. The input manager's record is of presses and
+    // releases it passed on, so a key held while the focus came back still needs a new press.
+    const zv::InputManager& input = zv::InputManager::instance();
+    for (int32_t key = 0; key < zv::MAX_KEY_CODES; ++key)
+    {
+        if (input.isKeyHeld(key))
+        {
+            m_keysHeld[key] = true;
+        }
+    }
 }
 
 Player::~Player()

@@ -19,6 +19,7 @@ inline constexpr char WALK_SPRITE[] = "walk";
 class Player : public zv::Object
 {
 public:
+    // Keys the input manager holds down now count as held from the start.
     Player();
     // The entity reader's way to make one: a "player" block.
     static zv::Object* spawn(Level& level);

@@ -376,6 +376,7 @@ TEST_F(InputTest, LosingTheFocusReleasesEveryHeldKey)
     bool stillHeld = true;
     bool focusedWhileAway = true;
     bool focusedOnReturn = false;
+    bool heldOnReturn = true;
     for (int32_t attempt = 0; attempt < 5; ++attempt)
     {
         XSetInputFocus(m_x, m_handle, RevertToPointerRoot, CurrentTime);
@@ -396,6 +397,7 @@ TEST_F(InputTest, LosingTheFocusReleasesEveryHeldKey)
         XSetInputFocus(m_x, m_handle, RevertToPointerRoot, CurrentTime);
         onReturn = poll();
         focusedOnReturn = InputManager::instance().hasFocus();
+        heldOnReturn = InputManager::instance().isKeyHeld(sf::Keyboard::D); // down all along
 
         press(XK_d);
         onPress = poll();
@@ -408,6 +410,7 @@ TEST_F(InputTest, LosingTheFocusReleasesEveryHeldKey)
     EXPECT_FALSE(stillHeld);
     EXPECT_FALSE(focusedWhileAway);
     EXPECT_TRUE(focusedOnReturn);
+    EXPECT_FALSE(heldOnReturn) << "a key held while the focus came back waits for a new press";
     EXPECT_TRUE(onReturn.empty()) << onReturn.front();
     EXPECT_EQ(onPress, pressedAgain);
     EXPECT_TRUE(InputManager::instance().isKeyHeld(sf::Keyboard::D));

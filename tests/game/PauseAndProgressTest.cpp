@@ -474,4 +474,71 @@ TEST_F(PauseAndProgress, AGamepadStartsPausesMovesAndGivesUp)
     EXPECT_EQ(countOf(TITLE_SCREEN_TYPE), 1);
 }
 
+// The agent is made anew when a level starts, starts again or follows a catch; a move the input
+// manager still holds then steers it at once, and one let go before does not.
+TEST_F(PauseAndProgress, AMoveAlreadyHeldSteersTheNewAgentFromItsFirstStep)
+{
+    enum class Way
+    {
+        Start,
+        Restart,
+        Catch,
+    };
+    struct Case
+    {
+        const char* name;
+        Way way;
+        bool heldOn; // still held when the agent comes, else let go just before
+    };
+    const Case cases[] = {
+        {"held through the name screen", Way::Start, true},
+        {"let go during the name screen", Way::Start, false},
+        {"held through a restart", Way::Restart, true},
+        {"held through a catch and the name screen after it", Way::Catch, true},
+        {"let go in the pause after a catch", Way::Catch, false},
+    };
+    OnePad pad;
+    zv::InputManager& input = zv::InputManager::instance();
+    input.setJoystickState(&pad);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Level* level = startFromTitle();
+        ASSERT_NE(level, nullptr);
+        if (c.way != Way::Start)
+        {
+            finishTransition();
+        }
+        pad.axes[sf::Joystick::X] = 80.0f; // the left stick, rightward
+        input.pollInput();
+        if (c.way == Way::Restart)
+        {
+            key(Key::R);
+            step();
+        }
+        else if (c.way == Way::Catch)
+        {
+            zv::WorldManager::instance().broadcast(EventGameover());
+            step(PAUSE_STEPS + 1);
+        }
+        if (!c.heldOn)
+        {
+            pad.axes[sf::Joystick::X] = 0.0f;
+            input.pollInput();
+        }
+        // The new agent comes in the last step of the name screen or of the restart.
+        c.way == Way::Restart ? step() : finishTransition();
+        ASSERT_NE(player(), nullptr);
+        ASSERT_EQ(player()->getPosition(), zv::Vector(10.0f, 5.0f));
+        step(5);
+        EXPECT_FLOAT_EQ(player()->getPosition().x, c.heldOn ? 11.0f : 10.0f);
+        pad.axes[sf::Joystick::X] = 0.0f;
+        input.pollInput();
+        key(Key::Q);
+        step();
+        zv::WorldManager::instance().scheduleRemoval(only(TITLE_SCREEN_TYPE));
+        step();
+    }
+}
+
 } // namespace
