@@ -353,6 +353,10 @@ void WorldManager::update()
     {
         rebuildGrid();
     }
+    if (m_updateListener != nullptr)
+    {
+        m_updateListener->afterUpdate();
+    }
 }
 
 int WorldManager::broadcast(const Event& event)

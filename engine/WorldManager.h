@@ -18,6 +18,15 @@ namespace zv
 class Event;
 class Object;
 
+// Told when an update has ended: every object moved and the removed ones deleted. A game keeps
+// what the step left (a digest of a run, say) here, where nothing of the next step has happened.
+class UpdateListener
+{
+public:
+    virtual ~UpdateListener() = default;
+    virtual void afterUpdate() = 0;
+};
+
 // Owns every live object and the world's geometry: moves, collides, removes and keeps the view.
 class WorldManager : public Manager
 {
@@ -45,8 +54,12 @@ public:
     const ObjectList& getDeletions() const { return m_deletions; }
     ObjectList objectsOfType(const std::string& typeName) const;
 
-    // One step: moves and animates every object, then deletes those scheduled for removal.
+    // One step: moves and animates every object, then deletes those scheduled for removal, then
+    // tells the update listener.
     void update();
+    // listener: borrowed, nullptr for none; whoever sets it clears it before it goes.
+    void setUpdateListener(UpdateListener* listener) { m_updateListener = listener; }
+    const UpdateListener* getUpdateListener() const { return m_updateListener; }
     // Hands event to a snapshot of the live objects; the sum of their results.
     int broadcast(const Event& event);
     // The solid objects (blocking or touching) that object would meet at where.
@@ -95,7 +108,8 @@ private:
     std::vector<int32_t> m_freeHandles;
     Box m_boundary;
     Box m_view;
-    Object* m_viewTarget = nullptr; // borrowed; cleared when it leaves the world
+    Object* m_viewTarget = nullptr;             // borrowed; cleared when it leaves the world
+    UpdateListener* m_updateListener = nullptr; // borrowed
 
     float m_gridLeft = 0.0f;   // cells
     float m_gridTop = 0.0f;    // cells

@@ -13,7 +13,11 @@
 #include "InputManager.h"
 #include "LevelFile.h"
 #include "PauseBanner.h"
+#include "Recording.h"
+#include "Replay.h"
+#include "RunFolder.h"
 #include "SavedGame.h"
+#include "StateDigest.h"
 #include "TitleScreen.h"
 #include "TransitionScreen.h"
 #include "WinScreen.h"
@@ -22,20 +26,36 @@
 #include <algorithm>
 #include <utility>
 
-Level::Level()
+Level::Level() : m_attempt(std::make_unique<Recording>()), m_wonRun(std::make_unique<Recording>())
 {
     setTypeName(LEVEL_TYPE);
     playLoopingMusic(INGAME_MUSIC);
     readLevelList(m_listPath);
+    zv::WorldManager::instance().setUpdateListener(this);
 }
 
-Level::Level(WithoutGame)
+Level::Level(WithoutGame) : m_attempt(std::make_unique<Recording>()), m_wonRun(std::make_unique<Recording>())
 {
     setTypeName(LEVEL_TYPE);
 }
 
 Level::~Level()
 {
+    zv::WorldManager& world = zv::WorldManager::instance();
+    if (world.getUpdateListener() == this)
+    {
+        world.setUpdateListener(nullptr);
+    }
+    // The game is closing with the level in play.
+    if (isAttemptLive())
+    {
+        finishAttempt(RunEnd::Left);
+    }
+    if (m_replay != nullptr)
+    {
+        m_replay->forgetLevel(this);
+        m_replay = nullptr;
+    }
     // A screen may outlive the level (shut-down, or one made by hand); it must not call back
     // into it. Each detach calls forgetTransition, so the list is taken out first.
     const std::vector<TransitionScreen*> linked = std::move(m_linkedScreens);
@@ -116,11 +136,13 @@ int Level::onKeyboard(const zv::Event& event)
     // Back first: a key rebound to give up may also be one of the pause's defaults.
     if (isActionPress(event, GameAction::Back))
     {
-        stopMusic(INGAME_MUSIC);
-        leave();
-        new TitleScreen();
+        if (m_replay != nullptr)
+        {
+            m_replay->onBack();
+        }
+        giveUp();
     }
-    else if (isActionPress(event, GameAction::Restart))
+    else if (isActionPress(event, GameAction::Restart) && m_replay == nullptr)
     {
         restartLevel();
     }
@@ -154,6 +176,10 @@ int Level::restartLevel()
     {
         return -1;
     }
+    if (isAttemptLive())
+    {
+        finishAttempt(RunEnd::Restarted);
+    }
     setPaused(false);
     clearLevel();
     dropTransition();
@@ -164,12 +190,23 @@ int Level::restartLevel()
     return 0;
 }
 
+void Level::giveUp()
+{
+    if (isAttemptLive())
+    {
+        finishAttempt(RunEnd::GaveUp);
+    }
+    stopMusic(INGAME_MUSIC);
+    leave();
+    new TitleScreen();
+}
+
 void Level::keepWin()
 {
     const SavedGame& saved = SavedGame::instance();
-    if (BestTimes* times = saved.getBestTimes())
+    if (m_hasWonRun)
     {
-        times->recordLevel(m_currentLevel, m_wonAfter);
+        keepBest(*m_wonRun);
     }
     if (Progress* progress = saved.getProgress())
     {
@@ -191,9 +228,10 @@ void Level::endAttempt(bool caught)
     {
         return;
     }
-    if (!caught)
+    if (m_attemptState == AttemptState::Live || m_attemptState == AttemptState::Loading)
     {
-        m_wonAfter = m_levelClock.elapsed();
+        m_attemptState = AttemptState::Ending;
+        m_attemptEnd = caught ? RunEnd::Caught : RunEnd::Won;
     }
     // A pending transition would load its level in the middle of the pause.
     clearLevel();
@@ -296,6 +334,104 @@ void Level::loadLevel(const std::string& filePrefix)
     clearLevel();
     readLayout(filePrefix + LAYOUT_SUFFIX);
     loadEntities(filePrefix + ENTITIES_SUFFIX);
+    beginAttempt(filePrefix);
+}
+
+void Level::beginAttempt(const std::string& filePrefix)
+{
+    const zv::RunFolder& folder = zv::RunFolder::current();
+    const bool listed = m_currentLevel >= 0 && static_cast<size_t>(m_currentLevel) < m_levelNames.size();
+    *m_attempt = Recording();
+    m_attempt->setLevelName(listed ? m_levelNames[static_cast<size_t>(m_currentLevel)] : std::string());
+    m_attempt->setLevelSha256(Recording::levelSha256(folder.readPath(filePrefix + LAYOUT_SUFFIX),
+                                                     folder.readPath(filePrefix + ENTITIES_SUFFIX)));
+    m_attemptState = AttemptState::Loading;
+    m_stepMoves = 0;
+    m_attemptTooLong = false;
+    m_hasWonRun = false;
+}
+
+uint8_t Level::steerMoves(uint8_t held)
+{
+    if (m_replay != nullptr)
+    {
+        held = m_replay->movesAt(m_attempt->getSteps() + 1);
+    }
+    m_stepMoves = held;
+    return held;
+}
+
+void Level::afterUpdate()
+{
+    // The update that ends the loading step is no step of the attempt: the agent came in it.
+    if (m_attemptState != AttemptState::Live && m_attemptState != AttemptState::Ending)
+    {
+        if (m_attemptState == AttemptState::Loading)
+        {
+            m_attemptState = AttemptState::Live;
+        }
+        return;
+    }
+    if (m_attempt->getSteps() >= Recording::MAX_STEPS)
+    {
+        m_attemptTooLong = true;
+    }
+    else
+    {
+        m_attempt->addStep(m_stepMoves);
+        const int32_t step = m_attempt->getSteps();
+        if (step % Recording::DIGEST_EVERY_STEPS == 0)
+        {
+            m_attempt->addDigest(step, stateDigest(*this));
+        }
+    }
+    m_stepMoves = 0;
+    const bool ending = m_attemptState == AttemptState::Ending;
+    if (m_replay != nullptr)
+    {
+        m_replay->afterStep(*this, *m_attempt, ending, m_attemptEnd);
+    }
+    if (ending)
+    {
+        finishAttempt(m_attemptEnd);
+    }
+}
+
+void Level::finishAttempt(RunEnd end)
+{
+    m_attemptState = AttemptState::None;
+    m_attempt->setEnd(end);
+    if (m_replay != nullptr || m_attemptTooLong)
+    {
+        return;
+    }
+    if (BestRuns* runs = SavedGame::instance().getBestRuns())
+    {
+        runs->keepLast(*m_attempt);
+    }
+    if (end == RunEnd::Won)
+    {
+        *m_wonRun = *m_attempt;
+        m_hasWonRun = true;
+    }
+}
+
+void Level::keepBest(const Recording& run)
+{
+    const SavedGame& saved = SavedGame::instance();
+    if (m_replay != nullptr)
+    {
+        return;
+    }
+    if (BestRuns* runs = saved.getBestRuns())
+    {
+        runs->offer(m_currentLevel, run);
+    }
+    // A best kept from before runs were recorded stands until a run beats it.
+    if (BestTimes* times = saved.getBestTimes())
+    {
+        times->recordLevel(m_currentLevel, run.getSteps() * zv::FRAME_TIME_MS);
+    }
 }
 
 void Level::clearLevel()

@@ -5,15 +5,20 @@
 #include "Object.h"
 #include "PlayClock.h"
 #include "RemovalQueue.h"
+#include "WorldManager.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class PauseBanner;
+class Recording;
+class Replay;
 class Tile;
 class TransitionScreen;
 struct EntityFileReport;
+enum class RunEnd; // Recording.h
 
 inline constexpr char LEVEL_TYPE[] = "level";
 inline constexpr char LEVEL_LIST_PATH[] = "levels/names.txt";
@@ -24,8 +29,11 @@ inline constexpr char ENTITIES_SUFFIX[] = "-entities.txt";
 inline constexpr int32_t LEVEL_END_PAUSE_STEPS = 10;
 // Carries one game from the title screen to the win screen: the level list, the course from level
 // to level, the play-time clock and the current level's records (its grid, read by LevelGrid, and
-// its actors, read by the EntityReader and made by the EntitySpawner).
-class Level : public zv::Object
+// its actors, read by the EntityReader and made by the EntitySpawner). Each attempt at a level is
+// recorded step by step, from the first step after the level is loaded (the first in which the
+// agent can move) to the step in which it is won or lost, or to the key that gives up or starts
+// it again; the step count and digests are taken once the world's update of a step is over.
+class Level : public zv::Object, private zv::UpdateListener
 {
 public:
     // Starts the level music and the clock and reads the level list; starts no level.
@@ -95,6 +103,20 @@ public:
     // on no further event, so nothing it would create outlives it.
     bool isLeaving() const { return m_leaving; }
 
+    // The attempt at the level in play, or the last one, as recorded so far.
+    const Recording& getAttempt() const { return *m_attempt; }
+    // Whether an attempt is being recorded: from its level's loading to its end.
+    bool isAttemptLive() const { return m_attemptState != AttemptState::None; }
+    // The moves the agent takes in this step: those held, or in a replay the recording's. The
+    // level's agent asks once a step, as it steers.
+    uint8_t steerMoves(uint8_t held);
+    // Plays a recording's moves instead of the keys, and tells it of every step (borrowed: the
+    // replay and the level each let go of the other when they go). R does nothing in a replay.
+    void setReplay(Replay* replay) { m_replay = replay; }
+    Replay* getReplay() const { return m_replay; }
+    // Gives up as the back key does: to the title screen.
+    void giveUp();
+
     // "levels/level" + n: the start of level n's file names.
     static std::string filePrefix(int32_t n);
     // A level list's lines: a line feed (with a carriage return before it) ends a line, and the
@@ -114,6 +136,18 @@ protected:
     virtual std::string prefixOf(int32_t n) const { return filePrefix(n); }
 
 private:
+    enum class AttemptState
+    {
+        None,    // no level in play
+        Loading, // loaded in the step under way (or, outside a step, before the next update)
+        Live,
+        Ending, // won or lost in this step: it ends with the step
+    };
+
+    void afterUpdate() override;
+    void beginAttempt(const std::string& filePrefix);
+    // Ends the attempt as end says: kept among the runs, or handed to the replay.
+    void finishAttempt(RunEnd end);
     int onStep();
     int onKeyboard(const zv::Event& event);
     // A win or a capture: the level is cleared now and the next one comes after the pause.
@@ -122,6 +156,8 @@ private:
     void leave();
     // A won level is kept: its time among the best, the next level as the progress.
     void keepWin();
+    // The best time and the kept run of a won level; whether the run became the best.
+    void keepBest(const Recording& run);
     // Takes the pending transition screen out of the world and cuts its link to this level.
     void dropTransition();
 
@@ -136,9 +172,16 @@ private:
     bool m_caught = false;
     bool m_restarting = false; // the countdown ends in the level loaded again, not a screen
     int32_t m_firstLevel = -1;
-    int32_t m_timedLevel = -1;       // the level m_levelClock times
-    zv::PlayClock m_levelClock;      // since m_timedLevel first started
-    int32_t m_wonAfter = 0;          // ms on m_levelClock when the level was won
+    int32_t m_timedLevel = -1;            // the level m_levelClock times
+    zv::PlayClock m_levelClock;           // since m_timedLevel first started
+    std::unique_ptr<Recording> m_attempt; // never null
+    AttemptState m_attemptState = AttemptState::None;
+    RunEnd m_attemptEnd{};               // how an ending attempt ends
+    uint8_t m_stepMoves = 0;             // MoveBits the agent took in it
+    bool m_attemptTooLong = false;       // past Recording::MAX_STEPS: no longer recorded, not kept
+    std::unique_ptr<Recording> m_wonRun; // kept once the pause after the win is over; never null
+    bool m_hasWonRun = false;
+    Replay* m_replay = nullptr;      // borrowed; see setReplay
     PauseBanner* m_banner = nullptr; // owned by the world; shown while paused
     // Removals the world's full list refused are asked again on every event.
     RemovalQueue m_removals;

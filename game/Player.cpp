@@ -6,12 +6,16 @@
 #include "GameActions.h"
 #include "GameAudio.h"
 #include "InputManager.h"
+#include "Level.h"
 #include "ObjectList.h"
+#include "Recording.h"
 #include "WorldManager.h"
 
-zv::Object* Player::spawn(Level& /*level*/)
+zv::Object* Player::spawn(Level& level)
 {
-    return new Player();
+    auto* player = new Player();
+    player->m_level = &level;
+    return player;
 }
 
 namespace
@@ -113,30 +117,44 @@ bool Player::isActionHeld(GameAction action) const
     return false;
 }
 
-void Player::steer()
+uint8_t Player::getHeldMoves() const
+{
+    struct MoveAction
+    {
+        GameAction action;
+        uint8_t bit;
+    };
+    static constexpr MoveAction MOVES[] = {{GameAction::MoveUp, MOVE_UP},
+                                           {GameAction::MoveLeft, MOVE_LEFT},
+                                           {GameAction::MoveDown, MOVE_DOWN},
+                                           {GameAction::MoveRight, MOVE_RIGHT}};
+    uint8_t moves = 0;
+    for (const MoveAction& move : MOVES)
+    {
+        if (isActionHeld(move.action))
+        {
+            moves |= move.bit;
+        }
+    }
+    return moves;
+}
+
+zv::Vector stepForMoves(uint8_t moves)
 {
     // Opposite moves cancel: left sets -1 and right adds 1; up sets -1 and down adds 1.
-    int32_t x = 0;
-    if (isActionHeld(GameAction::MoveLeft))
-    {
-        x = -1;
-    }
-    if (isActionHeld(GameAction::MoveRight))
-    {
-        x += 1;
-    }
-    int32_t y = 0;
-    if (isActionHeld(GameAction::MoveUp))
-    {
-        y = -1;
-    }
-    if (isActionHeld(GameAction::MoveDown))
-    {
-        y += 1;
-    }
+    int32_t x = (moves & MOVE_LEFT) != 0 ? -1 : 0;
+    x += (moves & MOVE_RIGHT) != 0 ? 1 : 0;
+    int32_t y = (moves & MOVE_UP) != 0 ? -1 : 0;
+    y += (moves & MOVE_DOWN) != 0 ? 1 : 0;
+    return zv::Vector(static_cast<float>(2.0 * x * STEP_UNIT), static_cast<float>(y * STEP_UNIT));
+}
 
-    float across = static_cast<float>(2.0 * x * STEP_UNIT);
-    float vertical = static_cast<float>(y * STEP_UNIT);
+void Player::steer()
+{
+    const uint8_t held = getHeldMoves();
+    const zv::Vector wanted = stepForMoves(m_level != nullptr ? m_level->steerMoves(held) : held);
+    float across = wanted.x;
+    float vertical = wanted.y;
     // Both tests start from the current place, so a blocked axis drops out and the other stays.
     const zv::Vector& position = getPosition();
     if (across != 0.0f && isBlockedAt(*this, zv::Vector(position.x + across, position.y)))

@@ -9,6 +9,10 @@
 
 class Level;
 
+// The velocity a step holding these moves (MoveBits) asks for, before walls: 0.2 cell across, 0.1
+// up or down; opposite moves cancel. The agent and its ghost step alike.
+zv::Vector stepForMoves(uint8_t moves);
+
 inline constexpr char PLAYER_TYPE[] = "player";
 inline constexpr char PLAYER_SPRITE[] = "player";
 inline constexpr char WALK_SPRITE[] = "walk";
@@ -28,9 +32,12 @@ public:
 
     int handleEvent(const zv::Event& event) override;
 
-    // One step's movement from the held keys, each axis tested against blocking objects on its
-    // own, so a half-blocked diagonal slides along the wall; then the sprite and sound follow.
+    // One step's movement from the held keys (or, in a level, from what its level says this
+    // step holds), each axis tested against blocking objects on its own, so a half-blocked
+    // diagonal slides along the wall; then the sprite and sound follow.
     void steer();
+    // The move actions held now, as MoveBits.
+    uint8_t getHeldMoves() const;
 
     // A key never seen counts as not held.
     bool isKeyHeld(int32_t key) const;
@@ -45,5 +52,6 @@ private:
     void showMovement(bool moving);
 
     std::unordered_map<int32_t, bool> m_keysHeld; // key code to held
+    Level* m_level = nullptr;                     // borrowed: the level that made it outlives it
     bool m_walking = false;
 };

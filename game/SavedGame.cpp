@@ -34,6 +34,7 @@ void SavedGame::load()
 {
     m_progress = std::make_unique<Progress>();
     m_bestTimes = std::make_unique<BestTimes>();
+    m_bestRuns = std::make_unique<BestRuns>();
     m_settings = std::make_unique<Settings>(settingsPath());
     m_progress->load();
     m_bestTimes->load();
@@ -44,6 +45,7 @@ void SavedGame::unload()
 {
     m_progress.reset();
     m_bestTimes.reset();
+    m_bestRuns.reset();
     m_settings.reset();
 }
 

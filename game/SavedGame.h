@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "BestRuns.h"
 #include "BestTimes.h"
 #include "Progress.h"
 #include "Settings.h"
@@ -15,7 +16,8 @@ public:
     static SavedGame& instance();
 
     // Reads progress and best times from beside the log (where SavedFile::pathFor points at the
-    // time) and settings from where SavedFile::configPathFor does; a later call reads them again.
+    // time; the kept runs there are read when first asked for) and settings from where
+    // SavedFile::configPathFor does; a later call reads them again.
     // An installed game first moves a settings file left in the state folder to the config
     // folder, saying so in the log; when the move fails the old file is read where it is.
     void load();
@@ -28,6 +30,7 @@ public:
     // Null until load().
     Progress* getProgress() const { return m_progress.get(); }
     BestTimes* getBestTimes() const { return m_bestTimes.get(); }
+    BestRuns* getBestRuns() const { return m_bestRuns.get(); }
     Settings* getSettings() const { return m_settings.get(); }
 
     SavedGame(const SavedGame&) = delete;
@@ -38,5 +41,6 @@ private:
 
     std::unique_ptr<Progress> m_progress;
     std::unique_ptr<BestTimes> m_bestTimes;
+    std::unique_ptr<BestRuns> m_bestRuns;
     std::unique_ptr<Settings> m_settings;
 };

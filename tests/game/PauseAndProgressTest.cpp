@@ -12,6 +12,7 @@
 #include "Level.h"
 #include "PauseBanner.h"
 #include "Player.h"
+#include "Recording.h"
 #include "ResourceManager.h"
 #include "SavedGame.h"
 #include "Tile.h"
@@ -41,6 +42,24 @@ namespace
 
 using Key = sf::Keyboard;
 constexpr int32_t PAUSE_STEPS = 10;
+
+// A pad's state as a test sets it: one pad, its buttons and axes.
+class OnePad : public zv::JoystickState
+{
+public:
+    bool isConnected(uint32_t joystick) const override { return joystick == 0; }
+    bool isButtonPressed(uint32_t joystick, uint32_t button) const override
+    {
+        return joystick == 0 && button < buttons.size() && buttons[button];
+    }
+    float getAxisPosition(uint32_t joystick, sf::Joystick::Axis axis) const override
+    {
+        return joystick == 0 ? axes[static_cast<size_t>(axis)] : 0.0f;
+    }
+
+    std::array<bool, 8> buttons{};
+    std::array<float, sf::Joystick::AxisCount> axes{};
+};
 
 class PauseAndProgress : public flowtest::RunFolderTest
 {
@@ -312,25 +331,32 @@ TEST_F(PauseAndProgress, TheTitleOffersToContinueAtTheKeptLevelAndCStartsThere)
     }
 }
 
-TEST_F(PauseAndProgress, BestTimesCountReplaysAndOnlyARunFromLevelZeroIsARecord)
+// A level's best time is the steps of its winning attempt (a capture before it does not count),
+// the whole run's the win screen's seconds since the title. A win told between steps, as here,
+// ends its attempt with the next step.
+TEST_F(PauseAndProgress, BestTimesAreTheWinningStepsAndOnlyARunFromLevelZeroIsARecord)
 {
     loadSaved();
     m_platform.setNow(1000000);
     startFromTitle();
     finishTransition();
+    step(100);
     m_platform.advance(3000);
     zv::WorldManager::instance().broadcast(EventGameover());
     step(PAUSE_STEPS + 1);
     finishTransition();
+    step(49);
     m_platform.advance(2500);
-    win(); // level 0: 5.5 s with its replay
+    win(); // level 0: 50 steps, 1 s; the attempt before it is no part of that
+    step(24);
     m_platform.advance(1000);
     win();
+    step(99);
     m_platform.advance(2000);
     win();
     BestTimes* times = SavedGame::instance().getBestTimes();
-    EXPECT_EQ(times->getLevelBest(0), 5500);
-    EXPECT_EQ(times->getLevelBest(1), 1000);
+    EXPECT_EQ(times->getLevelBest(0), 1000);
+    EXPECT_EQ(times->getLevelBest(1), 500);
     EXPECT_EQ(times->getLevelBest(2), 2000);
     EXPECT_EQ(times->getRunBest(), 8);
     auto* screen = dynamic_cast<WinScreen*>(only(WIN_SCREEN_TYPE));
@@ -340,19 +366,22 @@ TEST_F(PauseAndProgress, BestTimesCountReplaysAndOnlyARunFromLevelZeroIsARecord)
     key(Key::Space);
     step(2);
 
-    // A faster whole run is a new best; the level's own times are kept apart.
+    // A faster whole run is a new best; each level keeps its fewest steps.
     startFromTitle();
     finishTransition();
     m_platform.advance(6000);
+    step(9);
     win();
+    step(99);
     win();
     win();
     screen = dynamic_cast<WinScreen*>(only(WIN_SCREEN_TYPE));
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->getBestLine().text, "A new best run! The best before took 8 seconds");
     EXPECT_EQ(times->getRunBest(), 6);
-    EXPECT_EQ(times->getLevelBest(0), 5500);
-    EXPECT_EQ(times->getLevelBest(1), 0);
+    EXPECT_EQ(times->getLevelBest(0), 200);
+    EXPECT_EQ(times->getLevelBest(1), 500);
+    EXPECT_EQ(times->getLevelBest(2), 20);
     key(Key::Space);
     step(2);
 
@@ -372,7 +401,84 @@ TEST_F(PauseAndProgress, BestTimesCountReplaysAndOnlyARunFromLevelZeroIsARecord)
     BestTimes reread;
     reread.load();
     EXPECT_EQ(reread.getRunBest(), 6);
-    EXPECT_EQ(reread.getLevelBest(0), 5500);
+    EXPECT_EQ(reread.getLevelBest(0), 200);
+}
+
+// Every attempt is recorded; a level keeps its fewest-steps win in runs/, and that run's steps
+// become its best time. A best from before, with no run behind it, stands until a run beats it;
+// a kept run made on other level files is set aside, not deleted.
+TEST_F(PauseAndProgress, EachLevelKeepsItsBestWinningRunBesideTheBestTimes)
+{
+    zvtest::writeFile("best-times.txt", "zorvane best times 1\nlevel 0 = 0.500\n");
+    loadSaved();
+    OnePad pad;
+    zv::InputManager& input = zv::InputManager::instance();
+    input.setJoystickState(&pad);
+    const auto kept = [](const std::string& path)
+    {
+        Recording run;
+        std::string error;
+        EXPECT_EQ(Recording::read(path, run, error), 0) << error;
+        return Recording::describeStretches(run.getStretches()) + "; " + std::to_string(run.getSteps()) + " " +
+               runEndName(run.getEnd());
+    };
+    // One attempt at level 0: right for rightSteps, then waits until the win after steps in all;
+    // then back to the title from the next level. Returns the latest run as it was after the win.
+    const auto winLevelZero = [&](int32_t rightSteps, int32_t steps)
+    {
+        startFromTitle();
+        pad.axes[sf::Joystick::X] = 80.0f;
+        input.pollInput();
+        finishTransition();
+        step(rightSteps);
+        pad.axes[sf::Joystick::X] = 0.0f;
+        input.pollInput();
+        step(steps - rightSteps - 1);
+        zv::WorldManager::instance().broadcast(EventWin());
+        step(PAUSE_STEPS + 1);
+        const std::string last = kept("runs/last.zvrec");
+        key(Key::Q);
+        step();
+        zv::WorldManager::instance().scheduleRemoval(only(TITLE_SCREEN_TYPE));
+        step();
+        return last;
+    };
+    BestTimes* times = SavedGame::instance().getBestTimes();
+
+    EXPECT_EQ(winLevelZero(20, 30), "D x20, wait x10; 30 won");
+    EXPECT_EQ(kept("runs/level0.zvrec"), "D x20, wait x10; 30 won");
+    EXPECT_EQ(times->getLevelBest(0), 500) << "0.6 s of steps does not beat the old best";
+    Recording run;
+    std::string error;
+    ASSERT_EQ(Recording::read("runs/level0.zvrec", run, error), 0) << error;
+    EXPECT_EQ(run.getLevelName(), "Dock");
+    EXPECT_EQ(run.getLevelSha256(), Recording::levelSha256("levels/level0-layout.txt", "levels/level0-entities.txt"));
+
+    EXPECT_EQ(winLevelZero(5, 30), "D x5, wait x25; 30 won");
+    EXPECT_EQ(kept("runs/level0.zvrec"), "D x20, wait x10; 30 won") << "a tie keeps the older run";
+    (void)winLevelZero(10, 20);
+    EXPECT_EQ(kept("runs/level0.zvrec"), "D x10, wait x10; 20 won");
+    EXPECT_EQ(times->getLevelBest(0), 400) << "a recorded run beat it";
+    (void)winLevelZero(10, 24);
+    EXPECT_EQ(kept("runs/level0.zvrec"), "D x10, wait x10; 20 won");
+
+    // An attempt given up is recorded too, as the latest.
+    startFromTitle();
+    finishTransition();
+    step(7);
+    key(Key::Q);
+    step();
+    EXPECT_EQ(kept("runs/last.zvrec"), "wait x7; 7 gave-up");
+    zv::WorldManager::instance().scheduleRemoval(only(TITLE_SCREEN_TYPE));
+    step();
+
+    // The level changes: its old run is set aside under its level's digest and a new one kept.
+    const std::string oldSha = run.getLevelSha256();
+    writeLevelFile("level0-entities.txt", "player\npos 10 6\nend\n");
+    (void)winLevelZero(0, 40);
+    EXPECT_EQ(kept("runs/level0.zvrec"), "wait x40; 40 won");
+    EXPECT_EQ(kept("runs/level0-" + oldSha.substr(0, 12) + ".zvrec"), "D x10, wait x10; 20 won");
+    EXPECT_EQ(times->getLevelBest(0), 400) << "the best time is the level's, whatever its files";
 }
 
 TEST_F(PauseAndProgress, WithoutTheSavedFilesLoadedNothingIsWritten)
@@ -411,24 +517,6 @@ TEST_F(PauseAndProgress, MuteWorksOnEveryScreenAndIsRemembered)
     EXPECT_TRUE(resources.isMuted()) << "the next run starts muted";
     resources.setMuted(false);
 }
-
-// A pad's state as a test sets it: one pad, its buttons and axes.
-class OnePad : public zv::JoystickState
-{
-public:
-    bool isConnected(uint32_t joystick) const override { return joystick == 0; }
-    bool isButtonPressed(uint32_t joystick, uint32_t button) const override
-    {
-        return joystick == 0 && button < buttons.size() && buttons[button];
-    }
-    float getAxisPosition(uint32_t joystick, sf::Joystick::Axis axis) const override
-    {
-        return joystick == 0 ? axes[static_cast<size_t>(axis)] : 0.0f;
-    }
-
-    std::array<bool, 8> buttons{};
-    std::array<float, sf::Joystick::AxisCount> axes{};
-};
 
 TEST_F(PauseAndProgress, AGamepadStartsPausesMovesAndGivesUp)
 {
