@@ -18,8 +18,16 @@ int readGameCommandLine(int argc, char** argv, GameOptions& options)
                    "is \"Untitled N\" otherwise)")
         ->type_name("NAME")
         ->needs(edit);
+    app.add_option("--replay", options.replayFile,
+                   "Play the recorded run in FILE (a .zvrec recording) in the level of the\n"
+                   "list whose files it was made on, then end: status 0 when it ends as\n"
+                   "recorded with a win, 1 without one, 2 for an unusable file or no\n"
+                   "matching level, 3 when the run parts from the recording")
+        ->type_name("FILE")
+        ->excludes(edit);
     const int status = parseCommandLine(app, argc, argv);
     options.edit = app.count("--edit") > 0;
     options.named = app.count("--name") > 0;
+    options.replay = app.count("--replay") > 0;
     return status;
 }

@@ -18,8 +18,11 @@ struct GameOptions
     std::string editLevel; // its N, as given: checked against the level list once that is read
     bool named = false;    // --name given
     std::string name;      // the level's name in the list
+    bool replay = false;   // --replay: play a recording instead of a game
+    std::string replayFile;
 };
 
-// The game's own command line: --help, --version, and --edit N [--name "..."] for the editor.
+// The game's own command line: --help, --version, --edit N [--name "..."] for the editor, and
+// --replay FILE.
 // Returns the exit status to end with, or COMMAND_LINE_ACCEPTED to go on with options.
 int readGameCommandLine(int argc, char** argv, GameOptions& options);

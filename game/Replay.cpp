@@ -115,7 +115,7 @@ void Replay::afterStep(Level& level, const Recording& attempt, bool ending, RunE
                      runEndWords(end) + " at step " + std::to_string(step) + ", as recorded", REPLAY_AFTER_STEPS);
             return;
         }
-        part(step, "the run was " + runEndWords(end) + "; the recording is " + runEndWords(recordedEnd) + " at step " +
+        part(step, "the run was " + runEndWords(end) + "; the recording was " + runEndWords(recordedEnd) + " at step " +
                        std::to_string(steps));
         return;
     }
@@ -125,7 +125,7 @@ void Replay::afterStep(Level& level, const Recording& attempt, bool ending, RunE
     }
     if (endsInPlay)
     {
-        part(step, "the recording is " + runEndWords(recordedEnd) + " at this step, but the run goes on");
+        part(step, "the recording was " + runEndWords(recordedEnd) + " at this step, but the run goes on");
         return;
     }
     conclude(REPLAY_NOT_WON, runEndWords(recordedEnd) + " at step " + std::to_string(step) + ", as recorded",

@@ -5,12 +5,18 @@
 #include "GameAssets.h"
 #include "GameManager.h"
 #include "GlobalKeys.h"
+#include "Level.h"
 #include "LogManager.h"
+#include "Recording.h"
+#include "Replay.h"
 #include "RunFolder.h"
 #include "SavedGame.h"
 #include "TitleScreen.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -37,6 +43,64 @@ void reportStartFailure()
     }
 }
 
+// The level of the list whose files the recording was made on, or -1.
+int32_t findRecordedLevel(const Recording& recording)
+{
+    const zv::RunFolder& folder = zv::RunFolder::current();
+    const std::vector<std::string> names = Level::readLines(LEVEL_LIST_PATH);
+    for (size_t n = 0; n < names.size(); ++n)
+    {
+        const std::string prefix = Level::filePrefix(static_cast<int32_t>(n));
+        if (Recording::levelSha256(folder.readPath(prefix + LAYOUT_SUFFIX),
+                                   folder.readPath(prefix + ENTITIES_SUFFIX)) == recording.getLevelSha256())
+        {
+            return static_cast<int32_t>(n);
+        }
+    }
+    return -1;
+}
+
+// zorvane --replay FILE: the recorded run played in the real window and loop. Nothing of the
+// player's is read or written but the log: no settings, progress, best times or kept runs.
+int runReplay(const std::string& file)
+{
+    Recording recording;
+    std::string error;
+    if (Recording::read(file, recording, error) != 0)
+    {
+        std::fprintf(stderr, "zorvane: %s\n", error.c_str());
+        return REPLAY_UNUSABLE;
+    }
+    const int32_t level = findRecordedLevel(recording);
+    if (level < 0)
+    {
+        std::fprintf(stderr, "zorvane: %s: no level of the list has the files \"%s\" was recorded on\n", file.c_str(),
+                     recording.getLevelName().c_str());
+        return REPLAY_UNUSABLE;
+    }
+    zv::GameManager& game = zv::GameManager::instance();
+    if (game.start() != 0)
+    {
+        reportStartFailure();
+        game.stop();
+        return REPLAY_NOT_WON;
+    }
+    loadGameAssets();
+    new GlobalKeys(); // owned by the world
+    const Replay* replay = new Replay(recording, level);
+    game.run();
+    int status = game.getExitStatus();
+    if (status == 0)
+    {
+        status = replay->getStatus();
+        const std::string& message = replay->getMessage();
+        std::fprintf(status == REPLAY_PARTED ? stderr : stdout, "zorvane: %s\n",
+                     message.empty() ? "replay: the window was closed before the run ended" : message.c_str());
+    }
+    game.stop();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -54,6 +118,10 @@ int main(int argc, char* argv[])
     if (options.edit)
     {
         return runEditor(options);
+    }
+    if (options.replay)
+    {
+        return runReplay(options.replayFile);
     }
     zv::GameManager& game = zv::GameManager::instance();
     if (game.start() != 0)
