@@ -61,6 +61,8 @@ const zv::ActionBinding DEFAULT_ACTIONS[] = {
      "fullscreen",
      {Key::F11, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY},
      false},
+    // Not "ghost": that is the setting that remembers what the key chose.
+    {static_cast<zv::ActionId>(GameAction::Ghosts), "ghosts", {Key::G, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, false},
     editorKey(GameAction::EditorUp, "editor-up", Key::Up),
     editorKey(GameAction::EditorLeft, "editor-left", Key::Left),
     editorKey(GameAction::EditorDown, "editor-down", Key::Down),

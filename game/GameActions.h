@@ -25,6 +25,7 @@ enum class GameAction : zv::ActionId
     Continue = 8, // on the title: a game at the furthest level reached
     Mute = 9,     // all sound off and on, anywhere
     Fullscreen = 10,
+    Ghosts = 11, // the ghost of a level's best run shown or not, anywhere
 
     // The level editor's keys: fixed, so that what the help lists is what works everywhere.
     EditorUp = 32,

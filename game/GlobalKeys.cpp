@@ -4,6 +4,7 @@
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
 #include "GameActions.h"
+#include "Ghost.h"
 #include "ResourceManager.h"
 #include "SavedGame.h"
 
@@ -23,6 +24,15 @@ int GlobalKeys::handleEvent(const zv::Event& event)
         if (settings != nullptr)
         {
             settings->setMuted(resources.isMuted());
+        }
+        return 1;
+    }
+    if (isActionPress(event, GameAction::Ghosts))
+    {
+        Ghost::setShown(!Ghost::isShown());
+        if (settings != nullptr)
+        {
+            settings->setGhostShown(Ghost::isShown());
         }
         return 1;
     }

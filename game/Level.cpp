@@ -10,6 +10,7 @@
 #include "GameActions.h"
 #include "GameAudio.h"
 #include "GameManager.h"
+#include "Ghost.h"
 #include "InputManager.h"
 #include "LevelFile.h"
 #include "PauseBanner.h"
@@ -349,6 +350,21 @@ void Level::beginAttempt(const std::string& filePrefix)
     m_stepMoves = 0;
     m_attemptTooLong = false;
     m_hasWonRun = false;
+    addGhost();
+}
+
+void Level::addGhost()
+{
+    BestRuns* runs = SavedGame::instance().getBestRuns();
+    if (runs == nullptr || m_replay != nullptr || m_player == nullptr)
+    {
+        return;
+    }
+    if (const Recording* best = runs->find(m_currentLevel, m_attempt->getLevelSha256()))
+    {
+        // Among the level's actors, so it goes with them.
+        m_entities.push_back(new Ghost(best->getMoves(), m_player->getPosition()));
+    }
 }
 
 uint8_t Level::steerMoves(uint8_t held)

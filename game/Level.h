@@ -146,6 +146,8 @@ private:
 
     void afterUpdate() override;
     void beginAttempt(const std::string& filePrefix);
+    // The ghost of the level's kept best run, when it has one, at the agent's start.
+    void addGhost();
     // Ends the attempt as end says: kept among the runs, or handed to the replay.
     void finishAttempt(RunEnd end);
     int onStep();

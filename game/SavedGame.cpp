@@ -3,6 +3,7 @@
 
 #include "DisplayManager.h"
 #include "GameActions.h"
+#include "Ghost.h"
 #include "LogManager.h"
 #include "ResourceManager.h"
 #include "RunFolder.h"
@@ -58,6 +59,7 @@ void SavedGame::applySettings() const
     m_settings->applyKeys(gameActions());
     zv::DisplayManager& display = zv::DisplayManager::instance();
     display.setPalette(m_settings->getPalette());
+    Ghost::setShown(m_settings->isGhostShown());
     // Fullscreen first: a scale changes only the window, so it then remakes nothing.
     if (m_settings->isFullscreen())
     {

@@ -20,6 +20,7 @@ constexpr char SCALE_KEY[] = "scale";
 // Not "fullscreen" and "mute": those are the actions whose keys toggle them.
 constexpr char WINDOW_KEY[] = "window";
 constexpr char SOUND_KEY[] = "sound";
+constexpr char GHOST_KEY[] = "ghost";
 
 // The colours by the names sprite files give them, in Colour order.
 constexpr std::array<const char*, zv::COLOUR_COUNT> COLOUR_NAMES = {"black", "red",     "green", "yellow",
@@ -216,6 +217,7 @@ void Settings::load()
     m_scale = 1.0f;
     m_fullscreen = false;
     m_muted = false;
+    m_ghost = false;
     if (m_file.load(m_lines) != 0)
     {
         return;
@@ -332,6 +334,14 @@ bool Settings::readWord(const zv::SavedLine& line, const std::string& key, const
         m_muted = !on;
         return true;
     }
+    if (key == GHOST_KEY)
+    {
+        if (!readChoice(value, "on", "off", m_ghost))
+        {
+            m_file.logBadLine(line, "expected on or off for ghost; line skipped");
+        }
+        return true;
+    }
     return false;
 }
 
@@ -350,6 +360,15 @@ void Settings::setMuted(bool muted)
     {
         m_muted = muted;
         remember(SOUND_KEY, muted ? "off" : "on");
+    }
+}
+
+void Settings::setGhostShown(bool shown)
+{
+    if (shown != m_ghost)
+    {
+        m_ghost = shown;
+        remember(GHOST_KEY, shown ? "on" : "off");
     }
 }
 

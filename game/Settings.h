@@ -25,8 +25,9 @@ struct KeyBinding
 
 // The player's settings file: "name = value" lines, each optional, read once at start. Keys for
 // actions ("up = I"), a keyboard preset ("preset = zqsd"), colours ("palette = colour-blind",
-// "red = #ff8000"), the window ("scale = 1.5", "window = fullscreen") and "sound = off". The game
-// changes only the window and sound lines, in place, keeping every other line as written.
+// "red = #ff8000"), the window ("scale = 1.5", "window = fullscreen"), "sound = off" and "ghost =
+// on". The game changes only the window, sound and ghost lines, in place, keeping every other
+// line as written.
 class Settings
 {
 public:
@@ -49,10 +50,13 @@ public:
     float getWindowScale() const { return m_scale; }
     bool isFullscreen() const { return m_fullscreen; }
     bool isMuted() const { return m_muted; }
+    // "ghost = on": the ghost of each level's best run walks beside the agent (off by default).
+    bool isGhostShown() const { return m_ghost; }
 
     // Kept and saved at once, only when changed.
     void setFullscreen(bool fullscreen);
     void setMuted(bool muted);
+    void setGhostShown(bool shown);
 
     // The names actions have in settings files: the game's action table's.
     static bool isActionName(const std::string& name);
@@ -82,4 +86,5 @@ private:
     float m_scale = 1.0f;
     bool m_fullscreen = false;
     bool m_muted = false;
+    bool m_ghost = false;
 };

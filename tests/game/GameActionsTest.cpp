@@ -66,6 +66,7 @@ TEST(GameActions, TheDefaultsAreTheDesignsKeysAndTheArrows)
         {GameAction::Continue, "continue", {Key::C}},
         {GameAction::Mute, "mute", {Key::M}},
         {GameAction::Fullscreen, "fullscreen", {Key::F11}},
+        {GameAction::Ghosts, "ghosts", {Key::G}},
     };
     int32_t rebindable = 0;
     for (int32_t i = 0; i < gameActions().getCount(); ++i)

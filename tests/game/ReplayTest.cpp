@@ -7,10 +7,13 @@
 #include "FlowTestSupport.h"
 #include "GameManager.h"
 #include "Gamepad.h"
+#include "Ghost.h"
+#include "GlobalKeys.h"
 #include "InputManager.h"
 #include "Level.h"
 #include "Player.h"
 #include "Recording.h"
+#include "SavedGame.h"
 #include "TitleScreen.h"
 #include "TransitionScreen.h"
 #include "WinScreen.h"
@@ -73,6 +76,8 @@ protected:
     {
         zv::InputManager::instance().setJoystickState(nullptr);
         zv::GameManager::instance().setGameOver(false);
+        SavedGame::instance().unload();
+        Ghost::setShown(false);
         flowtest::RunFolderTest::TearDown();
     }
 
@@ -94,7 +99,10 @@ protected:
         EXPECT_NE(level, nullptr);
         step(); // the step's update ends the attempt
         const Recording run = level != nullptr ? level->getAttempt() : Recording();
-        key(Key::Q);
+        // The win is kept as the pause after it ends; the win screen follows, and Space leaves it.
+        step(LEVEL_END_PAUSE_STEPS);
+        EXPECT_EQ(countOf(WIN_SCREEN_TYPE), 1);
+        key(Key::Space);
         step();
         zv::WorldManager::instance().scheduleRemoval(only(TITLE_SCREEN_TYPE));
         step();
@@ -235,6 +243,60 @@ TEST_F(ReplayTest, RestartIsIgnoredAndTheBackKeyEndsTheReplayUnwon)
     EXPECT_EQ(replay->getStatus(), REPLAY_NOT_WON);
     EXPECT_EQ(replay->getMessage(), "replay of \"The Corridor\": left with the back key");
     EXPECT_TRUE(zv::GameManager::instance().isGameOver());
+}
+
+// With a best run kept, the level's next attempts bring its ghost: it walks the run step for step
+// exactly as the agent did, goes through the agent and is drawn only while ghosts are shown.
+TEST_F(ReplayTest, TheGhostWalksTheKeptRunInStepWithTheLevel)
+{
+    startLog();
+    SavedGame::instance().load();
+    new GlobalKeys();
+    const Recording best = playAWin();
+    ASSERT_EQ(best.getEnd(), RunEnd::Won);
+    EXPECT_EQ(countOf(GHOST_TYPE), 0);
+
+    // The same run again: the ghost stays on the agent at every step.
+    new TitleScreen();
+    step();
+    key(Key::Space);
+    m_stick.x = 80.0f;
+    zv::InputManager::instance().pollInput();
+    step(TRANSITION_STEPS);
+    const auto* ghost = dynamic_cast<const Ghost*>(only(GHOST_TYPE));
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(ghost->getSolidity(), zv::Solidity::Ghost);
+    EXPECT_EQ(ghost->getAltitude(), GHOST_ALTITUDE);
+    Level* level = theLevel();
+    int32_t apart = 0;
+    for (int32_t i = 0; i < best.getSteps() - 1; ++i)
+    {
+        step();
+        apart += level->getPlayer()->getPosition() == ghost->getPosition() ? 0 : 1;
+    }
+    EXPECT_EQ(apart, 0) << "steps on which the ghost was not where the agent was";
+
+    // Another attempt, standing still: the ghost walks on alone, through where the agent stands.
+    m_stick.x = 0.0f;
+    zv::InputManager::instance().pollInput();
+    key(Key::R);
+    step(2);
+    ghost = dynamic_cast<const Ghost*>(only(GHOST_TYPE));
+    ASSERT_NE(ghost, nullptr);
+    const zv::Vector start = level->getPlayer()->getPosition();
+    step(50);
+    EXPECT_EQ(level->getPlayer()->getPosition(), start);
+    EXPECT_NEAR(ghost->getPosition().x, start.x + 10.0f, 1e-4f);
+    EXPECT_EQ(level->getCountdown(), -1) << "the ghost wins nothing";
+
+    // G shows and hides ghosts, and the settings remember it.
+    EXPECT_FALSE(Ghost::isShown()) << "ghosts are off until asked for";
+    key(Key::G);
+    EXPECT_TRUE(Ghost::isShown());
+    EXPECT_EQ(zvtest::readFile("settings.txt"), "zorvane settings 1\nghost = on\n");
+    key(Key::G);
+    EXPECT_FALSE(Ghost::isShown());
+    EXPECT_EQ(zvtest::readFile("settings.txt"), "zorvane settings 1\nghost = off\n");
 }
 
 } // namespace
