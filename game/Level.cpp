@@ -13,6 +13,7 @@
 #include "Ghost.h"
 #include "InputManager.h"
 #include "LevelFile.h"
+#include "ParTimes.h"
 #include "PauseBanner.h"
 #include "Recording.h"
 #include "Replay.h"
@@ -27,15 +28,21 @@
 #include <algorithm>
 #include <utility>
 
-Level::Level() : m_attempt(std::make_unique<Recording>()), m_wonRun(std::make_unique<Recording>())
+Level::Level()
+    : m_pars(std::make_unique<ParTimes>()), m_attempt(std::make_unique<Recording>()),
+      m_wonRun(std::make_unique<Recording>())
 {
     setTypeName(LEVEL_TYPE);
     playLoopingMusic(INGAME_MUSIC);
     readLevelList(m_listPath);
+    // A list without par times is a list of levels no checker has timed: it shows bests alone.
+    (void)m_pars->read(zv::RunFolder::current().readPath(PAR_TIMES_PATH));
     zv::WorldManager::instance().setUpdateListener(this);
 }
 
-Level::Level(WithoutGame) : m_attempt(std::make_unique<Recording>()), m_wonRun(std::make_unique<Recording>())
+Level::Level(WithoutGame)
+    : m_pars(std::make_unique<ParTimes>()), m_attempt(std::make_unique<Recording>()),
+      m_wonRun(std::make_unique<Recording>())
 {
     setTypeName(LEVEL_TYPE);
 }
@@ -283,6 +290,7 @@ void Level::startLevel(int32_t n)
     const std::string name = listed ? m_levelNames[static_cast<size_t>(n)] : std::string();
     dropTransition();
     m_transition = new TransitionScreen(name, this, prefixOf(n));
+    m_transition->setScoreLine(scoreLine(n));
 }
 
 void Level::nextLevel()
@@ -307,6 +315,14 @@ void Level::nextLevel()
     {
         best.before = times->getRunBest() == NO_BEST_TIME ? WIN_NO_BEST : times->getRunBest();
         best.isNew = !best.continued && times->recordRun(seconds);
+        for (int32_t n = 0; n < m_levelCount; ++n)
+        {
+            const int32_t levelBest = times->getLevelBest(n);
+            const int32_t par = getPar(n);
+            best.parShown = best.parShown || (levelBest != NO_BEST_TIME && par != NO_PAR);
+            best.parLevels += par != NO_PAR ? 1 : 0;
+            best.underPar += par != NO_PAR && levelBest != NO_BEST_TIME && levelBest < par * zv::FRAME_TIME_MS ? 1 : 0;
+        }
     }
     leave();
     new WinScreen(seconds, best);
@@ -336,6 +352,36 @@ void Level::loadLevel(const std::string& filePrefix)
     readLayout(filePrefix + LAYOUT_SUFFIX);
     loadEntities(filePrefix + ENTITIES_SUFFIX);
     beginAttempt(filePrefix);
+}
+
+int32_t Level::getPar(int32_t n) const
+{
+    return m_pars->getPar(n);
+}
+
+namespace
+{
+
+// "5.6": milliseconds as seconds in tenths, rounded up, so a time shown never flatters.
+std::string tenthsUp(int64_t milliseconds)
+{
+    const int64_t tenths = (milliseconds + 99) / 100;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+} // namespace
+
+std::string Level::scoreLine(int32_t n) const
+{
+    const BestTimes* times = SavedGame::instance().getBestTimes();
+    const int32_t best = times != nullptr ? times->getLevelBest(n) : NO_BEST_TIME;
+    if (best == NO_BEST_TIME)
+    {
+        return "";
+    }
+    const int32_t par = getPar(n);
+    const std::string bestText = "Best " + tenthsUp(best) + " s";
+    return par == NO_PAR ? bestText : "Par " + tenthsUp(int64_t{par} * zv::FRAME_TIME_MS) + " s   " + bestText;
 }
 
 void Level::beginAttempt(const std::string& filePrefix)

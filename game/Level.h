@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class ParTimes;
 class PauseBanner;
 class Recording;
 class Replay;
@@ -116,6 +117,11 @@ public:
     Replay* getReplay() const { return m_replay; }
     // Gives up as the back key does: to the title screen.
     void giveUp();
+    // What level n's name screen tells under the name once the level has a best time: "Par 5.6
+    // s   Best 4.9 s" (tenths of seconds, rounded up), "Best 4.9 s" without a par; else "".
+    std::string scoreLine(int32_t n) const;
+    // The par of level n in steps from the list's par file, or NO_PAR.
+    int32_t getPar(int32_t n) const;
 
     // "levels/level" + n: the start of level n's file names.
     static std::string filePrefix(int32_t n);
@@ -176,6 +182,7 @@ private:
     int32_t m_firstLevel = -1;
     int32_t m_timedLevel = -1;            // the level m_levelClock times
     zv::PlayClock m_levelClock;           // since m_timedLevel first started
+    std::unique_ptr<ParTimes> m_pars;     // never null
     std::unique_ptr<Recording> m_attempt; // never null
     AttemptState m_attemptState = AttemptState::None;
     RunEnd m_attemptEnd{};               // how an ending attempt ends

@@ -46,6 +46,14 @@ zv::Vector TransitionScreen::getNameStart() const
                       static_cast<float>(display.getRows()) / TRANSITION_ROW_DIVISOR);
 }
 
+zv::Vector TransitionScreen::getScoreLineStart() const
+{
+    const zv::DisplayManager& display = zv::DisplayManager::instance();
+    const int32_t half = static_cast<int32_t>(m_scoreLine.size() / 2);
+    return zv::Vector(static_cast<float>(display.getColumns()) * 0.5f - static_cast<float>(half),
+                      getNameStart().y + TRANSITION_SCORE_ROWS);
+}
+
 int TransitionScreen::draw()
 {
     if (!m_visible)
@@ -57,6 +65,11 @@ int TransitionScreen::draw()
     for (size_t i = 0; i < m_levelName.size(); ++i)
     {
         display.drawCharacter(zv::Vector(start.x + static_cast<float>(i), start.y), m_levelName[i], zv::Colour::Cyan);
+    }
+    const zv::Vector score = getScoreLineStart();
+    for (size_t i = 0; i < m_scoreLine.size(); ++i)
+    {
+        display.drawCharacter(zv::Vector(score.x + static_cast<float>(i), score.y), m_scoreLine[i], zv::Colour::White);
     }
     return 0;
 }

@@ -11,6 +11,8 @@ class Level;
 inline constexpr char TRANSITION_SCREEN_TYPE[] = "TransitionScreen";
 // Step events the screen waits before it loads the level.
 inline constexpr int32_t TRANSITION_STEPS = 100;
+// Rows between the name and the score line under it.
+inline constexpr float TRANSITION_SCORE_ROWS = 2.0f;
 // The name disappears once this many steps or fewer are left.
 inline constexpr int32_t TRANSITION_BLANK_STEPS = 10;
 // The name's row is the window's rows divided by this.
@@ -41,6 +43,11 @@ public:
     const std::string& getFilePrefix() const { return m_filePrefix; }
     // Where the name's first character is drawn, in cells.
     zv::Vector getNameStart() const;
+    // A line drawn under the name, in white, while the name shows ("Par 5.6 s   Best 4.9 s");
+    // none by default.
+    void setScoreLine(const std::string& line) { m_scoreLine = line; }
+    const std::string& getScoreLine() const { return m_scoreLine; }
+    zv::Vector getScoreLineStart() const;
 
 private:
     Level* m_level = nullptr;               // borrowed; see detach()
@@ -48,4 +55,5 @@ private:
     bool m_visible = true;
     std::string m_levelName;
     std::string m_filePrefix;
+    std::string m_scoreLine;
 };

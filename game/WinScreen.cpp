@@ -31,6 +31,16 @@ WinLine bestLine(const RunBest& best)
     return {WIN_LINE_BEST + kept + (best.continued ? WIN_LINE_CONTINUED : ""), zv::Colour::White};
 }
 
+WinLine parLine(const RunBest& best)
+{
+    if (!best.parShown)
+    {
+        return {};
+    }
+    return {WIN_LINE_UNDER_PAR + std::to_string(best.underPar) + " of " + std::to_string(best.parLevels) + " levels",
+            zv::Colour::Cyan};
+}
+
 } // namespace
 
 WinScreen::WinScreen(int32_t seconds, const RunBest& best)
@@ -38,7 +48,7 @@ WinScreen::WinScreen(int32_t seconds, const RunBest& best)
                                    {WIN_LINE_DECIPHER, zv::Colour::White},
                                    {WIN_LINE_SECONDS + std::to_string(seconds), zv::Colour::Cyan},
                                    {WIN_LINE_RETURN, zv::Colour::Yellow}}},
-      m_best(bestLine(best))
+      m_best(bestLine(best)), m_par(parLine(best))
 {
     setTypeName(WIN_SCREEN_TYPE);
     setSprite(WIN_SPLASH_SPRITE);
@@ -54,7 +64,11 @@ zv::Vector WinScreen::getLineStart(size_t index) const
     const zv::Vector& position = getPosition();
     const size_t length = index < m_lines.size() ? m_lines[index].text.size() : 0;
     const int32_t half = static_cast<int32_t>(length / 2);
-    const size_t row = index > SECONDS_LINE && !m_best.text.empty() ? index + 1 : index;
+    size_t row = index;
+    if (index > SECONDS_LINE)
+    {
+        row += (m_best.text.empty() ? 0 : 1) + (m_par.text.empty() ? 0 : 1);
+    }
     return zv::Vector(position.x - static_cast<float>(half), position.y + FIRST_LINE_OFFSET + static_cast<float>(row));
 }
 
@@ -80,6 +94,14 @@ void drawLine(const WinLine& line, const zv::Vector& start)
 
 } // namespace
 
+zv::Vector WinScreen::getParLineStart() const
+{
+    const zv::Vector& position = getPosition();
+    const int32_t half = static_cast<int32_t>(m_par.text.size() / 2);
+    const size_t row = SECONDS_LINE + 1 + (m_best.text.empty() ? 0 : 1);
+    return zv::Vector(position.x - static_cast<float>(half), position.y + FIRST_LINE_OFFSET + static_cast<float>(row));
+}
+
 int WinScreen::draw()
 {
     Object::draw();
@@ -88,6 +110,7 @@ int WinScreen::draw()
         drawLine(m_lines[index], getLineStart(index));
     }
     drawLine(m_best, getBestLineStart());
+    drawLine(m_par, getParLineStart());
     return 0;
 }
 

@@ -21,6 +21,7 @@ inline constexpr char WIN_LINE_BEST[] = "Best run: ";
 inline constexpr char WIN_LINE_NEW_BEST[] = "A new best run! The best before took ";
 inline constexpr char WIN_LINE_CONTINUED[] = "; a continued run is no record";
 inline constexpr int32_t WIN_NO_BEST = -1;
+inline constexpr char WIN_LINE_UNDER_PAR[] = "Under par: ";
 
 // The best whole run, as the win screen tells it under the seconds played.
 struct RunBest
@@ -28,6 +29,11 @@ struct RunBest
     int32_t before = WIN_NO_BEST; // s, the best kept before this run; WIN_NO_BEST for none
     bool isNew = false;           // this run beat it
     bool continued = false;       // started past level 0: timed, but no record
+    // "Under par: K of N levels", told once a level with a par has a best: K levels whose best
+    // takes fewer steps than their par, of the N that have a par.
+    bool parShown = false;
+    int32_t underPar = 0;
+    int32_t parLevels = 0;
 };
 
 // One line of the win screen's text.
@@ -62,6 +68,9 @@ public:
     // last one row down.
     zv::Vector getLineStart(size_t index) const;
     zv::Vector getBestLineStart() const;
+    // The line on the levels under par, under the best line's row; empty text when not told.
+    const WinLine& getParLine() const { return m_par; }
+    zv::Vector getParLineStart() const;
 
 private:
     int32_t m_seconds = 0; // whole seconds
@@ -69,4 +78,5 @@ private:
     // Built once: the seconds never change, and drawing then allocates nothing.
     std::array<WinLine, WIN_LINE_COUNT> m_lines;
     WinLine m_best;
+    WinLine m_par;
 };

@@ -200,7 +200,8 @@ def continue_after_restart(game):
     game.press("q")
     game.wait_for("the title offering level 1 again", title_with_continue(1), 10)
     game.press("space")
-    game.wait_for("Space still starts at level 0", name_shown(NAMES[0]), 10)
+    # Level 0 has been won: its name screen tells its best under the name.
+    game.wait_for("Space still starts at level 0", name_shown(NAMES[0], with_best=True), 10)
     game.press("q")
     game.wait_for("the title", title_with_continue(1), 10)
     quit_from_title(game)

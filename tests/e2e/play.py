@@ -73,14 +73,22 @@ def title_offering(level):
     return check
 
 
-def name_shown(name):
-    # The name sits at row 24 / 2.3, between text rows 10 and 11, centred on column 40.
+def name_shown(name, with_best=False):
+    # The name sits at row 24 / 2.3, between text rows 10 and 11, centred on column 40. Once the
+    # level has a best, its par and best are written in white two rows below, between rows 12
+    # and 13, and nowhere else.
     start = line_start(name)
     lit = {start + i for i, ch in enumerate(name) if ch != " "}
 
     def check(screen):
         columns = {c for c in range(COLUMNS) if screen.count(CYAN, c, 10, c, 11, inner=True) > 20}
-        return columns == lit and screen.count(CYAN, 0, 0, COLUMNS - 1, 9) == 0 and only(screen, [CYAN])
+        if columns != lit or screen.count(CYAN, 0, 0, COLUMNS - 1, 9) != 0:
+            return False
+        if not with_best:
+            return only(screen, [CYAN])
+        return (only(screen, [CYAN, WHITE]) and screen.count(WHITE, 0, 12, COLUMNS - 1, 13) > 0
+                and screen.count(WHITE, 0, 0, COLUMNS - 1, 11) == 0
+                and screen.count(WHITE, 0, 14, COLUMNS - 1, ROWS - 1) == 0)
 
     return check
 

@@ -481,6 +481,71 @@ TEST_F(PauseAndProgress, EachLevelKeepsItsBestWinningRunBesideTheBestTimes)
     EXPECT_EQ(times->getLevelBest(0), 400) << "the best time is the level's, whatever its files";
 }
 
+// Once a level has a best, its name screen tells it under the name beside the level's par (both
+// in tenths of seconds, rounded up), and the win screen how many levels have a best under par;
+// until then, and for a list without pars, they show what they always did.
+TEST_F(PauseAndProgress, NameAndWinScreensTellParAndBestOnceThereIsABest)
+{
+    struct Case
+    {
+        const char* name;
+        bool pars;
+        const char* bestTimes; // lines after the version line
+        std::array<const char*, 3> lines;
+        const char* winLine; // after this game's slow wins: 8.02 s where there was no best
+    };
+    const Case cases[] = {
+        {"no best yet", true, "", {"", "", ""}, "Under par: 0 of 2 levels"},
+        {"a best under par and one just over",
+         true,
+         "level 0 = 4.900\nlevel 1 = 2.001\n",
+         {"Par 5.6 s   Best 4.9 s", "Par 2.0 s   Best 2.1 s", ""},
+         "Under par: 1 of 2 levels"},
+        {"tenths are rounded up; a level without par shows its best alone",
+         true,
+         "level 0 = 5.501\nlevel 2 = 0.020\n",
+         {"Par 5.6 s   Best 5.6 s", "", "Best 0.1 s"},
+         "Under par: 1 of 2 levels"},
+        {"a best equal to par is not under it",
+         true,
+         "level 1 = 2.000\n",
+         {"", "Par 2.0 s   Best 2.0 s", ""},
+         "Under par: 0 of 2 levels"},
+        {"a list without pars", false, "level 0 = 4.900\n", {"Best 4.9 s", "", ""}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_folder + "/levels/par.txt");
+        if (c.pars)
+        {
+            writeLevelFile("par.txt", "level0 278\nlevel1 100\n");
+        }
+        zvtest::writeFile("best-times.txt", std::string("zorvane best times 1\n") + c.bestTimes);
+        SavedGame::instance().load();
+        startFromTitle();
+        for (size_t n = 0; n < c.lines.size(); ++n)
+        {
+            const auto* screen = dynamic_cast<TransitionScreen*>(only(TRANSITION_SCREEN_TYPE));
+            ASSERT_NE(screen, nullptr);
+            EXPECT_EQ(screen->getScoreLine(), c.lines[n]) << "level " << n;
+            finishTransition();
+            step(400);
+            zv::WorldManager::instance().broadcast(EventWin());
+            step(PAUSE_STEPS + 1);
+        }
+        const auto* winScreen = dynamic_cast<WinScreen*>(only(WIN_SCREEN_TYPE));
+        ASSERT_NE(winScreen, nullptr);
+        EXPECT_EQ(winScreen->getParLine().text, c.winLine);
+        key(Key::Space);
+        step(2);
+        zv::WorldManager::instance().scheduleRemoval(only(TITLE_SCREEN_TYPE));
+        step();
+        std::filesystem::remove("best-times.txt");
+        std::filesystem::remove_all("runs");
+    }
+}
+
 TEST_F(PauseAndProgress, WithoutTheSavedFilesLoadedNothingIsWritten)
 {
     startFromTitle();

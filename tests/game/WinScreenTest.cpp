@@ -106,6 +106,25 @@ TEST_F(WinScreenFlow, TheBestRunIsToldUnderTheSecondsAndPushesTheLastLineDown)
     }
 }
 
+// "Under par: 1 of 8 levels" (24 characters, from column 28) comes under the best line when
+// there is one, else in its place, and the last line goes below both.
+TEST_F(WinScreenFlow, TheLevelsUnderParAreToldUnderTheBestRun)
+{
+    RunBest best;
+    best.parShown = true;
+    best.underPar = 1;
+    best.parLevels = 8;
+    WinScreen* alone = new WinScreen(125, best);
+    EXPECT_EQ(alone->getParLine().text, "Under par: 1 of 8 levels");
+    EXPECT_EQ(alone->getParLineStart(), zv::Vector(28.0f, 20.0f));
+    EXPECT_EQ(alone->getLineStart(3), zv::Vector(26.0f, 21.0f));
+    best.before = 240;
+    WinScreen* both = new WinScreen(125, best);
+    EXPECT_EQ(both->getBestLineStart(), zv::Vector(30.0f, 20.0f));
+    EXPECT_EQ(both->getParLineStart(), zv::Vector(28.0f, 21.0f));
+    EXPECT_EQ(both->getLineStart(3), zv::Vector(26.0f, 22.0f));
+}
+
 TEST_F(WinScreenFlow, SpaceMakesOneTitleScreenEvenWhenPressedTwiceInAPass)
 {
     WinScreen* screen = new WinScreen(3);
