@@ -97,12 +97,15 @@ void Replay::afterStep(Level& level, const Recording& attempt, bool ending, RunE
     const int32_t step = attempt.getSteps();
     uint64_t recorded = 0;
     const std::vector<RecordedDigest>& digests = attempt.getDigests();
-    if (!digests.empty() && digests.back().step == step && m_recording.findDigest(step, recorded) &&
-        recorded != digests.back().value)
+    if (!digests.empty() && digests.back().step == step && m_recording.findDigest(step, recorded))
     {
-        part(step, "the state is not the recorded one (digest " + hex(digests.back().value) + ", recorded " +
-                       hex(recorded) + "): " + describeState(level));
-        return;
+        if (recorded != digests.back().value)
+        {
+            part(step, "the state is not the recorded one (digest " + hex(digests.back().value) + ", recorded " +
+                           hex(recorded) + "): " + describeState(level));
+            return;
+        }
+        ++m_digestsMatched;
     }
     const int32_t steps = m_recording.getSteps();
     const RunEnd recordedEnd = m_recording.getEnd();
@@ -112,7 +115,8 @@ void Replay::afterStep(Level& level, const Recording& attempt, bool ending, RunE
         if (endsInPlay && end == recordedEnd && step == steps)
         {
             conclude(end == RunEnd::Won ? REPLAY_WON : REPLAY_NOT_WON,
-                     runEndWords(end) + " at step " + std::to_string(step) + ", as recorded", REPLAY_AFTER_STEPS);
+                     runEndWords(end) + " at step " + std::to_string(step) + ", as recorded" + digestsNote(),
+                     REPLAY_AFTER_STEPS);
             return;
         }
         part(step, "the run was " + runEndWords(end) + "; the recording was " + runEndWords(recordedEnd) + " at step " +
@@ -128,7 +132,8 @@ void Replay::afterStep(Level& level, const Recording& attempt, bool ending, RunE
         part(step, "the recording was " + runEndWords(recordedEnd) + " at this step, but the run goes on");
         return;
     }
-    conclude(REPLAY_NOT_WON, runEndWords(recordedEnd) + " at step " + std::to_string(step) + ", as recorded",
+    conclude(REPLAY_NOT_WON,
+             runEndWords(recordedEnd) + " at step " + std::to_string(step) + ", as recorded" + digestsNote(),
              REPLAY_AFTER_STEPS);
     // The recorded key, so that what follows it shows.
     if (recordedEnd == RunEnd::GaveUp)
@@ -139,6 +144,11 @@ void Replay::afterStep(Level& level, const Recording& attempt, bool ending, RunE
     {
         level.restartLevel();
     }
+}
+
+std::string Replay::digestsNote() const
+{
+    return m_digestsMatched == 0 ? "" : " (" + std::to_string(m_digestsMatched) + " digests equal)";
 }
 
 void Replay::onBack()

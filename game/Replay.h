@@ -49,6 +49,8 @@ public:
     const std::string& getMessage() const { return m_message; }
     // Whether the recorded run is over (as recorded or not).
     bool isOver() const { return m_over; }
+    // Recorded digests found equal to the game's so far.
+    int32_t getDigestsMatched() const { return m_digestsMatched; }
     const Recording& getRecording() const { return m_recording; }
     Level* getLevel() const { return m_level; }
 
@@ -56,12 +58,15 @@ private:
     // The run is over: status and message kept; the game ends after afterSteps more steps.
     void conclude(int status, const std::string& message, int32_t afterSteps);
     void part(int32_t step, const std::string& what);
+    // " (18 digests equal)", or "" when the recording had none to compare.
+    std::string digestsNote() const;
 
     Recording m_recording;
     Level* m_level = nullptr; // owned by the world; see forgetLevel
     int m_status = REPLAY_NOT_WON;
     std::string m_message;
     bool m_over = false;
+    int32_t m_digestsMatched = 0;
     int32_t m_countdown = -1; // steps left before the game ends; -1 while the run goes on
 };
 

@@ -153,7 +153,8 @@ TEST_F(ReplayTest, AWinRecordedInTheGameReplaysAsRecorded)
         }
     };
     EXPECT_EQ(replay(run, &message), REPLAY_WON) << message;
-    EXPECT_EQ(message, "replay of \"The Corridor\": won at step " + std::to_string(run.getSteps()) + ", as recorded");
+    EXPECT_EQ(message, "replay of \"The Corridor\": won at step " + std::to_string(run.getSteps()) + ", as recorded (" +
+                           std::to_string(run.getDigests().size()) + " digests equal)");
     EXPECT_EQ(winScreens, REPLAY_AFTER_STEPS - LEVEL_END_PAUSE_STEPS - 1)
         << "the win screen shows for the rest of the steps after the run";
 }
