@@ -481,6 +481,67 @@ TEST_F(PauseAndProgress, EachLevelKeepsItsBestWinningRunBesideTheBestTimes)
     EXPECT_EQ(times->getLevelBest(0), 400) << "the best time is the level's, whatever its files";
 }
 
+// A kept run that cannot be used is put aside as the other saved files are, and the next win
+// takes its place; a folder that cannot be written is logged once and play goes on.
+TEST_F(PauseAndProgress, AKeptRunThatCannotBeUsedIsKeptAsideAndPlayGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        std::string content; // of runs/level0.zvrec; empty for a folder in its place
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"binary garbage",
+         std::string("\x7f"
+                     "ELF\0\0",
+                     6),
+         "cannot be read"},
+        {"a run that was not won",
+         "zorvane-recording 1\ngame 0\nlevel Dock\nsha256 " + std::string(64, 'a') +
+             "\nsteps 1\nend caught\nmoves wait x1\n",
+         "is no won run"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("runs");
+        std::filesystem::create_directories("runs");
+        zvtest::writeFile("runs/level0.zvrec", c.content);
+        loadSaved();
+        startFromTitle();
+        finishTransition();
+        step(9);
+        win();
+        key(Key::Q);
+        step();
+        zv::WorldManager::instance().scheduleRemoval(only(TITLE_SCREEN_TYPE));
+        step();
+        EXPECT_EQ(zvtest::readFile("runs/level0.zvrec.bad"), c.content);
+        Recording run;
+        std::string error;
+        EXPECT_EQ(Recording::read("runs/level0.zvrec", run, error), 0) << error;
+        EXPECT_EQ(run.getSteps(), 10);
+        EXPECT_NE(stopLog().find(c.logged), std::string::npos);
+        SavedGame::instance().unload();
+    }
+    // A file in the way of the folder: nothing can be saved there, once said.
+    std::filesystem::remove_all("runs");
+    zvtest::writeFile("runs", "not a folder");
+    loadSaved();
+    startFromTitle();
+    finishTransition();
+    step(9);
+    win();
+    key(Key::Q);
+    step();
+    const std::string log = stopLog();
+    const size_t first = log.find("cannot be saved");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("cannot be saved", first + 1), std::string::npos) << "logged once: " << log;
+    EXPECT_EQ(SavedGame::instance().getBestTimes()->getLevelBest(0), 200) << "the best time is kept all the same";
+}
+
 // Once a level has a best, its name screen tells it under the name beside the level's par (both
 // in tenths of seconds, rounded up), and the win screen how many levels have a best under par;
 // until then, and for a list without pars, they show what they always did.
