@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "EditorCheck.h"
 
-#include "GameAudio.h"
+#include "CampaignReport.h"
 #include "Level.h"
-#include "LevelChecker.h"
 #include "LevelFiles.h"
-#include "LevelStage.h"
-#include "LogCapture.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
@@ -37,40 +36,74 @@ bool cellOfLine(const LevelDocument& document, int32_t line, EditorCell& cell)
             }
         }
         const int32_t end = actor.endLine > 0 ? actor.endLine : INT32_MAX;
-        if (actor.placed && (actor.positionLine == line || (line >= actor.blockLine && line <= end)))
+        const bool inBlock = actor.positionLine == line || (line >= actor.blockLine && line <= end);
+        // A guard without a place of its own starts at its first waypoint.
+        if (inBlock && (actor.placed || !actor.path.empty()))
         {
-            cell = cellOf(actor.position);
+            cell = cellOf(actor.placed ? actor.position : actor.path[0]);
             return true;
         }
     }
     return false;
 }
 
-// The player's cells while the plan's keys are held, from the level's first step to the win.
-std::vector<EditorCell> followPlan(const std::string& prefix, const std::vector<PlanStretch>& plan)
+constexpr double STEPS_PER_SECOND = 50.0;
+constexpr char CHECKER_PROGRAM[] = "zorvane-levelcheck";
+
+std::vector<std::string> splitFields(const std::string& line)
 {
-    std::vector<EditorCell> trail;
-    LogCapture log(prefix + "-trail.log");
-    LevelStage stage(prefix, log);
-    const Level& level = stage.getLevel();
-    for (const PlanStretch& stretch : plan)
+    std::vector<std::string> fields;
+    size_t from = 0;
+    while (true)
     {
-        stage.holdKeys(stretch.keys);
-        for (int32_t k = 0; k < stretch.steps; ++k)
+        const size_t tab = line.find('\t', from);
+        fields.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+        if (tab == std::string::npos)
         {
-            stage.step();
-            if (level.getCountdown() >= 0 || level.getPlayer() == nullptr)
-            {
-                return trail;
-            }
-            const EditorCell cell = cellOf(level.getPlayer()->getPosition());
-            if (trail.empty() || !(trail.back() == cell))
-            {
-                trail.push_back(cell);
-            }
+            return fields;
         }
+        from = tab + 1;
     }
-    return trail;
+}
+
+int32_t numberOf(const std::string& text)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return end != text.c_str() && value >= 0 && value <= INT32_MAX ? static_cast<int32_t>(value) : 0;
+}
+
+// A problem or warning record (kind, file, line, message) in the editor's words; false for a
+// record that is not one.
+bool readFinding(const std::vector<std::string>& fields, const LevelDocument& document, const std::string& entitiesFile,
+                 EditorCheckResult& result)
+{
+    if (fields.size() < 4)
+    {
+        return false;
+    }
+    const bool warning = fields[0] == "warning";
+    EditorFinding finding;
+    finding.entities = fields[1] == entitiesFile;
+    finding.line = numberOf(fields[2]);
+    finding.message = fields[3];
+    const bool layout =
+        !finding.entities && fields[1].size() >= std::strlen(LAYOUT_SUFFIX) &&
+        fields[1].compare(fields[1].size() - std::strlen(LAYOUT_SUFFIX), std::string::npos, LAYOUT_SUFFIX) == 0;
+    std::string where;
+    if (finding.entities || layout)
+    {
+        where = finding.entities ? "entities" : "layout";
+        where += finding.line > 0 ? " line " + std::to_string(finding.line) + ": " : ": ";
+    }
+    result.lines.push_back((warning ? "Warning: " : "") + where + finding.message);
+    EditorCell cell;
+    if (finding.entities && finding.line > 0 && cellOfLine(document, finding.line, cell))
+    {
+        result.marks.push_back(cell);
+    }
+    (warning ? result.warnings : result.problems).push_back(finding);
+    return true;
 }
 
 } // namespace
@@ -112,62 +145,144 @@ void removeScratchLevel(const std::string& prefix)
     fs::remove_all(fs::path(prefix).parent_path().parent_path(), status);
 }
 
-EditorCheckResult checkLevel(const LevelDocument& document, const std::string& name)
+EditorCheckResult readCheckLines(const std::string& output, const LevelDocument& document,
+                                 const std::string& entitiesFile)
 {
     EditorCheckResult result;
-    std::string error;
+    std::vector<std::string> other;
+    size_t from = 0;
+    while (from < output.size())
+    {
+        const size_t end = output.find('\n', from);
+        const std::string line = output.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        from = end == std::string::npos ? output.size() : end + 1;
+        const std::vector<std::string> fields = splitFields(line);
+        const std::string& kind = fields[0];
+        if ((kind == "problem" || kind == "warning") && readFinding(fields, document, entitiesFile, result))
+        {
+            continue;
+        }
+        if (kind == "winnable" && fields.size() >= 2)
+        {
+            result.winnable = true;
+            result.steps = numberOf(fields[1]);
+            result.lines.push_back("Winnable in " + std::to_string(result.steps) + " steps (" +
+                                   formatNumber(result.steps / STEPS_PER_SECOND) +
+                                   " s): the route is drawn in green dots");
+        }
+        else if (kind == "unwinnable")
+        {
+            const std::string note = fields.size() >= 2 && !fields[1].empty() ? fields[1] : "no plan was found";
+            result.lines.push_back("Not winnable as it stands: " + note);
+        }
+        else if (kind == "route" && fields.size() >= 3)
+        {
+            result.trail.push_back({numberOf(fields[1]), numberOf(fields[2])});
+        }
+        else if (kind == "end")
+        {
+            result.done = true;
+        }
+        else if (kind != "level" && !line.empty())
+        {
+            other.push_back(line);
+        }
+    }
+    if (!result.done)
+    {
+        // The checker ended without its last record: what it said instead is all there is.
+        result.winnable = false;
+        result.lines.push_back("The check did not finish");
+        result.lines.insert(result.lines.end(), other.begin(), other.end());
+        result.done = true;
+    }
+    return result;
+}
+
+std::string findLevelChecker()
+{
+    for (const std::string& folder : {zv::ChildProcess::ownFolder(), std::string(".")})
+    {
+        if (folder.empty())
+        {
+            continue;
+        }
+        const fs::path path = fs::absolute(fs::path(folder) / CHECKER_PROGRAM);
+        std::error_code status;
+        if (fs::is_regular_file(path, status))
+        {
+            return path.string();
+        }
+    }
+    return std::string();
+}
+
+EditorCheckRun::~EditorCheckRun()
+{
+    stop();
+}
+
+int EditorCheckRun::start(const std::string& checker, const LevelDocument& document, const std::string& name,
+                          const std::string& assetsFolder, std::string& error)
+{
+    stop();
+    if (checker.empty())
+    {
+        error = std::string("the level checker ") + CHECKER_PROGRAM + " is not beside the game";
+        return -1;
+    }
     const std::string prefix = writeScratchLevel(document.getText(), name, error);
     if (prefix.empty())
     {
-        result.lines.push_back("The level cannot be checked: " + error);
-        return result;
+        return -1;
     }
-    CheckOptions options;
-    options.assetsFolder = ".";
-    options.onlyLevel = 0;
-    CampaignReport report;
+    std::error_code status;
+    const std::string assets = fs::absolute(assetsFolder, status).string();
+    const std::vector<std::string> arguments = {
+        "--format", "lines", "--level", "0", "--assets", assets, "--", fs::path(prefix).parent_path().string()};
+    if (m_process.start(checker, arguments, error) != 0)
     {
-        LevelChecker checker(options);
-        report = checker.check(fs::path(prefix).parent_path().string());
+        removeScratchLevel(prefix);
+        return -1;
     }
-    // The checker's stand-in levels start the level music as the game's do.
-    stopMusic(INGAME_MUSIC);
-    const std::string entitiesFile = prefix + ENTITIES_SUFFIX;
-    for (const Problem& problem : report.problems)
+    m_document = document;
+    m_prefix = prefix;
+    m_output.clear();
+    return 0;
+}
+
+void EditorCheckRun::finish(EditorCheckResult& result)
+{
+    result = readCheckLines(m_output, m_document, m_prefix + ENTITIES_SUFFIX);
+    removeScratchLevel(m_prefix);
+    m_prefix.clear();
+    m_output.clear();
+}
+
+bool EditorCheckRun::poll(EditorCheckResult& result)
+{
+    if (m_prefix.empty() || !m_process.poll(m_output))
     {
-        result.lines.push_back(problem.message);
+        return false;
     }
-    for (const LevelSummary& level : report.levels)
+    finish(result);
+    return true;
+}
+
+void EditorCheckRun::wait(EditorCheckResult& result)
+{
+    if (m_prefix.empty())
     {
-        for (const Problem& problem : level.problems)
-        {
-            const bool entities = problem.file == entitiesFile;
-            std::string where = entities ? "entities" : "layout";
-            if (problem.line > 0)
-            {
-                where += " line " + std::to_string(problem.line);
-            }
-            EditorCell cell;
-            if (entities && problem.line > 0 && cellOfLine(document, problem.line, cell))
-            {
-                result.marks.push_back(cell);
-            }
-            result.lines.push_back(where + ": " + problem.message);
-        }
-        if (level.plan.found)
-        {
-            result.winnable = true;
-            result.steps = level.plan.steps;
-            result.lines.push_back("Winnable in " + std::to_string(level.plan.steps) + " steps (" +
-                                   formatNumber(level.plan.steps / 50.0) + " s): the route is marked");
-            result.trail = followPlan(prefix, level.plan.stretches);
-        }
-        else
-        {
-            result.lines.push_back("Not winnable as it stands: " +
-                                   (level.plan.note.empty() ? std::string("no plan was found") : level.plan.note));
-        }
+        return;
     }
-    removeScratchLevel(prefix);
-    return result;
+    m_process.wait(m_output);
+    finish(result);
+}
+
+void EditorCheckRun::stop()
+{
+    m_process.stop();
+    removeScratchLevel(m_prefix);
+    m_prefix.clear();
+    m_output.clear();
 }

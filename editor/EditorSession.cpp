@@ -68,7 +68,10 @@ void setMouseVisible(bool visible)
 
 } // namespace
 
-EditorSession::EditorSession(EditorLevel level) : m_level(std::move(level)) {}
+EditorSession::EditorSession(EditorLevel level)
+    : m_level(std::move(level)), m_checkRun(std::make_unique<EditorCheckRun>())
+{
+}
 
 std::string EditorSession::layoutName() const
 {
@@ -139,11 +142,7 @@ void EditorSession::run()
             break;
         }
         tearDownWorld();
-        if (m_request == Request::Check)
-        {
-            check();
-        }
-        else if (m_request == Request::Play)
+        if (m_request == Request::Play)
         {
             play();
         }
@@ -375,19 +374,46 @@ void EditorSession::showPanel(const std::vector<std::string>& lines)
     m_panel = lines;
 }
 
-void EditorSession::check()
+void EditorSession::startCheck()
 {
-    // The checker stages the level in an emptied world of its own.
-    m_check = checkLevel(m_document, m_level.name);
-    // The checker's stand-in levels pause the game, as the game's do, when the window has no focus.
-    zv::GameManager::instance().setPaused(false);
+    std::string error;
+    if (m_checkRun->start(findLevelChecker(), m_document, m_level.name, ".", error) != 0)
+    {
+        m_status = "The level cannot be checked: " + error;
+        logLine("Editor: " + m_status);
+        return;
+    }
+    m_check = EditorCheckResult();
+    m_panel.clear();
+    m_status = "Checking...";
+    logLine("Editor: checking the level");
+}
+
+void EditorSession::stopCheck(const std::string& why)
+{
+    if (!m_checkRun->isRunning())
+    {
+        return;
+    }
+    m_checkRun->stop();
+    m_status = why;
+    logLine("Editor: " + why);
+}
+
+void EditorSession::pollCheck()
+{
+    const LevelText checked = m_checkRun->isRunning() ? m_checkRun->getText() : LevelText();
+    if (!m_checkRun->poll(m_check))
+    {
+        return;
+    }
     for (const std::string& line : m_check.lines)
     {
         logLine("Editor check: " + line);
     }
     showPanel(m_check.lines);
     m_provenSteps = m_check.winnable ? m_check.steps : 0;
-    m_provenText = m_document.getText();
+    m_provenText = checked;
     // Proven on the files as they are: the par holds now; else it waits for the save.
     if (m_provenSteps > 0 && m_level.inList && m_provenText == m_savedText)
     {

@@ -6,6 +6,7 @@
 #include "Vector.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,6 @@ private:
     {
         None,
         Leave,
-        Check,
         Play,
     };
 
@@ -99,7 +99,12 @@ private:
 
     void keepUnsaved();
     void tearDownWorld();
-    void check();
+    // Starts the level checker on the level as it stands, stopping one still running.
+    void startCheck();
+    // Takes the running check's answer once it has come.
+    void pollCheck();
+    // Stops a running check whose level has changed since.
+    void stopCheck(const std::string& why);
     // Sets the level's par in the par file of the folder the editor saves to, or takes it out
     // for NO_PAR; the file is left alone when that changes nothing.
     void keepPar(int32_t steps);
@@ -136,6 +141,7 @@ private:
     bool m_asking = false; // "leave without saving?" is showing
     std::vector<std::string> m_panel;
     EditorCheckResult m_check;
+    std::unique_ptr<EditorCheckRun> m_checkRun;
     // A par belongs to the files it was proven on: the text the last winning check proved and
     // its steps, and the text of the level's files as last read or saved.
     LevelText m_provenText;

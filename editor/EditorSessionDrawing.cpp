@@ -55,11 +55,12 @@ void EditorSession::draw(bool over)
 {
     if (!over)
     {
-        drawLevelMarks();
         drawPaths();
         drawActors();
         return;
     }
+    // The check's marks over the paths and the actors, which would hide them.
+    drawLevelMarks();
     // The cursor: the cell's character, or an underscore on an empty one, in green.
     const int under = m_document.cellAt(m_cursor.column, m_cursor.row);
     const char shown = under > ' ' ? static_cast<char>(under) : '_';

@@ -183,6 +183,7 @@ void EditorSession::changed()
     m_history.record(m_document.getText());
     m_panel.clear();
     m_check = EditorCheckResult();
+    stopCheck("Check stopped: the level changed; F8 checks it again");
     keepCursorInView();
 }
 
@@ -197,5 +198,6 @@ void EditorSession::undo(bool back)
     m_document.setText(text);
     m_panel.clear();
     m_check = EditorCheckResult();
+    stopCheck("Check stopped: the level changed; F8 checks it again");
     m_status = back ? "Undone" : "Redone";
 }

@@ -81,6 +81,7 @@ void EditorSession::finishDrag()
 void EditorSession::onStep()
 {
     finishDrag();
+    pollCheck();
     if (m_heldMove >= 0)
     {
         const Move& move = MOVES[m_heldMove];
@@ -219,8 +220,7 @@ bool EditorSession::onCommandKey(const zv::Event& event)
     }
     else if (isActionPress(event, GameAction::EditorCheck))
     {
-        m_status = "Checking the level...";
-        endRun(Request::Check);
+        startCheck();
     }
     else if (isActionPress(event, GameAction::EditorPlay))
     {

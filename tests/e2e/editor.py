@@ -15,6 +15,8 @@ import time
 from zve2e import CELL_H, CELL_W, CYAN, GREEN, MAGENTA, RED, Failure, Game, arm_deadline, failing_with_a_line, log
 
 EDITOR_WINDOW = "Zorvane editor"
+# The level checker the editor runs, put beside the game as the build's run folder has it.
+CHECKER = None
 
 
 def expect(condition, message):
@@ -47,6 +49,11 @@ class Editor(Game):
         super().__init__(run_dir, levels_dir, prepare)
         self.command = ["./zorvane", "--edit"] + arguments
         self.window_name = EDITOR_WINDOW
+
+    def _prepare_folder(self):
+        super()._prepare_folder()
+        if CHECKER is not None:
+            shutil.copy2(CHECKER, self.work)
 
     def type(self, text):
         self.check_running("before typing " + repr(text))
@@ -245,7 +252,33 @@ def odd_files(run_dir, levels_dir, levelcheck):
         expect(game.wait_exit(after="Escape and Y") == 0, "the editor did not end cleanly")
 
 
-SCENARIOS = {"new-level": new_level, "campaign-unchanged": campaign_unchanged, "odd-files": odd_files}
+def check_keeps_drawing(run_dir, levels_dir, levelcheck):
+    """F8 on level 7 runs the checker beside the editor: the window keeps drawing (the preview's
+    guards walk on) until the answer comes, which lists what the checker says."""
+    with Editor(run_dir, levels_dir, ["7"]) as game:
+        game.press("F7")
+        game.wait_for("the guards' cones in the preview", lambda s: s.count(RED, 0, 0, 79, 22) > 100)
+        game.press("F8")
+        game.wait_log("Editor: checking the level")
+        first = game.shot()
+        changed = False
+        deadline = time.monotonic() + 20
+        while not changed and time.monotonic() < deadline:
+            changed = game.shot().data != first.data
+        expect(changed, "the window showed the same picture for 20 s after F8")
+        expect("Editor check:" not in game.read_log(),
+               "the check had answered before a second picture showed: nothing proves the window drew meanwhile")
+        game.wait_log("Editor check: Winnable in", seconds=60)
+        checked = subprocess.run([levelcheck, "--level", "7", levels_dir], stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, timeout=120)
+        steps = re.search(r"winnable in (\d+) steps", checked.stdout.decode())
+        expect(steps is not None and ("Editor check: Winnable in %s steps" % steps.group(1)) in game.read_log(),
+               "the editor's verdict is not the checker's: " + checked.stdout.decode()[-400:])
+        game.press("Escape")
+        expect(game.wait_exit(after="Escape") == 0, "the editor did not end cleanly")
+
+
+SCENARIOS = {"check-keeps-drawing": check_keeps_drawing, "new-level": new_level, "campaign-unchanged": campaign_unchanged, "odd-files": odd_files}
 
 
 def main():
@@ -253,6 +286,8 @@ def main():
         print("usage: %s {%s} RUN_DIR LEVELS_DIR LEVELCHECK" % (sys.argv[0], "|".join(SCENARIOS)), file=sys.stderr)
         sys.exit(2)
 
+    global CHECKER
+    CHECKER = sys.argv[4]
     arm_deadline()
     with failing_with_a_line():
         SCENARIOS[sys.argv[1]](sys.argv[2], sys.argv[3], sys.argv[4])

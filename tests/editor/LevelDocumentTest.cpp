@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "LevelDocument.h"
 
-#include "EditorCheck.h"
 #include "EntitySpawner.h"
 #include "Guard.h"
 #include "Level.h"
@@ -388,51 +387,4 @@ namespace
 {
 
 // A closed room of 40 x 12 with the agent on the left and the briefcase on the right.
-std::string roomLayout()
-{
-    std::string layout = std::string(40, '=') + "\n";
-    for (int row = 1; row < 11; ++row)
-    {
-        layout += "|" + std::string(38, ' ') + "|\n";
-    }
-    return layout + std::string(40, '=');
-}
-
-class EditorCheck : public zvtest::WorldTest
-{
-protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        ASSERT_TRUE(zvtest::loadActorSprites()) << "run from the staged run folder";
-    }
-};
-
-// The checker's problems are marked at the cells of the actors their lines place, and a level
-// it wins shows a route from the agent's start to the briefcase.
-TEST_F(EditorCheck, ProblemsAreMarkedAtTheirActorsAndAWinShowsItsRoute)
-{
-    const LevelDocument winnable = documentOf(roomLayout(), "player\npos 4.5 6.5\nend\n\ngoal\npos 34.5 7.5\nend\n");
-    const EditorCheckResult won = checkLevel(winnable, "Room");
-    ASSERT_TRUE(won.winnable) << (won.lines.empty() ? std::string() : won.lines.back());
-    ASSERT_FALSE(won.trail.empty());
-    EXPECT_LE(std::abs(won.trail.front().column - 4) + std::abs(won.trail.front().row - 6), 1);
-    EXPECT_LE(std::abs(won.trail.back().column - 34), 4);
-    EXPECT_TRUE(won.marks.empty());
-
-    // The agent inside the left wall: the problem is at its "pos" line, marked at its cell.
-    const LevelDocument walled = documentOf(roomLayout(), "player\npos 0.5 6.5\nend\n\ngoal\npos 34.5 7.5\nend\n");
-    const EditorCheckResult stuck = checkLevel(walled, "Room");
-    EXPECT_FALSE(stuck.winnable);
-    EXPECT_TRUE(stuck.trail.empty());
-    ASSERT_FALSE(stuck.marks.empty());
-    EXPECT_EQ(stuck.marks.front(), (EditorCell{0, 6}));
-    bool named = false;
-    for (const std::string& line : stuck.lines)
-    {
-        named = named || line.rfind("entities line 2: ", 0) == 0;
-    }
-    EXPECT_TRUE(named) << "no problem at the player's pos line";
-}
-
 } // namespace

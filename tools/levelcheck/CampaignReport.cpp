@@ -4,6 +4,7 @@
 #include "SpawnTable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace
@@ -183,6 +184,45 @@ void printLevel(std::ostream& out, const LevelSummary& level)
     }
 }
 
+// A field of a line record: tabs and line breaks would split it, so they become spaces.
+std::string field(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+    {
+        if (c == '\t' || c == '\n' || c == '\r')
+        {
+            c = ' ';
+        }
+    }
+    return out;
+}
+
+void printProblemLine(std::ostream& out, const char* kind, const Problem& problem)
+{
+    out << kind << '\t' << field(problem.file) << '\t' << problem.line << '\t' << field(problem.message) << '\n';
+}
+
+// The cells the agent passes through, each once where it enters it.
+void printRoute(std::ostream& out, const std::vector<zv::Vector>& places)
+{
+    bool first = true;
+    long lastColumn = 0;
+    long lastRow = 0;
+    for (const zv::Vector& place : places)
+    {
+        const long column = static_cast<long>(std::floor(place.x));
+        const long row = static_cast<long>(std::floor(place.y));
+        if (first || column != lastColumn || row != lastRow)
+        {
+            out << "route\t" << column << '\t' << row << '\n';
+        }
+        first = false;
+        lastColumn = column;
+        lastRow = row;
+    }
+}
+
 } // namespace
 
 std::string formatNumber(double value)
@@ -241,4 +281,34 @@ void CampaignReport::print(std::ostream& out) const
         out << ", " << count(static_cast<int32_t>(problems.size()), "problem", "problems") << " with the list";
     }
     out << "\n";
+}
+
+void CampaignReport::printLines(std::ostream& out) const
+{
+    for (const Problem& problem : problems)
+    {
+        printProblemLine(out, "problem", problem);
+    }
+    for (const LevelSummary& level : levels)
+    {
+        out << "level\t" << level.number << '\t' << field(level.name) << '\n';
+        for (const Problem& problem : level.problems)
+        {
+            printProblemLine(out, "problem", problem);
+        }
+        for (const Problem& warning : level.warnings)
+        {
+            printProblemLine(out, "warning", warning);
+        }
+        if (level.plan.found)
+        {
+            out << "winnable\t" << level.plan.steps << '\t' << field(level.plan.keys) << '\n';
+            printRoute(out, level.plan.places);
+        }
+        else
+        {
+            out << "unwinnable\t" << field(level.plan.note) << '\n';
+        }
+    }
+    out << "end\t" << (isClean() ? "clean" : "not clean") << '\n';
 }

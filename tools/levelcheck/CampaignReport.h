@@ -55,6 +55,7 @@ struct PlanSummary
     // The run the engine confirmed, step by step to the win: what a recording of the plan holds.
     std::vector<uint8_t> moves;          // MoveBits per step
     std::vector<RecordedDigest> digests; // every DIGEST_EVERY_STEPS steps
+    std::vector<zv::Vector> places;      // the agent after each step of that run (cells)
 };
 
 // Everything the checker found out about one level.
@@ -89,4 +90,7 @@ struct CampaignReport
     bool isClean() const;
     // Per level its size, actors, patrol periods, plan and problems, then a closing line.
     void print(std::ostream& out) const;
+    // The same findings for programs to read: one record a line, its fields split by tabs (see
+    // zorvane-levelcheck(6), "--format lines").
+    void printLines(std::ostream& out) const;
 };

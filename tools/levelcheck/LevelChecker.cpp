@@ -539,6 +539,7 @@ void LevelChecker::playtest(const std::string& prefix, const std::string& entiti
             summary.plan.keys = Playtester::describe(found.plan);
             summary.plan.moves = replayed.moves;
             summary.plan.digests = replayed.digests;
+            summary.plan.places = replayed.places;
             return;
         }
         summary.plan.note = "a plan was found (" + Playtester::describe(found.plan) +

@@ -607,6 +607,7 @@ ReplayResult Playtester::replay(const std::string& prefix, LogCapture& log, cons
     ReplayResult result;
     result.moves = run.moves;
     result.digests = run.digests;
+    result.places = run.places;
     if (run.ended)
     {
         result.won = run.won;

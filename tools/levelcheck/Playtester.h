@@ -36,6 +36,7 @@ struct ReplayResult
     // The run as the engine played it, step by step, to its end: the moves held and the digests.
     std::vector<uint8_t> moves;
     std::vector<RecordedDigest> digests;
+    std::vector<zv::Vector> places; // the agent after each step (cells)
 };
 
 // How far a plan keeps from the guards as they were recorded.

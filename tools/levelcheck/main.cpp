@@ -40,6 +40,7 @@ int main(int argc, char* argv[])
     std::string folder;
     std::string verifyFile;
     std::string recordFile;
+    std::string format = "text";
     CLI::App app("Checks the level list, layouts and entity files in LEVELS_FOLDER with the game's own rules\n"
                  "and plays every level through. Exits with 1 when a level has a problem or no winning plan,\n"
                  "with 2 when the command line is wrong. See zorvane-levelcheck(6).",
@@ -71,6 +72,12 @@ int main(int argc, char* argv[])
         ->excludes(level)
         ->excludes(record)
         ->excludes(noPlay);
+    app.add_option("--format", format,
+                   "text: the report for people; lines: one tab-separated record a line,\n"
+                   "for programs such as the level editor")
+        ->type_name("FORMAT")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"text", "lines"}));
     const int commandLine = parseCommandLine(app, argc, argv);
     if (commandLine != COMMAND_LINE_ACCEPTED)
     {
@@ -99,7 +106,14 @@ int main(int argc, char* argv[])
         return verified.status;
     }
     const CampaignReport report = checker.check(folder);
-    report.print(std::cout);
+    if (format == "lines")
+    {
+        report.printLines(std::cout);
+    }
+    else
+    {
+        report.print(std::cout);
+    }
     if (!recordFile.empty() && writeRecording(report, recordFile) != 0)
     {
         return EXIT_PROBLEMS;
