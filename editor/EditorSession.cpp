@@ -108,10 +108,10 @@ void EditorSession::open()
     {
         characters += static_cast<int64_t>(line.size());
     }
-    if (characters > EDITOR_MAX_TILES)
+    if (characters > m_document.getTileRoom())
     {
         lines.push_back(layoutName() + ": " + std::to_string(characters) + " characters, more than the " +
-                        std::to_string(EDITOR_MAX_TILES) + " tiles the game's world holds");
+                        std::to_string(m_document.getTileRoom()) + " tiles the game's world holds beside its actors");
     }
     if (entities.exists && entities.readable)
     {

@@ -70,6 +70,16 @@ int32_t LevelDocument::countCharacters() const
     return static_cast<int32_t>(std::min<size_t>(count, INT32_MAX));
 }
 
+int32_t LevelDocument::getTileRoom() const
+{
+    int32_t objects = 0;
+    for (const EntityActor& actor : m_model.actors)
+    {
+        objects += actor.kind->worldObjects;
+    }
+    return levelTileRoom(objects);
+}
+
 int LevelDocument::reach(int32_t column, int32_t row)
 {
     if (column < 0 || row < 0)
@@ -81,7 +91,7 @@ int LevelDocument::reach(int32_t column, int32_t row)
     const size_t line =
         static_cast<size_t>(row) < m_text.layout.size() ? m_text.layout[static_cast<size_t>(row)].size() : 0;
     const int64_t added = std::max<int64_t>(0, int64_t{column} + 1 - static_cast<int64_t>(line));
-    if (width * height > LEVEL_MAX_GRID_CELLS || countCharacters() + added > EDITOR_MAX_TILES)
+    if (width * height > LEVEL_MAX_GRID_CELLS || countCharacters() + added > getTileRoom())
     {
         return -1;
     }

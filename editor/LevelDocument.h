@@ -10,8 +10,6 @@
 
 struct SpawnKind;
 
-// Characters a layout may hold: the tiles the game's world has room for beside the actors.
-inline constexpr int32_t EDITOR_MAX_TILES = 19000;
 // The editor's own steps of undo; far more than an author takes back in one sitting.
 inline constexpr int32_t EDITOR_UNDO_STEPS = 500;
 
@@ -56,6 +54,9 @@ public:
     void blankCell(int32_t column, int32_t row);
     // Makes the cell part of the layout (spaces, empty rows), as setCell would; -1 past the limits.
     int reach(int32_t column, int32_t row);
+
+    // Characters the layout may hold: as many as the game makes tiles of, beside these actors.
+    int32_t getTileRoom() const;
 
     // Entities.
     const std::vector<EntityActor>& getActors() const { return m_model.actors; }

@@ -10,6 +10,12 @@
 
 #include <algorithm>
 
+int32_t levelTileRoom(int32_t actorObjects)
+{
+    const int32_t room = std::min(zv::MAX_OBJECTS - LEVEL_SPARE_OBJECTS, zv::MAX_OBJECTS - std::max(actorObjects, 0));
+    return std::max(room - LEVEL_HOST_OBJECTS, 0);
+}
+
 LevelGrid::LevelGrid(RemovalQueue& removals) : m_removals(removals) {}
 
 void LevelGrid::resize(int32_t width, int32_t height)

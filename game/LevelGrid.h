@@ -11,9 +11,17 @@ class Tile;
 // World slots a layout leaves free for the level's actors and the screens: tiles beyond that are
 // left out, so an oversized layout still gets its player and guards.
 inline constexpr int32_t LEVEL_SPARE_OBJECTS = 1000;
+// Objects the game has in the world while it reads a layout: the global keys, the level and the
+// transition screen that loads it. They take slots the tiles would otherwise have.
+inline constexpr int32_t LEVEL_HOST_OBJECTS = 3;
 // Grid cells a layout may span (width x height); rows below that are left out, so a sparse file
 // (one long line, many empty ones) cannot claim gigabytes of empty cells.
 inline constexpr int64_t LEVEL_MAX_GRID_CELLS = int64_t{1} << 22;
+
+// The characters a layout may have for the game to make a tile of each, and then the level's
+// actors, which keep actorObjects world objects: the tiles stop where the spare slots begin, and
+// actors beyond the spare slots take the tiles' room.
+int32_t levelTileRoom(int32_t actorObjects);
 
 // The current level's tiles, one per character of its layout file, by cell.
 class LevelGrid

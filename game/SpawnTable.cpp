@@ -47,6 +47,7 @@ SpawnKind guardKind()
     // Guards are placed in file order, however their blocks are formed.
     guard.placement = Placement::InFileOrder;
     guard.threat = true;
+    guard.worldObjects = 2; // itself and its sight
     return guard;
 }
 
@@ -62,6 +63,7 @@ SpawnKind cameraKind()
     camera.defaultSetting = "sweep 0 3.1415 200";
     camera.sprite = CAMERA_SPRITE;
     camera.threat = true;
+    camera.worldObjects = 2; // itself and its sight
     return camera;
 }
 

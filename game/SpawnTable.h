@@ -56,6 +56,9 @@ struct SpawnKind
     // exactlyOne, what a second one does.
     const char* whenMissing = nullptr;
     const char* whenSecond = nullptr;
+    // World objects one actor of the kind keeps while the level runs (a guard: itself and its
+    // sight), which the level's tiles leave room for.
+    int32_t worldObjects = 1;
 
     bool takesPath() const { return addPathPoint != nullptr; }
     bool hasSetting() const { return settingLine != nullptr; }

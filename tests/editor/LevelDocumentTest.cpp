@@ -5,6 +5,7 @@
 #include "Guard.h"
 #include "Level.h"
 #include "LevelFiles.h"
+#include "LevelGrid.h"
 #include "LogManager.h"
 #include "SpawnTable.h"
 #include "TestSupport.h"
@@ -263,7 +264,7 @@ TEST(LevelDocument, TheLayoutGrowsAsTypedWithinTheLimits)
         {"inside", 1, 1, 0, "ab\ncx"},
         {"negative", -1, 0, -1, "ab\ncd"},
         {"past the grid cap", 3000, 3000, -1, "ab\ncd"},
-        {"past the tiles", EDITOR_MAX_TILES + 5, 0, -1, "ab\ncd"},
+        {"past the tiles", levelTileRoom(0) + 5, 0, -1, "ab\ncd"},
     };
     for (const Case& c : cases)
     {
@@ -271,6 +272,13 @@ TEST(LevelDocument, TheLayoutGrowsAsTypedWithinTheLimits)
         LevelDocument document = documentOf("ab\ncd", "");
         EXPECT_EQ(document.setCell(c.column, c.row, 'x'), c.expected);
         EXPECT_EQ(LevelDocument::joinLines(document.getText().layout), c.layout);
+    }
+    // The last character the game has a tile for, then one past it: 4 characters and a row of
+    // room - 3 more, padded, is room.
+    for (const int32_t past : {0, 1})
+    {
+        LevelDocument full = documentOf("ab\ncd", "player\npos 1 1\nend\n");
+        EXPECT_EQ(full.setCell(levelTileRoom(1) - 3 + past, 0, 'x'), past == 0 ? 0 : -1);
     }
     LevelDocument document = documentOf("abc\nde", "");
     document.blankCell(1, 0);

@@ -4,6 +4,7 @@
 #include "Level.h"
 #include "LevelChecker.h"
 #include "LevelDocument.h"
+#include "ObjectList.h"
 #include "ResourceManager.h"
 #include "SpawnTable.h"
 #include "TestSupport.h"
@@ -40,8 +41,9 @@ class SpawnKindsTest : public zvtest::WorldTest, public ::testing::WithParamInte
 
 // Each row of the table, however many there are, through every place that reads the table: the
 // editor writes a block of the kind in the bottom-right corner and has a sprite to draw it with,
-// the game's reader reads the block back as that kind, the game makes it (a threat as a Threat),
-// and the checker records it, lets the playtester keep clear of it and wins the level.
+// the game's reader reads the block back as that kind, the game makes it (a threat as a Threat,
+// with as many world objects as the row says), and the checker records it, lets the playtester
+// keep clear of it and wins the level.
 TEST_P(SpawnKindsTest, EveryPlaceThatReadsTheTableKnowsTheKind)
 {
     const SpawnKind& kind = SpawnTable::kinds()[GetParam()];
@@ -69,8 +71,11 @@ TEST_P(SpawnKindsTest, EveryPlaceThatReadsTheTableKnowsTheKind)
     EXPECT_NE(zv::ResourceManager::instance().findSprite(kind.sprite), nullptr)
         << "no sprite \"" << kind.sprite << "\"";
     Level* level = new Level();
+    const int32_t before = zv::WorldManager::instance().getObjects().getCount();
     zv::Object* made = kind.spawn(*level);
     ASSERT_NE(made, nullptr);
+    // The editor leaves the level's tiles room for what its actors keep in the world.
+    EXPECT_EQ(zv::WorldManager::instance().getObjects().getCount() - before, kind.worldObjects);
     EXPECT_EQ(made->getTypeName(), kind.keyword);
     EXPECT_EQ(Threat::of(made) != nullptr, kind.threat);
     zv::WorldManager::instance().stop();

@@ -3,10 +3,14 @@
 // beyond the room are left out without a crash, the level still plays, and nothing of it
 // outlives it: no tile leaks, and none stays in the world when the removal list is full.
 #include "EventStep.h"
+#include "GlobalKeys.h"
 #include "Level.h"
+#include "LevelGrid.h"
 #include "ObjectList.h"
 #include "RobustnessSupport.h"
+#include "SpawnTable.h"
 #include "Tile.h"
+#include "TransitionScreen.h"
 #include "WorldManager.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +97,44 @@ TEST_F(RobustnessTest, OversizedLayoutLeavesTilesOutButPlaysAndClearsCompletely)
         world.update();
         EXPECT_EQ(world.objectsOfType(TILE_TYPE).getCount(), 0);
         EXPECT_EQ(world.getObjects().getCount(), 1);
+    }
+    std::remove((prefix + LAYOUT_SUFFIX).c_str());
+    std::remove((prefix + ENTITIES_SUFFIX).c_str());
+}
+
+// The room the editor allows a layout is what the game makes tiles of when it loads the level as
+// it does from the title screen (the global keys, the level and its transition screen in the
+// world): every tile at the limit, one left out past it, and all the actors made either way.
+TEST_F(RobustnessTest, ALayoutAtTheTileRoomKeepsEveryTileInTheGame)
+{
+    const std::string entities = "player\npos 5 5\nend\ngoal\npos 60 5\nend\nguard\npos 40 3\npath 40 3\n"
+                                 "path 50 3\nend\n";
+    const int32_t actorObjects = 1 + 1 + SpawnTable::find("guard")->worldObjects;
+    const int32_t room = levelTileRoom(actorObjects);
+    const std::string prefix = zvtest::temporaryPath("at-the-room");
+    for (const int32_t extra : {0, 1})
+    {
+        SCOPED_TRACE(extra == 0 ? "at the room" : "one past it");
+        const int32_t columns = 100;
+        const int32_t cells = room + extra;
+        std::string layout = walledLayout(columns, cells / columns);
+        layout += "\n" + std::string(static_cast<size_t>(cells % columns), '=');
+        zvtest::writeFile(prefix + LAYOUT_SUFFIX, layout);
+        zvtest::writeFile(prefix + ENTITIES_SUFFIX, entities);
+        zv::WorldManager& world = zv::WorldManager::instance();
+        new GlobalKeys();
+        Level* level = new Level();
+        new TransitionScreen("At the room", level, prefix);
+        for (int32_t step = 0; step < 400 && level->getEntities().empty(); ++step)
+        {
+            zvtest::playSteps(1);
+        }
+        ASSERT_FALSE(level->getEntities().empty()) << "the transition never loaded the level";
+        EXPECT_EQ(tilesInGrid(*level), room);
+        EXPECT_EQ(world.getObjects().getCount(), LEVEL_HOST_OBJECTS - 1 + room + actorObjects)
+            << "the transition screen is gone once the level is loaded";
+        world.stop();
+        world.start();
     }
     std::remove((prefix + LAYOUT_SUFFIX).c_str());
     std::remove((prefix + ENTITIES_SUFFIX).c_str());
