@@ -27,3 +27,25 @@ std::vector<EditorCell> lineOfCells(const EditorCell& a, const EditorCell& b)
     }
     return cells;
 }
+
+zv::Vector waypointIn(const EditorCell& cell, const std::vector<zv::Vector>& neighbours, const zv::Vector& like)
+{
+    zv::Vector point(static_cast<float>(cell.column) + (like.x - std::floor(like.x)),
+                     static_cast<float>(cell.row) + (like.y - std::floor(like.y)));
+    bool column = false;
+    bool row = false;
+    for (const zv::Vector& near : neighbours)
+    {
+        if (!column && static_cast<int32_t>(std::floor(near.x)) == cell.column)
+        {
+            point.x = near.x;
+            column = true;
+        }
+        if (!row && static_cast<int32_t>(std::floor(near.y)) == cell.row)
+        {
+            point.y = near.y;
+            row = true;
+        }
+    }
+    return point;
+}

@@ -17,3 +17,8 @@ EditorCell cellOf(const zv::Vector& point);
 
 // Cells of the straight line from a to b, both included.
 std::vector<EditorCell> lineOfCells(const EditorCell& a, const EditorCell& b);
+
+// Where a waypoint put in cell lands: on the column (or row) of a neighbouring point of its path
+// that lies in the cell's column (row), so the leg between them keeps its axis; else at the same
+// place within the cell as like, so a guard that walks whole columns keeps to them.
+zv::Vector waypointIn(const EditorCell& cell, const std::vector<zv::Vector>& neighbours, const zv::Vector& like);

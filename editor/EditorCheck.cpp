@@ -36,11 +36,10 @@ bool cellOfLine(const LevelDocument& document, int32_t line, EditorCell& cell)
             }
         }
         const int32_t end = actor.endLine > 0 ? actor.endLine : INT32_MAX;
-        const bool inBlock = actor.positionLine == line || (line >= actor.blockLine && line <= end);
-        // A guard without a place of its own starts at its first waypoint.
-        if (inBlock && (actor.placed || !actor.path.empty()))
+        // A patrol problem is at the guard's block line: the mark is where the guard starts.
+        if (actor.placed && (actor.positionLine == line || (line >= actor.blockLine && line <= end)))
         {
-            cell = cellOf(actor.placed ? actor.position : actor.path[0]);
+            cell = cellOf(actor.position);
             return true;
         }
     }

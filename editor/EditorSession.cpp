@@ -91,6 +91,11 @@ void EditorSession::open()
     const FileReading entities = readTextFile(folder.readPath(entitiesName()), MAX_ENTITY_FILE_BYTES, text.entities);
     m_layoutWritable = layout.readable;
     m_entitiesWritable = entities.readable;
+    // A level of its own from the start: walls around what the window shows of it.
+    if (!m_level.inList && !layout.exists && !entities.exists)
+    {
+        text.layout = startingRoom();
+    }
     m_document.setText(text);
     m_history.reset(m_document.getText());
     m_savedText = m_document.getText();

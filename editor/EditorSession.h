@@ -85,10 +85,33 @@ private:
     void placeSingle(bool goal);
     void addGuard();
     void addCamera();
+    // F4: picks up the waypoint under the cursor, puts a picked-up one down here, or adds one to
+    // the selected guard's path; each keeps its leg's axis where it can.
+    void placeWaypoint();
     void addWaypoint();
+    // Shift and an arrow: the waypoint picked up, or the selected guard's under the cursor, moves
+    // half a cell; false when there is none.
+    bool nudgeWaypoint(int32_t dx, int32_t dy);
+    // The waypoint in the cell: the selected guard's first, then the others'; false for none.
+    bool findWaypoint(const EditorCell& cell, int32_t& actor, int32_t& waypoint) const;
+    // Control and M, R, L, C or V: the corner mark, the rectangle and the line of walls, copy and
+    // paste; false for another key.
+    bool onToolKey(const zv::Event& event);
+    void markCorner();
+    void drawWalls(bool rectangle);
+    void copyRegion();
+    void pasteRegion();
+    // The characters the layout uses, each once, in the order they first appear.
+    std::string palette() const;
+    // A new level's layout: walls around the window's level rows.
+    static std::vector<std::string> startingRoom();
     void nextGuard();
     void removeUnderCursor();
     void save();
+    // Ctrl+S: asks first when the last check found the level as it stands cannot be won.
+    void requestSave();
+    // Y or N to "save it anyway?"; false when that question is not showing.
+    bool answerSave(const zv::Event& event);
     void undo(bool back);
     void leave();
     void endRun(Request request);
@@ -136,9 +159,16 @@ private:
     EditorCell m_dragCell;
     int32_t m_heldMove = -1; // the arrow held down, as an index into the moves; -1 for none
     int32_t m_heldSteps = 0; // steps
+    bool m_marked = false;   // a corner is marked for the tools
+    EditorCell m_mark;
+    std::vector<std::vector<int>> m_clipboard; // the region copied, by rows; -1 for no cell
+    int32_t m_heldActor = -1;                  // the waypoint F4 picked up, by actor and point; -1 for none
+    int32_t m_heldWaypoint = -1;
     bool m_preview = false;
     bool m_help = false;
-    bool m_asking = false; // "leave without saving?" is showing
+    bool m_asking = false;     // "leave without saving?" is showing
+    bool m_askingSave = false; // "save it anyway?" is showing, for a level the last check could not win
+    bool m_answered = false;   // a key answered a question in this poll: its character is no text
     std::vector<std::string> m_panel;
     EditorCheckResult m_check;
     std::unique_ptr<EditorCheckRun> m_checkRun;

@@ -24,19 +24,47 @@ const char* const HELP[] = {
     "Arrows         move the cursor; past the right or bottom edge the level grows",
     "Left click     put the cursor on a cell; drag to paint the last character typed",
     "Any character  write it at the cursor, which moves right",
-    "Backspace      blank the cell to the left and go there    Delete  blank this cell",
+    "Backspace      blank the cell to the left and go there   Delete  blank this one",
     "Enter          go to the first column of the next row",
-    "F2             put the agent's start here            F5  put the goal here",
-    "F3             add a guard here and select it        F4  add a waypoint to its path",
-    "Tab            select the next guard                 F6  delete the actor or waypoint here",
+    "Ctrl+M         mark a corner; then, at the other corner:",
+    "  Ctrl+R  walls around the two   Ctrl+L  a wall between them   Ctrl+C  copy",
+    "Ctrl+V         paste what was copied, its top-left corner at the cursor",
+    "F2             put the agent's start here       F5  put the goal here",
+    "F3             add a guard here and select it   F4  add a waypoint to its path",
+    "F4 on a waypoint picks it up; F4 again puts it at the cursor, on its leg",
+    "Shift+arrows   nudge the waypoint here (or the one picked up) half a cell",
+    "Tab            select the next guard   F6  delete the actor or waypoint here",
     "F10            add a camera here: it sweeps from right, through down, to left",
     "F7             live preview on or off: the guards walk and the cameras turn",
-    "F8             check the level and look for a way to win it",
+    "F8             check the level with the level checker (the editor keeps going)",
     "F9             play the level (Q comes back here)",
     "Ctrl+S         save                Ctrl+Z  undo                Ctrl+Y  redo",
-    "Escape         leave (asks first when there are unsaved changes)",
-    "F1             show or hide these keys",
+    "Escape         leave (asks first with unsaved changes)   F1  these keys",
 };
+
+// The text in lines of at most width characters, broken at spaces where it can; the lines after
+// the first are indented.
+std::vector<std::string> wrapped(const std::string& text, size_t width, size_t indent)
+{
+    std::vector<std::string> lines;
+    std::string rest = text;
+    while (true)
+    {
+        const size_t room = lines.empty() ? width : width - indent;
+        const std::string lead = lines.empty() ? std::string() : std::string(indent, ' ');
+        if (rest.size() <= room)
+        {
+            lines.push_back(lead + rest);
+            return lines;
+        }
+        size_t cut = rest.rfind(' ', room);
+        cut = cut == std::string::npos || cut == 0 ? room : cut;
+        lines.push_back(lead + rest.substr(0, cut));
+        rest = rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
+    }
+}
+
+constexpr size_t WRAP_INDENT = 2;
 
 } // namespace
 
@@ -66,6 +94,11 @@ void EditorSession::draw(bool over)
     const char shown = under > ' ' ? static_cast<char>(under) : '_';
     zv::DisplayManager::instance().drawCharacter(
         zv::Vector(static_cast<float>(m_cursor.column), static_cast<float>(m_cursor.row)), shown, zv::Colour::Green);
+    if (m_marked)
+    {
+        zv::DisplayManager::instance().drawCharacter(
+            zv::Vector(static_cast<float>(m_mark.column), static_cast<float>(m_mark.row)), '+', zv::Colour::Magenta);
+    }
     drawPanel();
     drawStatus();
     if (m_help)
@@ -151,17 +184,32 @@ void EditorSession::drawPanel() const
     {
         return;
     }
-    const std::string blank(zv::WINDOW_COLUMNS, ' ');
-    const size_t shown = std::min(m_panel.size(), PANEL_ROWS);
-    for (size_t i = 0; i < shown; ++i)
+    // Long lines wrap; what does not fit in the panel's rows is in the log.
+    std::vector<std::string> rows;
+    size_t linesShown = 0;
+    for (const std::string& line : m_panel)
     {
-        std::string line = m_panel[i];
-        if (i + 1 == shown && shown < m_panel.size())
+        const std::vector<std::string> parts = wrapped(line, static_cast<size_t>(zv::WINDOW_COLUMNS), WRAP_INDENT);
+        if (rows.size() + parts.size() > PANEL_ROWS)
         {
-            line = "... and " + std::to_string(m_panel.size() - shown + 1) + " more in zorvane.log";
+            break;
         }
+        rows.insert(rows.end(), parts.begin(), parts.end());
+        ++linesShown;
+    }
+    if (linesShown < m_panel.size())
+    {
+        while (rows.size() + 1 > PANEL_ROWS)
+        {
+            rows.pop_back();
+        }
+        rows.push_back("... and more in zorvane.log");
+    }
+    const std::string blank(zv::WINDOW_COLUMNS, ' ');
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
         drawText(0, static_cast<int32_t>(i), blank, static_cast<int>(zv::Colour::Black));
-        drawText(0, static_cast<int32_t>(i), line, static_cast<int>(zv::Colour::Yellow));
+        drawText(0, static_cast<int32_t>(i), rows[i], static_cast<int>(zv::Colour::Yellow));
     }
 }
 
@@ -183,7 +231,7 @@ std::string EditorSession::describe() const
 {
     return "Level " + std::to_string(m_level.number) + " \"" + m_level.name + "\"" + (m_history.isSaved() ? "" : " *") +
            "  " + std::to_string(m_cursor.column) + "," + std::to_string(m_cursor.row) +
-           (m_preview ? "  preview" : "") + "  F1 keys";
+           (m_preview ? "  preview" : "") + "  " + palette() + "  F1 keys";
 }
 
 void EditorSession::drawStatus() const
@@ -195,14 +243,27 @@ void EditorSession::drawStatus() const
         drawText(0, LEVEL_ROWS, "Unsaved changes: leave without saving? (Y/N)", static_cast<int>(zv::Colour::Yellow));
         return;
     }
-    const std::string left = describe();
-    drawText(0, LEVEL_ROWS, left, static_cast<int>(zv::Colour::Cyan));
-    const int32_t room = zv::WINDOW_COLUMNS - static_cast<int32_t>(left.size()) - 2;
-    if (room > 0 && !m_status.empty())
+    if (m_askingSave)
     {
-        const std::string status =
-            m_status.size() > static_cast<size_t>(room) ? m_status.substr(0, static_cast<size_t>(room)) : m_status;
-        drawText(zv::WINDOW_COLUMNS - static_cast<int32_t>(status.size()), LEVEL_ROWS, status,
+        drawText(0, LEVEL_ROWS, "The last check found this level cannot be won: save it anyway? (Y/N)",
+                 static_cast<int>(zv::Colour::Yellow));
+        return;
+    }
+    const std::string left = describe();
+    const int32_t room = zv::WINDOW_COLUMNS - static_cast<int32_t>(left.size()) - 2;
+    if (m_status.size() <= static_cast<size_t>(std::max(room, 0)))
+    {
+        drawText(0, LEVEL_ROWS, left, static_cast<int>(zv::Colour::Cyan));
+        drawText(zv::WINDOW_COLUMNS - static_cast<int32_t>(m_status.size()), LEVEL_ROWS, m_status,
                  static_cast<int>(zv::Colour::White));
+        return;
+    }
+    // A long message takes the whole line and, wrapped, the rows above it.
+    const std::vector<std::string> rows = wrapped(m_status, static_cast<size_t>(zv::WINDOW_COLUMNS), WRAP_INDENT);
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const int32_t row = LEVEL_ROWS - static_cast<int32_t>(rows.size() - 1 - i);
+        drawText(0, row, blank, static_cast<int>(zv::Colour::Black));
+        drawText(0, row, rows[i], static_cast<int>(zv::Colour::White));
     }
 }

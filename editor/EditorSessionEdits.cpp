@@ -107,7 +107,13 @@ void EditorSession::addWaypoint()
         m_status = "No guard is selected: F3 adds one, Tab selects one";
         return;
     }
-    if (m_document.addWaypoint(guards[static_cast<size_t>(m_selected)], middleOf(m_cursor)) != 0)
+    // On the axis of the leg from the path's last point, or where the guard's points sit in their cells.
+    const EntityActor& guard = m_document.getActors()[static_cast<size_t>(guards[static_cast<size_t>(m_selected)])];
+    const zv::Vector last =
+        guard.path.empty() ? (guard.placed ? guard.position : middleOf(m_cursor)) : guard.path.back();
+    const std::vector<zv::Vector> neighbours =
+        guard.path.empty() ? std::vector<zv::Vector>{last} : std::vector<zv::Vector>{last, guard.path.front()};
+    if (m_document.addWaypoint(guards[static_cast<size_t>(m_selected)], waypointIn(m_cursor, neighbours, last)) != 0)
     {
         m_status = "This guard's path is full";
         return;
@@ -143,6 +149,7 @@ void EditorSession::removeUnderCursor()
                 static_cast<size_t>(std::find(guards.begin(), guards.end(), static_cast<int32_t>(i)) - guards.begin());
             m_status = std::string("The ") + actors[i].kind->keyword + " is deleted";
             m_document.removeActor(static_cast<int32_t>(i));
+            m_heldActor = -1;
             if (ordinal < guards.size() && m_selected >= static_cast<int32_t>(ordinal))
             {
                 m_selected = std::max(m_selected - 1, guards.size() > 1 ? 0 : -1);
@@ -165,6 +172,7 @@ void EditorSession::removeUnderCursor()
             if (cellOf(path[w]) == m_cursor)
             {
                 m_document.removeWaypoint(actor, static_cast<int32_t>(w));
+                m_heldActor = -1;
                 m_status = "The waypoint is deleted";
                 changed();
                 return;
@@ -196,6 +204,7 @@ void EditorSession::undo(bool back)
         return;
     }
     m_document.setText(text);
+    m_heldActor = -1;
     m_panel.clear();
     m_check = EditorCheckResult();
     stopCheck("Check stopped: the level changed; F8 checks it again");

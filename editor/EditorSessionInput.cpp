@@ -80,6 +80,8 @@ void EditorSession::finishDrag()
 
 void EditorSession::onStep()
 {
+    // The text of a key that answered a question comes in the same poll as the key.
+    m_answered = false;
     finishDrag();
     pollCheck();
     if (m_heldMove >= 0)
@@ -107,6 +109,10 @@ void EditorSession::onKey(const zv::Event& event)
     }
     // A drag whose button came up in this same poll is a step of its own before what the key does.
     finishDrag();
+    if (answerSave(event))
+    {
+        return;
+    }
     if (m_asking)
     {
         if (isActionPress(event, GameAction::EditorYes))
@@ -129,7 +135,7 @@ void EditorSession::onKey(const zv::Event& event)
     {
         if (isActionPress(event, GameAction::EditorSave))
         {
-            save();
+            requestSave();
         }
         else if (isActionPress(event, GameAction::EditorUndo))
         {
@@ -139,12 +145,20 @@ void EditorSession::onKey(const zv::Event& event)
         {
             undo(false);
         }
+        else
+        {
+            onToolKey(event);
+        }
         return;
     }
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(MOVES)); ++i)
     {
         if (isActionPress(event, MOVES[i].action))
         {
+            if (isActionHeld(GameAction::EditorShift) && nudgeWaypoint(MOVES[i].dx, MOVES[i].dy))
+            {
+                return;
+            }
             m_heldMove = i;
             m_heldSteps = 0;
             moveCursor(MOVES[i].dx, MOVES[i].dy);
@@ -198,7 +212,7 @@ bool EditorSession::onCommandKey(const zv::Event& event)
     }
     else if (isActionPress(event, GameAction::EditorWaypoint))
     {
-        addWaypoint();
+        placeWaypoint();
     }
     else if (isActionPress(event, GameAction::EditorCamera))
     {
@@ -242,7 +256,8 @@ void EditorSession::onText(uint32_t character)
 {
     // Printable ASCII only: a layout cell is one byte, and control characters come with keys of
     // their own (Backspace, Enter, Tab, Escape, the Ctrl combinations).
-    if (m_asking || m_help || character < 0x20 || character > 0x7e || isActionHeld(GameAction::EditorControl))
+    if (m_asking || m_askingSave || m_answered || m_help || character < 0x20 || character > 0x7e ||
+        isActionHeld(GameAction::EditorControl))
     {
         return;
     }
@@ -254,7 +269,7 @@ void EditorSession::onMouse(const zv::Event& event)
 {
     const auto& mouse = static_cast<const zv::EventMouse&>(event);
     const EditorCell cell = cellAtPixel(mouse.getPosition());
-    if (m_asking || m_help || cell.row - m_viewRow >= LEVEL_ROWS || cell.column < 0 || cell.row < 0)
+    if (m_asking || m_askingSave || m_help || cell.row - m_viewRow >= LEVEL_ROWS || cell.column < 0 || cell.row < 0)
     {
         return;
     }
@@ -334,4 +349,35 @@ void EditorSession::keepCursorInView()
     zv::WorldManager::instance().setView(
         zv::Box(zv::Vector(static_cast<float>(m_viewColumn), static_cast<float>(m_viewRow)),
                 static_cast<float>(zv::WINDOW_COLUMNS), static_cast<float>(zv::WINDOW_ROWS)));
+}
+
+void EditorSession::requestSave()
+{
+    if (m_check.done && !m_check.winnable && m_document.getText() == m_provenText)
+    {
+        m_askingSave = true;
+        return;
+    }
+    save();
+}
+
+bool EditorSession::answerSave(const zv::Event& event)
+{
+    if (!m_askingSave)
+    {
+        return false;
+    }
+    if (isActionPress(event, GameAction::EditorYes))
+    {
+        m_askingSave = false;
+        m_answered = true;
+        save();
+    }
+    else if (isActionPress(event, GameAction::EditorNo) || isActionPress(event, GameAction::EditorLeave))
+    {
+        m_askingSave = false;
+        m_answered = true;
+        m_status = "Not saved";
+    }
+    return true;
 }

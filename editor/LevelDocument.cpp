@@ -317,6 +317,23 @@ void LevelDocument::removeActor(int32_t actor)
     readEntities();
 }
 
+void LevelDocument::moveWaypoint(int32_t actor, int32_t waypoint, const zv::Vector& point)
+{
+    if (actor < 0 || static_cast<size_t>(actor) >= m_model.actors.size())
+    {
+        return;
+    }
+    const EntityActor& record = m_model.actors[static_cast<size_t>(actor)];
+    if (waypoint < 0 || static_cast<size_t>(waypoint) >= record.pathLines.size() ||
+        record.path[static_cast<size_t>(waypoint)] == point)
+    {
+        return;
+    }
+    m_text.entities[static_cast<size_t>(record.pathLines[static_cast<size_t>(waypoint)]) - 1] =
+        pointLine(PATH_LINE, point);
+    readEntities();
+}
+
 void LevelDocument::removeWaypoint(int32_t actor, int32_t waypoint)
 {
     if (actor < 0 || static_cast<size_t>(actor) >= m_model.actors.size())

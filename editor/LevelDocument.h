@@ -77,6 +77,8 @@ public:
     void moveActor(int32_t actor, const zv::Vector& position);
     // Appends a point to the actor's path; -1 when it takes none or its path is full.
     int addWaypoint(int32_t actor, const zv::Vector& point);
+    // Moves a point of the actor's path there, rewriting its one line.
+    void moveWaypoint(int32_t actor, int32_t waypoint, const zv::Vector& point);
     // Takes out the actor's block, with a blank line that separated it from the others.
     void removeActor(int32_t actor);
     void removeWaypoint(int32_t actor, int32_t waypoint);

@@ -91,6 +91,15 @@ const zv::ActionBinding DEFAULT_ACTIONS[] = {
     editorKey(GameAction::EditorYes, "editor-yes", Key::Y),
     editorKey(GameAction::EditorNo, "editor-no", Key::N),
     editorKey(GameAction::EditorCamera, "editor-camera", Key::F10),
+    {static_cast<zv::ActionId>(GameAction::EditorShift),
+     "editor-shift",
+     {Key::LShift, Key::RShift, zv::NO_KEY, zv::NO_KEY},
+     true},
+    editorKey(GameAction::EditorMark, "editor-mark", Key::M),
+    editorKey(GameAction::EditorRectangle, "editor-rectangle", Key::R),
+    editorKey(GameAction::EditorLine, "editor-line", Key::L),
+    editorKey(GameAction::EditorCopy, "editor-copy", Key::C),
+    editorKey(GameAction::EditorPaste, "editor-paste", Key::V),
 };
 
 constexpr int32_t DEFAULT_ACTION_COUNT = static_cast<int32_t>(sizeof DEFAULT_ACTIONS / sizeof DEFAULT_ACTIONS[0]);

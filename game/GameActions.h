@@ -53,6 +53,12 @@ enum class GameAction : zv::ActionId
     EditorYes = 54,
     EditorNo = 55,
     EditorCamera = 56,
+    EditorShift = 57, // held with an arrow: nudges a waypoint half a cell
+    EditorMark = 58,  // with Control, as the four below
+    EditorRectangle = 59,
+    EditorLine = 60,
+    EditorCopy = 61,
+    EditorPaste = 62,
 };
 
 // The game's default keys, one row per action in GameAction order.

@@ -99,21 +99,35 @@ class Editor(Game):
             time.sleep(0.05)
         raise Failure("zorvane.log did not say %r within %d s" % (text, seconds))
 
+    def save(self):
+        """Ctrl+S, and waits until the log says one more save was made."""
+        saves = self.read_log().count("Editor: saved") if os.path.exists(self.log_path()) else 0
+        self.press("ctrl+s")
+        deadline = time.monotonic() + 20
+        while self.read_log().count("Editor: saved") <= saves:
+            self.check_running("while waiting for the save")
+            if time.monotonic() > deadline:
+                raise Failure("Ctrl+S saved nothing within 20 s")
+            time.sleep(0.05)
+
     def level_file(self, name):
         return os.path.join(self.work, "levels", name)
 
 
 ROOM = ["=" * 50] + ["|" + " " * 48 + "|"] * 12 + ["=" * 50]
+# A new level starts as walls around the window's 80 x 23 level rows.
+START = ["=" * 80] + ["|" + " " * 78 + "|"] * 21 + ["=" * 80]
 
 
 def new_level(run_dir, levels_dir, levelcheck):
-    """A level made from nothing: walls typed and painted, the agent, a guard walking between two
-    waypoints and the goal; saved, then checked (which gives it its par), played, and read back."""
+    """A level made from nothing: a 50 x 14 room drawn in the starting room with three keys, the
+    agent, a guard walking between two waypoints and the goal; saved, then checked (which gives it
+    its par), played, and read back."""
     with Editor(run_dir, levels_dir, ["3", "--name", "Test Yard"]) as game:
-        for i, line in enumerate(ROOM):
-            game.type(line)
-            if i + 1 < len(ROOM):
-                game.press("Return")
+        # The room: a corner marked where the cursor starts, the other clicked, the walls drawn.
+        game.press("ctrl+m")
+        game.click(49, 13)
+        game.press("ctrl+r")
         # A stray character, taken back.
         game.type("#")
         game.press("ctrl+z")
@@ -133,7 +147,7 @@ def new_level(run_dir, levels_dir, levelcheck):
         game.press("ctrl+s")  # at once: the drag's end and the save may come in one poll
         game.wait_log("Editor: saved")
         layout = read(game.level_file("level3-layout.txt")).split("\n")
-        expected = list(ROOM)
+        expected = [room + start[len(room):] for room, start in zip(ROOM, START)] + START[len(ROOM):]
         for row in (2, 3, 4):
             expected[row] = expected[row][:40] + "#" + expected[row][41:]
         expect(layout == expected, "the layout saved is not the one typed: %r" % layout)
@@ -173,6 +187,36 @@ def new_level(run_dir, levels_dir, levelcheck):
         pars = read(game.level_file("par.txt"))
         expect(steps is not None and pars.endswith("\nlevel3 %s\n" % steps.group(1)),
                "par.txt is %r, the checker says %r" % (pars, report))
+
+
+def waypoint_back(run_dir, levels_dir, levelcheck):
+    """A shipped guard's waypoint picked up and put down elsewhere keeps its leg's column and its
+    place in the cell; put back, and nudged half a cell and back, it leaves the file as shipped."""
+    shipped = os.path.join(levels_dir, "level7-entities.txt")
+    with Editor(run_dir, levels_dir, ["7"]) as game:
+        # The second guard's last waypoint, 60 4.5, on the leg from 60 24.5 up column 60.
+        game.click(60, 4)
+        game.press("F4")
+        game.click(60, 8)
+        game.press("F4")
+        game.save()
+        entities = lambda: read(game.level_file("level7-entities.txt"))
+        expect(entities() == read(shipped).replace("path 60 4.5\n", "path 60 8.5\n"),
+               "the waypoint moved to %r" % entities())
+        game.click(60, 8)
+        game.press("F4")
+        game.click(60, 4)
+        game.press("F4")
+        game.keys("shift+Right", "shift+Down")
+        game.save()
+        expect(entities() == read(shipped).replace("path 60 4.5\n", "path 60.5 5\n"),
+               "nudged, the waypoint is at %r" % entities())
+        game.keys("shift+Left", "shift+Up")
+        game.save()
+        expect(same_file(shipped, game.level_file("level7-entities.txt")),
+               "moved back, the entity file is %r" % entities())
+        game.press("Escape")
+        expect(game.wait_exit(after="Escape") == 0, "the editor did not end cleanly")
 
 
 def campaign_unchanged(run_dir, levels_dir, levelcheck):
@@ -278,7 +322,7 @@ def check_keeps_drawing(run_dir, levels_dir, levelcheck):
         expect(game.wait_exit(after="Escape") == 0, "the editor did not end cleanly")
 
 
-SCENARIOS = {"check-keeps-drawing": check_keeps_drawing, "new-level": new_level, "campaign-unchanged": campaign_unchanged, "odd-files": odd_files}
+SCENARIOS = {"check-keeps-drawing": check_keeps_drawing, "new-level": new_level, "waypoint-back": waypoint_back, "campaign-unchanged": campaign_unchanged, "odd-files": odd_files}
 
 
 def main():

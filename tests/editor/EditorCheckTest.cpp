@@ -128,6 +128,53 @@ std::vector<std::string> checkerFindings(const std::string& folder, int32_t numb
     return findings;
 }
 
+// The checker's records as the editor reads them: each finding at its actor's cell (a guard's
+// patrol problem at the guard; a guard the game never places has none), warnings listed as such,
+// the route, and a check cut short said so, never taken for a verdict.
+TEST(CheckLines, FindingsAreMarkedAndACutShortCheckIsNoVerdict)
+{
+    const LevelDocument document =
+        documentOf(roomLayout(), "player\npos 4.5 6.5\nend\nguard\npos 20 3.5\npath 20 3.5\npath 30 3.5\nend\n"
+                                 "guard\npath 8 9.5\npath 8 2.5\nend\n");
+    const std::string file = "/tmp/x/levels/level0-entities.txt";
+    const EditorCheckResult result =
+        readCheckLines("level\t0\tRoom\n"
+                       "problem\t" +
+                           file +
+                           "\t4\tthe guard from line 4 has not walked its patrol twice\n"
+                           "problem\t" +
+                           file +
+                           "\t9\ta patrol problem at the second guard\n"
+                           "problem\t/tmp/x/levels/level0-layout.txt\t0\ttoo big\n"
+                           "warning\t" +
+                           file +
+                           "\t6\tthe guard walks into the goal\n"
+                           "winnable\t120\tD x20\nroute\t4\t6\nroute\t5\t6\nend\tnot clean\n",
+                       document, file);
+    EXPECT_TRUE(result.done);
+    EXPECT_TRUE(result.winnable);
+    EXPECT_EQ(result.steps, 120);
+    const std::vector<EditorCell> marks = {{20, 3}, {20, 3}};
+    EXPECT_EQ(result.marks, marks);
+    const std::vector<EditorCell> trail = {{4, 6}, {5, 6}};
+    EXPECT_EQ(result.trail, trail);
+    const std::vector<std::string> lines = {"entities line 4: the guard from line 4 has not walked its patrol twice",
+                                            "entities line 9: a patrol problem at the second guard", "layout: too big",
+                                            "Warning: entities line 6: the guard walks into the goal",
+                                            "Winnable in 120 steps (2.4 s): the route is drawn in green dots"};
+    EXPECT_EQ(result.lines, lines);
+    ASSERT_EQ(result.warnings.size(), 1u);
+    EXPECT_EQ(result.warnings[0].line, 6);
+
+    const EditorCheckResult cut =
+        readCheckLines("level\t0\tRoom\nwinnable\t120\tD x20\nSegmentation fault\n", document, file);
+    EXPECT_TRUE(cut.done);
+    EXPECT_FALSE(cut.winnable) << "a check without its end record proves nothing";
+    ASSERT_GE(cut.lines.size(), 2u);
+    EXPECT_EQ(cut.lines[cut.lines.size() - 2], "The check did not finish");
+    EXPECT_EQ(cut.lines.back(), "Segmentation fault");
+}
+
 // Problems are marked at the cells of the actors their lines place, and a level the checker
 // wins shows a route from the agent's start to the briefcase.
 TEST(EditorCheck, ProblemsAreMarkedAtTheirActorsAndAWinShowsItsRoute)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "LevelDocument.h"
 
+#include "EditorCells.h"
 #include "EntitySpawner.h"
 #include "Guard.h"
 #include "Level.h"
@@ -284,6 +285,35 @@ TEST(LevelDocument, TheLayoutGrowsAsTypedWithinTheLimits)
     document.blankCell(1, 0);
     document.blankCell(5, 1); // beyond the line: nothing to blank
     EXPECT_EQ(LevelDocument::joinLines(document.getText().layout), "a c\nde");
+}
+
+// A waypoint put in a cell keeps to the column or row of a neighbour in that column or row, else
+// sits in the cell where the point it stands for sat in its own.
+TEST(EditorCells, WaypointsKeepTheirLegsAxis)
+{
+    struct Case
+    {
+        const char* name;
+        EditorCell cell;
+        std::vector<zv::Vector> neighbours;
+        zv::Vector like;
+        zv::Vector expected;
+    };
+    const Case cases[] = {
+        {"down a whole column", {90, 30}, {{90.0f, 4.5f}, {90.0f, 4.5f}}, {90.0f, 34.5f}, {90.0f, 30.5f}},
+        {"along a row", {40, 4}, {{20.0f, 4.5f}, {60.0f, 24.5f}}, {60.0f, 4.5f}, {40.0f, 4.5f}},
+        {"a corner of two legs", {60, 24}, {{60.0f, 4.5f}, {20.0f, 24.25f}}, {0.5f, 0.5f}, {60.0f, 24.25f}},
+        {"no neighbour near", {7, 8}, {{1.0f, 1.0f}}, {3.0f, 2.5f}, {7.0f, 8.5f}},
+        {"a new guard's middles", {25, 5}, {{25.5f, 2.5f}}, {25.5f, 2.5f}, {25.5f, 5.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const zv::Vector point = waypointIn(c.cell, c.neighbours, c.like);
+        EXPECT_EQ(point.x, c.expected.x);
+        EXPECT_EQ(point.y, c.expected.y);
+        EXPECT_EQ(cellOf(point), c.cell);
+    }
 }
 
 // Undo and redo walk the steps back and forth; a new edit drops what was undone; the saved
