@@ -189,6 +189,26 @@ def new_level(run_dir, levels_dir, levelcheck):
                "par.txt is %r, the checker says %r" % (pars, report))
 
 
+def save_unwinnable(run_dir, levels_dir, levelcheck):
+    """Ctrl+S on a level the last check could not win asks first; N keeps the files as they were,
+    Y saves, and neither answer is typed into the level."""
+    with Editor(run_dir, levels_dir, ["3"]) as game:
+        game.press("F8")
+        game.wait_log("Editor check: Not winnable as it stands")
+        game.press("ctrl+s")
+        game.press("n")
+        time.sleep(0.5)
+        expect("Editor: saved" not in game.read_log(), "N to the question saved the level")
+        expect(not os.path.exists(game.level_file("level3-layout.txt")), "N to the question wrote the layout")
+        game.press("ctrl+s")
+        game.press("y")
+        game.wait_log("Editor: saved")
+        layout = read(game.level_file("level3-layout.txt")).split("\n")
+        expect(layout == START, "the layout saved is not the starting room: %r" % layout[:3])
+        game.press("Escape")
+        expect(game.wait_exit(after="Escape") == 0, "the editor did not end cleanly")
+
+
 def waypoint_back(run_dir, levels_dir, levelcheck):
     """A shipped guard's waypoint picked up and put down elsewhere keeps its leg's column and its
     place in the cell; put back, and nudged half a cell and back, it leaves the file as shipped."""
@@ -322,7 +342,8 @@ def check_keeps_drawing(run_dir, levels_dir, levelcheck):
         expect(game.wait_exit(after="Escape") == 0, "the editor did not end cleanly")
 
 
-SCENARIOS = {"check-keeps-drawing": check_keeps_drawing, "new-level": new_level, "waypoint-back": waypoint_back, "campaign-unchanged": campaign_unchanged, "odd-files": odd_files}
+SCENARIOS = {"check-keeps-drawing": check_keeps_drawing, "new-level": new_level, "waypoint-back": waypoint_back,
+             "save-unwinnable": save_unwinnable, "campaign-unchanged": campaign_unchanged, "odd-files": odd_files}
 
 
 def main():

@@ -64,6 +64,31 @@ zv::Vector rounded(const zv::Vector& value)
     return {std::round(value.x * 1000.0f) / 1000.0f, std::round(value.y * 1000.0f) / 1000.0f};
 }
 
+// A waypoint near to that a guard walking from from at speed (cells a step) does reach: on the
+// leg's column or row when the leg strays less than a cell from it, a whole number of steps away.
+zv::Vector endingPoint(const zv::Vector& from, const zv::Vector& to, float speed)
+{
+    zv::Vector target = to;
+    const zv::Vector leg = to - from;
+    if (std::fabs(leg.x) < 1.0f && std::fabs(leg.y) >= 1.0f)
+    {
+        target.x = from.x;
+    }
+    else if (std::fabs(leg.y) < 1.0f && std::fabs(leg.x) >= 1.0f)
+    {
+        target.y = from.y;
+    }
+    const zv::Vector straight = target - from;
+    const float length = std::sqrt(straight.x * straight.x + straight.y * straight.y);
+    if (length == 0.0f || speed <= 0.0f)
+    {
+        return to;
+    }
+    const float steps = std::max(1.0f, std::round(length / speed));
+    const float share = steps * speed / length;
+    return rounded(zv::Vector(from.x + straight.x * share, from.y + straight.y * share));
+}
+
 int32_t pathLine(const Watch& watch, int32_t waypoint)
 {
     const std::vector<int32_t>& lines = watch.actor->pathLines;
@@ -420,10 +445,13 @@ void PatrolWalk::reportMissedWaypoint(Watch& watch)
     {
         why += ", and on a slanting leg both coordinates must come within 0.1 of the waypoint at the same step";
     }
+    const zv::Vector ending = endingPoint(from, to, watch.guard->getBody().getSpeed());
+    const std::string fix =
+        ending == to ? std::string() : "; a waypoint at " + formatPoint(ending) + " would end the leg";
     report(pathLine(watch, watch.target), guardName(watch) + " misses this waypoint " + formatPoint(to) +
                                               " and walks on for ever: " + why + "; the nearest it comes is " +
                                               formatPoint(rounded(watch.nearestOff)) +
-                                              " off, too far to count as there");
+                                              " off, too far to count as there" + fix);
     watch.walk = Walk::Failed;
 }
 

@@ -204,6 +204,42 @@ TEST_F(LevelCheckerTest, MissingSpritesStopTheCheckWithTheirPath)
     EXPECT_TRUE(report.levels.empty());
 }
 
+// A leg the guard never finishes comes with a waypoint it does reach, which ends the leg indeed.
+TEST_F(LevelCheckerTest, AMissedWaypointComesWithOneThatEndsTheLeg)
+{
+    const std::string folder = zvtest::temporaryPath("missed-waypoint");
+    std::filesystem::create_directories(folder);
+    zvtest::writeFile(folder + "/names.txt", "Missed");
+    std::filesystem::copy_file(FIXTURES + "broken/level1-layout.txt", folder + "/level0-layout.txt",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string entities = "player\npos 6 6\nend\ngoal\npos 30 5\nend\nguard\npos 8 10.5\npath 8 10.5\n";
+    CheckOptions options{ASSETS};
+    options.playtest = false;
+    zvtest::writeFile(folder + "/level0-entities.txt", entities + "path 18.5 10.5\nend\n");
+    std::string suggested;
+    {
+        LevelChecker checker(options);
+        const CampaignReport report = checker.check(folder);
+        ASSERT_EQ(report.levels.size(), 1u);
+        ASSERT_EQ(report.levels[0].problems.size(), 1u) << printed(report);
+        const std::string& message = report.levels[0].problems[0].message;
+        const std::string words = "a waypoint at (";
+        const size_t at = message.find(words);
+        ASSERT_NE(at, std::string::npos) << message;
+        const size_t end = message.find(')', at);
+        suggested = message.substr(at + words.size(), end - at - words.size());
+        suggested.erase(std::remove(suggested.begin(), suggested.end(), ','), suggested.end());
+    }
+    zvtest::writeFile(folder + "/level0-entities.txt", entities + "path " + suggested + "\nend\n");
+    LevelChecker checker(options);
+    const CampaignReport report = checker.check(folder);
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(report.levels.size(), 1u);
+    EXPECT_TRUE(report.levels[0].problems.empty()) << "with path " << suggested << ": " << printed(report);
+    ASSERT_EQ(report.levels[0].guards.size(), 1u);
+    EXPECT_GT(report.levels[0].guards[0].period, 0);
+}
+
 // The world holds 20000 objects: a layout of more cells would lose walls in the game.
 TEST_F(LevelCheckerTest, LevelTooLargeForTheWorldIsReported)
 {
