@@ -205,11 +205,19 @@ void EditorSession::drawPanel() const
         }
         rows.push_back("... and more in zorvane.log");
     }
-    const std::string blank(zv::WINDOW_COLUMNS, ' ');
-    for (size_t i = 0; i < rows.size(); ++i)
+    // At the top, unless it would hide a mark or the cursor there.
+    const int32_t height = static_cast<int32_t>(rows.size());
+    bool hides = m_cursor.row - m_viewRow < height;
+    for (const EditorCell& mark : m_check.marks)
     {
-        drawText(0, static_cast<int32_t>(i), blank, static_cast<int>(zv::Colour::Black));
-        drawText(0, static_cast<int32_t>(i), rows[i], static_cast<int>(zv::Colour::Yellow));
+        hides = hides || (mark.row - m_viewRow >= 0 && mark.row - m_viewRow < height);
+    }
+    const int32_t top = hides ? LEVEL_ROWS - height : 0;
+    const std::string blank(zv::WINDOW_COLUMNS, ' ');
+    for (int32_t i = 0; i < height; ++i)
+    {
+        drawText(0, top + i, blank, static_cast<int>(zv::Colour::Black));
+        drawText(0, top + i, rows[static_cast<size_t>(i)], static_cast<int>(zv::Colour::Yellow));
     }
 }
 
