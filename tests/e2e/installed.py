@@ -164,7 +164,15 @@ def installed(game):
         game.tool(["xdotool", "mousemove", "--window", window, "512", "384"], check=False)
         game.tool(["xdotool", "windowfocus", "--sync", window], check=False)
         game.tool(["xdotool", "type", "=="])
-        game.tool(["xdotool", "key", "ctrl+s", "Escape"])
+        # F8 runs the installed checker, found beside the installed game, on the installed sprites.
+        game.tool(["xdotool", "key", "F8"])
+        deadline = time.monotonic() + 60
+        while "Editor check: Not winnable" not in (game.read_log() if os.path.exists(game.log_path()) else ""):
+            expect(time.monotonic() < deadline and editor.poll() is None, "the installed editor's check never answered")
+            time.sleep(0.1)
+        expect("cannot be loaded" not in game.read_log(), "the installed check found no sprites: " + game.read_log())
+        # The check could not win the level: Ctrl+S asks, Y saves.
+        game.tool(["xdotool", "key", "ctrl+s", "y", "Escape"])
         expect(editor.wait(timeout=30) == 0, "the installed editor did not end cleanly")
     finally:
         if editor.poll() is None:
