@@ -68,7 +68,7 @@ public:
     void wait(EditorCheckResult& result);
     void stop();
     bool isRunning() const { return !m_prefix.empty(); }
-    // The text the running check is about.
+    // The text the running check is about, or the last one checked once it has ended.
     const LevelText& getText() const { return m_document.getText(); }
 
 private:

@@ -410,7 +410,6 @@ void EditorSession::stopCheck(const std::string& why)
 
 void EditorSession::pollCheck()
 {
-    const LevelText checked = m_checkRun->isRunning() ? m_checkRun->getText() : LevelText();
     if (!m_checkRun->poll(m_check))
     {
         return;
@@ -421,7 +420,7 @@ void EditorSession::pollCheck()
     }
     showPanel(m_check.lines);
     m_provenSteps = m_check.winnable ? m_check.steps : 0;
-    m_provenText = checked;
+    m_provenText = m_checkRun->getText();
     // Proven on the files as they are: the par holds now; else it waits for the save.
     if (m_provenSteps > 0 && m_level.inList && m_provenText == m_savedText)
     {
