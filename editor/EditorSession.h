@@ -160,6 +160,7 @@ private:
     int32_t m_heldMove = -1; // the arrow held down, as an index into the moves; -1 for none
     int32_t m_heldSteps = 0; // steps
     bool m_marked = false;   // a corner is marked for the tools
+    bool m_boxDrag = false;  // a drag with Shift held: walls around its ends when the button comes up
     EditorCell m_mark;
     std::vector<std::vector<int>> m_clipboard; // the region copied, by rows; -1 for no cell
     int32_t m_heldActor = -1;                  // the waypoint F4 picked up, by actor and point; -1 for none

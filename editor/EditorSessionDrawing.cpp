@@ -23,6 +23,7 @@ const char* const HELP[] = {
     "",
     "Arrows         move the cursor; past the right or bottom edge the level grows",
     "Left click     put the cursor on a cell; drag to paint the last character typed",
+    "Shift+drag     walls around the drag's two ends",
     "Any character  write it at the cursor, which moves right",
     "Backspace      blank the cell to the left and go there   Delete  blank this one",
     "Enter          go to the first column of the next row",

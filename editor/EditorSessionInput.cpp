@@ -71,10 +71,16 @@ int EditorSession::handleEvent(const zv::Event& event)
 
 void EditorSession::finishDrag()
 {
-    if (m_dragging && !zv::InputManager::instance().isButtonHeld(static_cast<int32_t>(sf::Mouse::Left)))
+    const bool held = zv::InputManager::instance().isButtonHeld(static_cast<int32_t>(sf::Mouse::Left));
+    if (m_dragging && !held)
     {
         m_dragging = false;
         changed();
+    }
+    if (m_boxDrag && !held)
+    {
+        m_boxDrag = false;
+        drawWalls(true);
     }
 }
 
@@ -278,9 +284,20 @@ void EditorSession::onMouse(const zv::Event& event)
     {
         m_cursor = cell;
         m_dragCell = cell;
+        // With Shift, the drag marks the corners of a rectangle of walls instead of painting.
+        m_boxDrag = isActionHeld(GameAction::EditorShift);
+        if (m_boxDrag)
+        {
+            markCorner();
+        }
         return;
     }
     const bool held = zv::InputManager::instance().isButtonHeld(static_cast<int32_t>(sf::Mouse::Left));
+    if (m_boxDrag && held && mouse.getAction() == zv::MouseAction::Moved)
+    {
+        m_cursor = cell;
+        return;
+    }
     if (mouse.getAction() != zv::MouseAction::Moved || !held || cell == m_dragCell)
     {
         return;

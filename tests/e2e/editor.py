@@ -189,6 +189,24 @@ def new_level(run_dir, levels_dir, levelcheck):
                "par.txt is %r, the checker says %r" % (pars, report))
 
 
+def box_drag(run_dir, levels_dir, levelcheck):
+    """A drag with Shift held draws walls around its two ends, one step of undo."""
+    with Editor(run_dir, levels_dir, ["3"]) as game:
+        game.key_down("shift")
+        game.drag((5, 3), (20, 8))
+        game.key_up("shift")
+        game.press("ctrl+s")
+        game.wait_log("Editor: saved")
+        layout = read(game.level_file("level3-layout.txt")).split("\n")
+        expected = list(START)
+        for row in range(3, 9):
+            line = "=" * 16 if row in (3, 8) else "|" + " " * 14 + "|"
+            expected[row] = expected[row][:5] + line + expected[row][21:]
+        expect(layout == expected, "the walls drawn are %r" % layout[2:10])
+        game.press("Escape")
+        expect(game.wait_exit(after="Escape") == 0, "the editor did not end cleanly")
+
+
 def save_unwinnable(run_dir, levels_dir, levelcheck):
     """Ctrl+S on a level the last check could not win asks first; N keeps the files as they were,
     Y saves, and neither answer is typed into the level."""
@@ -343,7 +361,7 @@ def check_keeps_drawing(run_dir, levels_dir, levelcheck):
 
 
 SCENARIOS = {"check-keeps-drawing": check_keeps_drawing, "new-level": new_level, "waypoint-back": waypoint_back,
-             "save-unwinnable": save_unwinnable, "campaign-unchanged": campaign_unchanged, "odd-files": odd_files}
+             "save-unwinnable": save_unwinnable, "box-drag": box_drag, "campaign-unchanged": campaign_unchanged, "odd-files": odd_files}
 
 
 def main():
