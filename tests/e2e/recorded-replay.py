@@ -23,7 +23,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from play import win_shown  # noqa: E402
-from replay import stage_level  # noqa: E402
+from replay import replay_arguments, stage_level  # noqa: E402
 from zve2e import Failure, Game, log  # noqa: E402
 
 STATUS_WON = 0
@@ -65,14 +65,7 @@ def replay(game):
 
 
 def main():
-    if len(sys.argv) not in (5, 6):
-        print("usage: %s LEVEL RUN_DIR LEVELS_DIR CHECKER [MARGIN]" % sys.argv[0], file=sys.stderr)
-        sys.exit(2)
-    level, run_dir, levels_dir, checker = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
-    margin = int(sys.argv[5]) if len(sys.argv) == 6 else 50
-    signal.signal(signal.SIGALRM, lambda number, frame: (_ for _ in ()).throw(Failure("took longer than 200 s")))
-    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
-    signal.alarm(200)
+    level, run_dir, levels_dir, checker, margin = replay_arguments()
     work = tempfile.mkdtemp(prefix="zv-recorded-replay.")
     try:
         folder = os.path.join(work, "levels")

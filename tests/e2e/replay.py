@@ -160,7 +160,9 @@ def replay(game, name, plan):
     raise Failure("no win screen within 10 s of the plan's end")
 
 
-def main():
+def replay_arguments():
+    """LEVEL RUN_DIR LEVELS_DIR CHECKER [MARGIN] from the command line, with the run's deadline
+    of 200 s set: a replay that hangs fails instead of holding the suite."""
     if len(sys.argv) not in (5, 6):
         print("usage: %s LEVEL RUN_DIR LEVELS_DIR CHECKER [MARGIN]" % sys.argv[0], file=sys.stderr)
         sys.exit(2)
@@ -169,6 +171,11 @@ def main():
     signal.signal(signal.SIGALRM, lambda number, frame: (_ for _ in ()).throw(Failure("took longer than 200 s")))
     signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(1))
     signal.alarm(200)
+    return level, run_dir, levels_dir, checker, margin
+
+
+def main():
+    level, run_dir, levels_dir, checker, margin = replay_arguments()
     work = tempfile.mkdtemp(prefix="zv-replay.")
     try:
         with failing_with_a_line("level %d: " % level):

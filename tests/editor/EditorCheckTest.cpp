@@ -5,6 +5,7 @@
 
 #include "ChildProcess.h"
 #include "Level.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,30 +25,7 @@ namespace fs = std::filesystem;
 const std::string CHECKER = ZV_LEVELCHECK_BINARY;
 const std::string CHECKER_FIXTURES = ZV_FIXTURES_DIR "/levelcheck";
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines(1);
-    for (const char c : text)
-    {
-        if (c == '\n')
-        {
-            lines.emplace_back();
-        }
-        else
-        {
-            lines.back() += c;
-        }
-    }
-    return lines;
-}
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using zvtest::linesOf;
 
 LevelDocument documentOf(const std::string& layout, const std::string& entities)
 {
@@ -210,7 +188,7 @@ TEST(EditorCheck, SaysWhatTheCheckerSaysOnEveryFixture)
     for (const fs::directory_entry& entry : fs::directory_iterator(CHECKER_FIXTURES))
     {
         const std::string folder = entry.path().string();
-        const std::vector<std::string> names = linesOf(fileText(folder + "/names.txt"));
+        const std::vector<std::string> names = linesOf(zvtest::readFile(folder + "/names.txt"));
         for (int32_t n = 0; n < static_cast<int32_t>(names.size()); ++n)
         {
             if (names[static_cast<size_t>(n)].empty())
@@ -220,7 +198,7 @@ TEST(EditorCheck, SaysWhatTheCheckerSaysOnEveryFixture)
             SCOPED_TRACE(folder + " level " + std::to_string(n));
             const std::string prefix = folder + "/level" + std::to_string(n);
             const LevelDocument document =
-                documentOf(fileText(prefix + LAYOUT_SUFFIX), fileText(prefix + ENTITIES_SUFFIX));
+                documentOf(zvtest::readFile(prefix + LAYOUT_SUFFIX), zvtest::readFile(prefix + ENTITIES_SUFFIX));
             // A file the fixture lacks is an empty one to the editor, which saves it so: the
             // checker is asked about the level as the editor would save it.
             const bool whole = fs::exists(prefix + LAYOUT_SUFFIX) && fs::exists(prefix + ENTITIES_SUFFIX);

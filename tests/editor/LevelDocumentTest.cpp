@@ -31,22 +31,7 @@ const SpawnKind& kindNamed(const std::string& keyword)
     return *SpawnTable::find(keyword);
 }
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines(1);
-    for (const char c : text)
-    {
-        if (c == '\n')
-        {
-            lines.emplace_back();
-        }
-        else
-        {
-            lines.back() += c;
-        }
-    }
-    return lines;
-}
+using zvtest::linesOf;
 
 LevelDocument documentOf(const std::string& layout, const std::string& entities)
 {

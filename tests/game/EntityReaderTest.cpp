@@ -23,22 +23,7 @@ namespace
 using Code = EntityProblemCode;
 using Role = EntityLineRole;
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines(1);
-    for (const char c : text)
-    {
-        if (c == '\n')
-        {
-            lines.emplace_back();
-        }
-        else
-        {
-            lines.back() += c;
-        }
-    }
-    return lines;
-}
+using zvtest::linesOf;
 
 // The problems of the model at one line, in the model's order.
 std::vector<Code> codesAt(const EntityModel& model, int32_t line)

@@ -221,6 +221,23 @@ std::string readFile(const std::string& path)
     return content.str();
 }
 
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines(1);
+    for (const char c : text)
+    {
+        if (c == '\n')
+        {
+            lines.emplace_back();
+        }
+        else
+        {
+            lines.back() += c;
+        }
+    }
+    return lines;
+}
+
 void writeFile(const std::string& path, const std::string& content)
 {
     std::ofstream file(path, std::ios::binary);

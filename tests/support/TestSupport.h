@@ -86,6 +86,8 @@ std::string temporaryPath(const std::string& name);
 std::string evidencePath(const std::string& name);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& content);
+// The lines of text split at each line feed, as a file's lines: "a\nb\n" gives "a", "b" and "".
+std::vector<std::string> linesOf(const std::string& text);
 
 // Writes a mono 16-bit PCM WAV file of a sine tone starting at phase 0, for tests that load or
 // play sound: frames samples at sampleRate, peak amplitude out of 32767.
