@@ -116,12 +116,3 @@ void LevelGrid::clear()
     m_width = 0;
     m_height = 0;
 }
-
-Tile* LevelGrid::tileAt(int32_t column, int32_t row) const
-{
-    if (column < 0 || column >= m_width || row < 0 || row >= m_height)
-    {
-        return nullptr;
-    }
-    return m_tiles[static_cast<size_t>(row) * static_cast<size_t>(m_width) + static_cast<size_t>(column)];
-}

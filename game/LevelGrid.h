@@ -52,3 +52,13 @@ private:
     int32_t m_height = 0;       // cells
     std::vector<Tile*> m_tiles; // row-major; owned by the world
 };
+
+// In the header: the guards' vision asks it for every cell in view, every step.
+inline Tile* LevelGrid::tileAt(int32_t column, int32_t row) const
+{
+    if (column < 0 || column >= m_width || row < 0 || row >= m_height)
+    {
+        return nullptr;
+    }
+    return m_tiles[static_cast<size_t>(row) * static_cast<size_t>(m_width) + static_cast<size_t>(column)];
+}

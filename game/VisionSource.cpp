@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -36,28 +37,44 @@ int32_t lastPlace(int32_t octant, int32_t depth)
     return runsByRows(octant) ? 2 * depth : depth / 2;
 }
 
-// The relative cell at depth h and place j across an octant.
-GridCell octantCell(int32_t octant, int32_t h, int32_t j)
+// The relative cell at depth h and place j across an octant is (xh h + xj j, yh h + yj j).
+struct OctantAxes
 {
-    switch (octant)
+    int32_t xh;
+    int32_t yh;
+    int32_t xj;
+    int32_t yj;
+};
+
+constexpr OctantAxes OCTANT_AXES[OCTANTS] = {
+    {0, 1, 1, 0},   // 0: (+j, +h)
+    {0, 1, -1, 0},  // 1: (-j, +h)
+    {0, -1, 1, 0},  // 2: (+j, -h)
+    {0, -1, -1, 0}, // 3: (-j, -h)
+    {1, 0, 0, 1},   // 4: (+h, +j)
+    {-1, 0, 0, 1},  // 5: (-h, +j)
+    {1, 0, 0, -1},  // 6: (+h, -j)
+    {-1, 0, 0, -1}, // 7: (-h, -j)
+};
+
+// The arc tangent of every relative cell of the watched area of a range, in the shadow's order:
+// the cells are whole numbers, so each step's scan looks its angles up instead of working them
+// out, with the very values std::atan2 gives. One table per range, made on first use.
+const std::vector<double>& cellAngles(int32_t range)
+{
+    static std::map<int32_t, std::vector<double>> tables;
+    std::vector<double>& angles = tables[range];
+    if (angles.empty())
     {
-    case 0:
-        return {j, h};
-    case 1:
-        return {-j, h};
-    case 2:
-        return {j, -h};
-    case 3:
-        return {-j, -h};
-    case 4:
-        return {h, j};
-    case 5:
-        return {-h, j};
-    case 6:
-        return {h, -j};
-    default:
-        return {-h, -j};
+        for (int32_t y = -range; y <= range; ++y)
+        {
+            for (int32_t x = -2 * range; x <= 2 * range; ++x)
+            {
+                angles.push_back(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+            }
+        }
     }
+    return angles;
 }
 
 // Truncates toward zero; a coordinate far outside any grid is held where cell arithmetic cannot
@@ -178,9 +195,14 @@ void VisionSource::computeShadow()
     const int32_t ox = truncateToCell(getPosition().x);
     const int32_t oy = truncateToCell(getPosition().y);
     const double halfWidth = getHalfWidth();
+    const double facing = m_facing;
+    const std::vector<double>& angles = cellAngles(m_range);
+    const int32_t stride = 4 * m_range + 1;
+    const int32_t centre = m_range * stride + 2 * m_range;
 
     for (int32_t octant = 0; octant < OCTANTS; ++octant)
     {
+        const OctantAxes& axes = OCTANT_AXES[octant];
         const int32_t depths = lastDepth(octant, m_range);
         for (int32_t h = 1; h <= depths; ++h)
         {
@@ -189,20 +211,18 @@ void VisionSource::computeShadow()
             float start = 0.0f;
             for (int32_t j = 0; j <= last; ++j)
             {
-                const GridCell cell = octantCell(octant, h, j);
-                if (shadowAt(cell.x, cell.y) != 0)
+                const int32_t x = axes.xh * h + axes.xj * j;
+                const int32_t y = axes.yh * h + axes.yj * j;
+                const auto index = static_cast<size_t>(centre + y * stride + x);
+                if (m_shadow[index] != 0)
                 {
                     continue;
                 }
-                bool blocked = isWallAt(*m_level, ox + cell.x, oy + cell.y);
-                if (!blocked)
-                {
-                    const double angle = std::atan2(static_cast<double>(cell.y), static_cast<double>(cell.x));
-                    const double diff =
-                        std::min(std::fabs(angle + FULL_TURN_DOUBLE - m_facing), std::fabs(angle - m_facing));
-                    // Cells outside the cone cast shadows exactly as walls do.
-                    blocked = diff >= halfWidth;
-                }
+                // Cells outside the cone cast shadows exactly as walls do. The angle is asked
+                // first: it spares most cells their tile lookup, and gives the same answer.
+                const double angle = angles[index];
+                const double diff = std::min(std::fabs(angle + FULL_TURN_DOUBLE - facing), std::fabs(angle - facing));
+                const bool blocked = diff >= halfWidth || isWallAt(*m_level, ox + x, oy + y);
                 if (blocked && !runOpen)
                 {
                     runOpen = true;
@@ -225,18 +245,27 @@ void VisionSource::computeShadow()
 
 void VisionSource::castShadow(float start, float end, int32_t octant, int32_t depth)
 {
+    const OctantAxes& axes = OCTANT_AXES[octant];
+    const int32_t stride = 4 * m_range + 1;
+    const int32_t centre = m_range * stride + 2 * m_range;
+    // How far the shadow index moves for a unit of depth and for a place across.
+    const int32_t perDepth = axes.yh * stride + axes.xh;
+    const int32_t perPlace = axes.yj * stride + axes.xj;
     const int32_t depths = lastDepth(octant, m_range);
+    // The slopes, divided once: start / h * i is (start / h) * i, the same at every depth.
     const float h = static_cast<float>(depth);
+    const float startSlope = start / h;
+    const float endSlope = end / h;
     for (int32_t i = depth; i <= depths; ++i)
     {
         const float scale = static_cast<float>(i);
         // Place -1 lies just across the octant's axis, so a wedge spills one cell over it.
-        const int32_t lo = std::max(-1, static_cast<int32_t>(std::ceil(start / h * scale)));
-        const int32_t hi = std::min(lastPlace(octant, i), static_cast<int32_t>(std::floor(end / h * scale)));
+        const int32_t lo = std::max(-1, static_cast<int32_t>(std::ceil(startSlope * scale)));
+        const int32_t hi = std::min(lastPlace(octant, i), static_cast<int32_t>(std::floor(endSlope * scale)));
+        const int32_t axis = centre + i * perDepth;
         for (int32_t j = lo; j <= hi; ++j)
         {
-            const GridCell cell = octantCell(octant, i, j);
-            shadowAt(cell.x, cell.y) = 1;
+            m_shadow[static_cast<size_t>(axis + j * perPlace)] = 1;
         }
     }
 }
@@ -275,14 +304,22 @@ bool VisionSource::seesPlayer() const
         unit = zv::Vector(hx / length, dy / length);
     }
     const zv::Vector& from = getPosition();
+    // Several tests in a row fall in one cell: its tile is looked up once.
+    bool any = false;
+    GridCell tested;
     for (float t = 0.0f; t <= length + 1.0f; t += RAY_STEP)
     {
-        const int32_t column = truncateToCell(from.x + 2.0f * unit.x * t);
-        const int32_t row = truncateToCell(from.y + unit.y * t);
-        if (isWallAt(*m_level, column, row))
+        const GridCell cell{truncateToCell(from.x + 2.0f * unit.x * t), truncateToCell(from.y + unit.y * t)};
+        if (any && cell == tested)
+        {
+            continue;
+        }
+        if (isWallAt(*m_level, cell.x, cell.y))
         {
             return false;
         }
+        any = true;
+        tested = cell;
     }
     return true;
 }

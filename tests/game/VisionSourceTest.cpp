@@ -5,6 +5,7 @@
 #include "EventStep.h"
 #include "Level.h"
 #include "TestSupport.h"
+#include "Tile.h"
 #include "WorldManager.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,117 @@ const Picture UP_WALL_SEGMENT = {
     ".....................", //
     ".....................", //
 };
+
+// The shadow casting cell by cell as the design words it, to hold the game's scan to: every
+// cell's arc tangent worked out afresh, its relative place from the octant table, each wedge
+// marked depth by depth.
+std::vector<uint8_t> designShadow(const Level& level, const zv::Vector& position, float facing, int32_t range)
+{
+    const int32_t width = 4 * range + 1;
+    std::vector<uint8_t> shadow(static_cast<size_t>(width * (2 * range + 1)), 0);
+    const auto at = [&](const GridCell& c) -> uint8_t&
+    { return shadow[static_cast<size_t>((range + c.y) * width + c.x + 2 * range)]; };
+    const int32_t signs[8][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    const auto cellOf = [&](int32_t octant, int32_t h, int32_t j)
+    {
+        const int32_t sx = signs[octant][0];
+        const int32_t sy = signs[octant][1];
+        return octant < 4 ? GridCell{sx * j, sy * h} : GridCell{sx * h, sy * j};
+    };
+    const auto ox = static_cast<int32_t>(position.x);
+    const auto oy = static_cast<int32_t>(position.y);
+    const float half = (std::fabs(std::sin(facing)) + 1.0f) * VISION_CONE_WIDTH * 0.5f;
+    for (int32_t octant = 0; octant < 8; ++octant)
+    {
+        const int32_t depths = octant < 4 ? range : 2 * range;
+        const auto lastJ = [&](int32_t h) { return octant < 4 ? 2 * h : h / 2; };
+        const auto cast = [&](float start, float end, int32_t h)
+        {
+            for (int32_t i = h; i <= depths; ++i)
+            {
+                const int32_t lo = std::max(
+                    -1, static_cast<int32_t>(std::ceil(start / static_cast<float>(h) * static_cast<float>(i))));
+                const int32_t hi = std::min(
+                    lastJ(i), static_cast<int32_t>(std::floor(end / static_cast<float>(h) * static_cast<float>(i))));
+                for (int32_t j = lo; j <= hi; ++j)
+                {
+                    at(cellOf(octant, i, j)) = 1;
+                }
+            }
+        };
+        for (int32_t h = 1; h <= depths; ++h)
+        {
+            bool open = false;
+            float start = 0.0f;
+            for (int32_t j = 0; j <= lastJ(h); ++j)
+            {
+                const GridCell c = cellOf(octant, h, j);
+                if (at(c) != 0)
+                {
+                    continue;
+                }
+                const int32_t column = ox + c.x;
+                const int32_t row = oy + c.y;
+                const Tile* tile = column > 0 && column < level.getGridWidth() && row > 0 && row < level.getGridHeight()
+                                       ? level.tileAt(column, row)
+                                       : nullptr;
+                const double angle = std::atan2(static_cast<double>(c.y), static_cast<double>(c.x));
+                const double diff = std::min(std::fabs(angle + 6.283 - facing), std::fabs(angle - facing));
+                const bool blocked = (tile != nullptr && tile->isSolid()) || diff >= half;
+                if (blocked && !open)
+                {
+                    open = true;
+                    start = static_cast<float>(j) - 0.5f;
+                }
+                else if (!blocked && open)
+                {
+                    cast(start, static_cast<float>(j) - 0.5f, h);
+                    open = false;
+                }
+            }
+            if (open)
+            {
+                cast(start, static_cast<float>(lastJ(h)) + 0.5f, h);
+            }
+        }
+    }
+    return shadow;
+}
+
+// The sight test step by step as the design words it, with a tile lookup at every tenth of the ray.
+bool designSees(const Level& level, const VisionSource& source, const zv::Vector& player)
+{
+    const float dx = player.x - static_cast<float>(source.getOrigin().x);
+    const float dy = player.y - static_cast<float>(source.getOrigin().y);
+    const float a = std::atan2(dy, dx);
+    const float facing = source.getFacing();
+    if (std::min(std::fabs(a + 6.283f - facing), std::fabs(a - facing)) >=
+        (std::fabs(std::sin(facing)) + 1.0f) * source.getConeWidth() * 0.5f)
+    {
+        return false;
+    }
+    const float hx = dx * 0.5f;
+    if (std::sqrt(hx * hx + dy * dy) >= static_cast<float>(source.getRange() + 1))
+    {
+        return false;
+    }
+    const auto h = static_cast<float>(std::sqrt(static_cast<double>(hx * hx + dy * dy)));
+    const zv::Vector u = h > 0.0f ? zv::Vector(hx / h, dy / h) : zv::Vector(hx, dy);
+    const zv::Vector& from = source.getPosition();
+    for (float t = 0.0f; t <= h + 1.0f; t += 0.1f)
+    {
+        const auto column = static_cast<int32_t>(from.x + 2.0f * u.x * t);
+        const auto row = static_cast<int32_t>(from.y + u.y * t);
+        const Tile* tile = column > 0 && column < level.getGridWidth() && row > 0 && row < level.getGridHeight()
+                               ? level.tileAt(column, row)
+                               : nullptr;
+        if (tile != nullptr && tile->isSolid())
+        {
+            return false;
+        }
+    }
+    return true;
+}
 
 // A grid of spaces 41 columns by 16 rows with walls at cells given relative to an origin, and a
 // player placed by an entity file.
@@ -332,6 +445,63 @@ TEST_F(VisionSourceTest, SeesPlayerByAngleRangeAndRay)
         zv::WorldManager::instance().scheduleRemoval(source);
         removeLevel(level);
     }
+}
+
+// Random walls, places, facings and ranges, the grid's edges included: the shadow the game casts
+// and its sight test give exactly what the design's steps give.
+TEST_F(VisionSourceTest, ShadowAndSightAreTheDesignsOnRandomLevels)
+{
+    std::mt19937 random(28);
+    std::uniform_real_distribution<float> across(-1.0f, 42.0f);
+    std::uniform_real_distribution<float> down(-1.0f, 17.0f);
+    std::uniform_real_distribution<float> turn(-0.5f, 7.0f);
+    std::uniform_real_distribution<float> offset(-13.0f, 13.0f);
+    const float facings[] = {ANGLE_RIGHT, ANGLE_DOWN, ANGLE_LEFT, ANGLE_UP, FULL_TURN};
+    int32_t seen = 0;
+    for (const int32_t wallsPerHundred : {0, 15, 35})
+    {
+        std::vector<GridCell> walls;
+        for (int32_t row = 0; row < 16; ++row)
+        {
+            for (int32_t column = 0; column < 41; ++column)
+            {
+                if (static_cast<int32_t>(random() % 100) < wallsPerHundred)
+                {
+                    walls.push_back({column, row});
+                }
+            }
+        }
+        Level* level = makeLevel({0, 0}, walls);
+        for (const int32_t range : {1, 3, VISION_RANGE, 8})
+        {
+            auto* source = new VisionSource(level);
+            source->setRange(range);
+            source->setSolidity(zv::Solidity::Ghost);
+            for (int32_t k = 0; k < 150; ++k)
+            {
+                const zv::Vector place(across(random), down(random));
+                const float facing = k < 5 ? facings[k] : turn(random);
+                SCOPED_TRACE("walls " + std::to_string(wallsPerHundred) + "%, range " + std::to_string(range) +
+                             ", source at (" + std::to_string(place.x) + ", " + std::to_string(place.y) + ") facing " +
+                             std::to_string(facing));
+                source->setPosition(place);
+                source->setFacing(facing);
+                source->handleEvent(zv::EventStep(k));
+                ASSERT_EQ(source->getShadow(), designShadow(*level, place, facing, range));
+                for (int32_t p = 0; p < 20; ++p)
+                {
+                    const zv::Vector player(place.x + offset(random), place.y + offset(random) * 0.5f);
+                    level->getPlayer()->setPosition(player);
+                    const bool sees = designSees(*level, *source, player);
+                    seen += sees ? 1 : 0;
+                    ASSERT_EQ(source->seesPlayer(), sees) << "the player at (" << player.x << ", " << player.y << ")";
+                }
+            }
+            zv::WorldManager::instance().scheduleRemoval(source);
+        }
+        removeLevel(level);
+    }
+    EXPECT_GT(seen, 200) << "the cases should see the player often";
 }
 
 TEST_F(VisionSourceTest, NoPlayerIsNeverSeen)
