@@ -78,6 +78,7 @@ void WorldManager::stop()
 
 void WorldManager::addObject(Object* object)
 {
+    detachBroadcasts();
     if (!m_objects.insert(object))
     {
         return;
@@ -93,6 +94,7 @@ void WorldManager::addObject(Object* object)
 
 void WorldManager::removeObject(Object* object)
 {
+    detachBroadcasts();
     if (m_slotsUnreliable)
     {
         m_objects.remove(object);
@@ -361,13 +363,47 @@ void WorldManager::update()
 
 int WorldManager::broadcast(const Event& event)
 {
-    const ObjectList snapshot = m_objects;
+    const size_t frame = m_broadcasts.size();
+    m_broadcasts.push_back({&m_objects, false});
+    const int32_t count = m_objects.getCount();
     int sum = 0;
-    for (Object* object : snapshot)
+    for (int32_t i = 0; i < count; ++i)
     {
-        sum += object->handleEvent(event);
+        // Read afresh each time: a handler's change to the list moves this broadcast to a copy.
+        sum += (*m_broadcasts[frame].objects)[i]->handleEvent(event);
     }
+    if (m_broadcasts[frame].ownsSnapshot)
+    {
+        --m_snapshotsInUse;
+    }
+    m_broadcasts.pop_back();
     return sum;
+}
+
+void WorldManager::detachBroadcasts()
+{
+    if (m_broadcasts.empty() || m_broadcasts.back().objects != &m_objects)
+    {
+        return;
+    }
+    if (m_snapshotsInUse == m_snapshots.size())
+    {
+        m_snapshots.push_back(std::make_unique<ObjectList>());
+    }
+    ObjectList* snapshot = m_snapshots[m_snapshotsInUse].get();
+    ++m_snapshotsInUse;
+    *snapshot = m_objects;
+    // Those still reading the live list are the innermost ones: all began since its last change.
+    bool owner = true;
+    for (Broadcast& broadcast : m_broadcasts)
+    {
+        if (broadcast.objects == &m_objects)
+        {
+            broadcast.objects = snapshot;
+            broadcast.ownsSnapshot = owner;
+            owner = false;
+        }
+    }
 }
 
 ObjectList WorldManager::collisionsAt(const Object* object, const Vector& where) const

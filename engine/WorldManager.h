@@ -8,6 +8,7 @@
 #include "Vector.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -60,7 +61,8 @@ public:
     // listener: borrowed, nullptr for none; whoever sets it clears it before it goes.
     void setUpdateListener(UpdateListener* listener) { m_updateListener = listener; }
     const UpdateListener* getUpdateListener() const { return m_updateListener; }
-    // Hands event to a snapshot of the live objects; the sum of their results.
+    // Hands event to the live objects as they were when it began, in list order; the sum of
+    // their results. Objects made during the broadcast miss it.
     int broadcast(const Event& event);
     // The solid objects (blocking or touching) that object would meet at where.
     ObjectList collisionsAt(const Object* object, const Vector& where) const;
@@ -93,6 +95,8 @@ private:
     bool bucketRange(const Box& box, int32_t& firstX, int32_t& lastX, int32_t& firstY, int32_t& lastY) const;
     std::vector<Object*>& bucket(int32_t x, int32_t y);
     ObjectList scanForCollisions(const Object* object, const Box& moved) const;
+    // Called before the live list changes: broadcasts still reading it go on with a copy of it.
+    void detachBroadcasts();
 
     // One entry per handle slot: the object holding it (null when free) and the slot's generation.
     struct HandleEntry
@@ -126,6 +130,18 @@ private:
     std::unordered_set<const Object*> m_removedWhileStopping;
     mutable uint32_t m_searchMark = 0;
     mutable std::vector<Object*> m_candidates; // a search's scratch list, kept to spare allocations
+
+    // A broadcast works on the list as it was when it began. It reads the live list until that
+    // changes, which few broadcasts see: the first change copies the list as it still is for
+    // every broadcast then reading it, so a step copies nothing. Nested broadcasts stack up.
+    struct Broadcast
+    {
+        const ObjectList* objects = nullptr; // the live list or a snapshot
+        bool ownsSnapshot = false;           // the outermost of those that share it gives it back
+    };
+    std::vector<Broadcast> m_broadcasts;
+    std::vector<std::unique_ptr<ObjectList>> m_snapshots; // kept for the next broadcast that needs one
+    size_t m_snapshotsInUse = 0;
 };
 
 } // namespace zv

@@ -229,6 +229,62 @@ TEST_F(WorldManagerTest, BroadcastReachesASnapshotAndSumsTheResults)
     EXPECT_EQ(world().broadcast(zv::EventStep(1)), 3);
 }
 
+// The list changing under a broadcast: an object made, one deleted outright after it had the
+// event (the last object moves into its slot, behind the broadcast), and a broadcast inside the
+// broadcast, itself making an object. Each broadcast reaches the objects live when it began, in
+// their order then, each once.
+TEST_F(WorldManagerTest, ABroadcastKeepsItsObjectsWhileTheListChanges)
+{
+    auto* a = new RecordingObject;
+    auto* b = new RecordingObject;
+    auto* c = new RecordingObject;
+    auto* d = new RecordingObject;
+    RecordingObject* born = nullptr;
+    RecordingObject* bornInside = nullptr;
+    const int32_t aId = a->getId();
+    b->onEvent = [&](const zv::Event& event)
+    {
+        if (event.getTypeName() == zv::STEP_EVENT && born == nullptr)
+        {
+            delete a;
+            born = new RecordingObject;
+        }
+    };
+    bool nested = false;
+    c->onEvent = [&](const zv::Event& event)
+    {
+        if (event.getTypeName() == zv::STEP_EVENT && !nested)
+        {
+            nested = true;
+            EXPECT_EQ(world().broadcast(zv::EventOut()), 4) << "d, b, c and the object b made";
+        }
+    };
+    d->onEvent = [&](const zv::Event& event)
+    {
+        if (event.getTypeName() == zv::OUT_EVENT && bornInside == nullptr)
+        {
+            bornInside = new RecordingObject;
+        }
+    };
+    EXPECT_EQ(world().broadcast(zv::EventStep(0)), 4);
+    ASSERT_NE(born, nullptr);
+    ASSERT_NE(bornInside, nullptr);
+    const std::vector<std::pair<int32_t, std::string>> expected = {
+        {aId, zv::STEP_EVENT},          {b->getId(), zv::STEP_EVENT}, {c->getId(), zv::STEP_EVENT},
+        {d->getId(), zv::OUT_EVENT},    {b->getId(), zv::OUT_EVENT},  {c->getId(), zv::OUT_EVENT},
+        {born->getId(), zv::OUT_EVENT}, {d->getId(), zv::STEP_EVENT},
+    };
+    std::vector<std::pair<int32_t, std::string>> got;
+    for (const zvtest::Record& record : zvtest::records())
+    {
+        got.emplace_back(record.id, record.what);
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(bornInside->eventCount(zv::OUT_EVENT) + bornInside->eventCount(zv::STEP_EVENT), 0);
+    // Afterwards broadcasts read the list as it now is: d, b, c and the two made.
+    EXPECT_EQ(world().broadcast(zv::EventStep(1)), 5);
+}
+
 TEST_F(WorldManagerTest, ObjectsMadeDuringAnUpdateAreUpdatedInIt)
 {
     RecordingObject* child = nullptr;
