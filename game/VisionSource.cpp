@@ -276,21 +276,30 @@ bool VisionSource::seesPlayer() const
     {
         return false;
     }
-    const zv::Vector& player = m_level->getPlayer()->getPosition();
+    return seesPlayerAt(m_level->getPlayer()->getPosition());
+}
+
+bool VisionSource::seesPlayerAt(const zv::Vector& player) const
+{
+    if (m_level == nullptr)
+    {
+        return false;
+    }
     const float dx = player.x - static_cast<float>(m_origin.x);
     const float dy = player.y - static_cast<float>(m_origin.y);
 
-    const float angle = std::atan2(dy, dx);
-    const float diff = std::min(std::fabs(angle + FULL_TURN - m_facing), std::fabs(angle - m_facing));
-    if (diff >= getHalfWidth())
+    // Range, then angle: either refuses, and the range costs less to ask. A column counts half
+    // as much as a row.
+    const float hx = dx * 0.5f;
+    const float distance = std::sqrt(hx * hx + dy * dy);
+    if (distance >= static_cast<float>(m_range + 1))
     {
         return false;
     }
 
-    // A column counts half as much as a row.
-    const float hx = dx * 0.5f;
-    const float distance = std::sqrt(hx * hx + dy * dy);
-    if (distance >= static_cast<float>(m_range + 1))
+    const float angle = std::atan2(dy, dx);
+    const float diff = std::min(std::fabs(angle + FULL_TURN - m_facing), std::fabs(angle - m_facing));
+    if (diff >= getHalfWidth())
     {
         return false;
     }

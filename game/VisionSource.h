@@ -51,6 +51,9 @@ public:
     void computeShadow();
     // Whether the level's player is inside the cone, within range + 1 and not behind a wall.
     bool seesPlayer() const;
+    // The same test for a player standing at place, wherever the level's player is; false
+    // without a level.
+    bool seesPlayerAt(const zv::Vector& place) const;
 
     // Whether the relative cell is marked hidden; cells beyond the watched area count as hidden.
     bool isHidden(int32_t x, int32_t y) const;

@@ -349,14 +349,13 @@ void PatrolWalk::recordCatchesPastCone(size_t g, std::set<std::pair<int32_t, int
             {
                 continue;
             }
-            player->setPosition(place);
-            if (source->seesPlayer())
+            // Asked of the place: the player himself stays out of the guards' way.
+            if (source->seesPlayerAt(place))
             {
                 cells.insert({row, column});
             }
         }
     }
-    player->setPosition(OUT_OF_THE_WAY);
 }
 
 void PatrolWalk::followWalk(size_t g)
