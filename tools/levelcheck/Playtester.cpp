@@ -14,6 +14,7 @@
 #include <SFML/Window/Keyboard.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -33,6 +34,12 @@ constexpr float GOAL_DEPTH = 0.01f;
 // The sight test reaches 6 rows, or 12 columns, from its origin; farther never counts.
 constexpr float SIGHT_REACH_ACROSS = 12.5f;
 constexpr float SIGHT_REACH_DOWN = 6.5f;
+// The threat index's cells, and the room it leaves around each guard's reach for the rounding of
+// the tests it stands for; tracks reaching farther than the largest extent are not indexed.
+constexpr double THREAT_INDEX_CELL = 8.0;         // cells
+constexpr double THREAT_INDEX_SLACK = 1.0;        // cells
+constexpr double THREAT_INDEX_MAX_EXTENT = 1.0e6; // cells
+constexpr int64_t THREAT_INDEX_MAX_CELLS = int64_t{1} << 20;
 // Search limits: lattice points times time phases marked, and moves kept for the plan.
 constexpr size_t MAX_STATES = 40000000;
 constexpr size_t MAX_NODES = 8000000;
@@ -150,6 +157,65 @@ private:
     int32_t m_rows;
     std::vector<std::vector<zv::Box>> m_cells;
 };
+
+// A rectangle of places in cells: left, top, right, bottom.
+using Extent = std::array<double, 4>;
+constexpr Extent NO_EXTENT{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::lowest(), std::numeric_limits<double>::lowest()};
+// Where the player can stand to be touched by a guard, and to be within its sight test's reach.
+using GuardReach = std::array<Extent, 2>;
+
+Extent joined(const Extent& a, const Extent& b)
+{
+    return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::max(a[3], b[3])};
+}
+
+Extent pointExtent(double x, double y)
+{
+    return {x, y, x, y};
+}
+
+// Over the guard's whole track: the player's box, grown by the contact margin, overlaps the
+// guard's box at some recorded place, or the player stands within the sight test's reach of some
+// recorded origin; with room for the rounding of the tests themselves.
+GuardReach reachOf(const GuardTrack& track, const zv::Box& player, double contact)
+{
+    Extent places = NO_EXTENT;
+    for (const zv::Vector& p : track.positions)
+    {
+        places = joined(places, pointExtent(p.x, p.y));
+    }
+    Extent origins = NO_EXTENT;
+    for (const SightState& sight : track.sights)
+    {
+        for (const GridCell& o : {sight.originBefore, sight.originAfter})
+        {
+            origins = joined(origins, pointExtent(o.x, o.y));
+        }
+    }
+    const zv::Box& box = track.box;
+    const double slack = THREAT_INDEX_SLACK;
+    const Extent touch{places[0] + box.corner.x - player.corner.x - player.width - contact - slack,
+                       places[1] + box.corner.y - player.corner.y - player.height - contact - slack,
+                       places[2] + box.corner.x + box.width - player.corner.x + contact + slack,
+                       places[3] + box.corner.y + box.height - player.corner.y + contact + slack};
+    const Extent sight{origins[0] - SIGHT_REACH_ACROSS - slack, origins[1] - SIGHT_REACH_DOWN - slack,
+                       origins[2] + SIGHT_REACH_ACROSS + slack, origins[3] + SIGHT_REACH_DOWN + slack};
+    // A threat that catches by sight alone reaches only as far as it sees.
+    return {track.touchCatches ? touch : sight, sight};
+}
+
+// Not a number, endless or too far out for the index's cells: such tracks are all tried.
+bool isIndexable(const Extent& extent)
+{
+    return std::all_of(extent.begin(), extent.end(),
+                       [](double edge) { return std::fabs(edge) < THREAT_INDEX_MAX_EXTENT; });
+}
+
+int32_t indexCell(double at, double from)
+{
+    return static_cast<int32_t>(std::floor((at - from) / THREAT_INDEX_CELL));
+}
 
 } // namespace
 
@@ -278,52 +344,166 @@ int32_t Playtester::threatAt(const zv::Vector& where, int32_t step, const Search
         return -1;
     }
     const zv::Box body = grown(m_playerBox.movedBy(where), margins.contact);
-    for (size_t g = 0; g < m_tracks.size(); ++g)
+    // The guards that cannot reach the place are left out; the rest are tried in order as all
+    // would be, so the answer is the first guard that sees or touches the player.
+    const std::vector<int32_t>* near = guardsNear(where, margins.contact);
+    if (near == nullptr)
     {
-        const GuardTrack& track = m_tracks[g];
-        // Both move in the next update, in either order: the guard's place before and after counts.
-        // A threat that catches by sight alone stands among the walls instead.
-        const int32_t reach = std::max(margins.steps, 1);
-        for (int32_t at = step - reach; track.touchCatches && at <= step + reach; ++at)
+        for (size_t g = 0; g < m_tracks.size(); ++g)
         {
-            if (at >= 0 &&
-                zv::boxesOverlap(body, track.box.movedBy(track.positions[static_cast<size_t>(track.recordedStep(at))])))
+            if (threatens(g, where, body, step, margins))
             {
                 return static_cast<int32_t>(g);
             }
         }
-        // The player's place after a step is what the guards look at in the next.
-        for (int32_t at = step + 1 - margins.steps; at <= step + 1 + margins.steps; ++at)
+        return -1;
+    }
+    for (const int32_t g : *near)
+    {
+        if (threatens(static_cast<size_t>(g), where, body, step, margins))
         {
-            if (at < 1)
+            return g;
+        }
+    }
+    return -1;
+}
+
+bool Playtester::threatens(size_t g, const zv::Vector& where, const zv::Box& body, int32_t step,
+                           const SearchMargins& margins)
+{
+    const GuardTrack& track = m_tracks[g];
+    // Steps that fold onto a recorded step already tried (a standing guard's, the track's last)
+    // would give the same answer again, and so would a second origin equal to the first.
+    int32_t tried = -1;
+    // Both move in the next update, in either order: the guard's place before and after counts.
+    // A threat that catches by sight alone stands among the walls instead.
+    const int32_t reach = std::max(margins.steps, 1);
+    for (int32_t at = std::max(step - reach, 0); track.touchCatches && at <= step + reach; ++at)
+    {
+        const int32_t recorded = track.recordedStep(at);
+        if (recorded != tried &&
+            zv::boxesOverlap(body, track.box.movedBy(track.positions[static_cast<size_t>(recorded)])))
+        {
+            return true;
+        }
+        tried = recorded;
+    }
+    // The player's place after a step is what the guards look at in the next.
+    tried = -1;
+    for (int32_t at = std::max(step + 1 - margins.steps, 1); at <= step + 1 + margins.steps; ++at)
+    {
+        const int32_t recorded = track.recordedStep(at);
+        if (recorded == tried)
+        {
+            continue;
+        }
+        tried = recorded;
+        const SightState& sight = track.sights[static_cast<size_t>(recorded)];
+        const GridCell origins[] = {sight.originBefore, sight.originAfter};
+        const int32_t distinct = sight.originAfter == sight.originBefore ? 1 : 2;
+        for (int32_t k = 0; k < distinct; ++k)
+        {
+            const GridCell& origin = origins[k];
+            if (std::fabs(where.x - static_cast<float>(origin.x)) > SIGHT_REACH_ACROSS ||
+                std::fabs(where.y - static_cast<float>(origin.y)) > SIGHT_REACH_DOWN)
             {
                 continue;
             }
-            const SightState& sight = track.sights[static_cast<size_t>(track.recordedStep(at))];
-            for (const GridCell& origin : {sight.originBefore, sight.originAfter})
+            VisionSource* probe = probeAt(origin);
+            probe->setPosition(sight.from);
+            probe->setFacing(sight.facing);
+            // Beyond the least margin, a step of the player's either way counts too: a key
+            // pressed a frame early or late leaves him that far off where the plan has him.
+            for (const zv::Vector& off : margins.steps > 1 ? NEAR_PLACES : HERE)
             {
-                if (std::fabs(where.x - static_cast<float>(origin.x)) > SIGHT_REACH_ACROSS ||
-                    std::fabs(where.y - static_cast<float>(origin.y)) > SIGHT_REACH_DOWN)
+                if (probe->seesPlayerAt(where + off))
                 {
-                    continue;
+                    return true;
                 }
-                VisionSource* probe = probeAt(origin);
-                probe->setPosition(sight.from);
-                probe->setFacing(sight.facing);
-                // Beyond the least margin, a step of the player's either way counts too: a key
-                // pressed a frame early or late leaves him that far off where the plan has him.
-                for (const zv::Vector& off : margins.steps > 1 ? NEAR_PLACES : HERE)
+            }
+        }
+    }
+    return false;
+}
+
+const std::vector<int32_t>* Playtester::guardsNear(const zv::Vector& where, float contact)
+{
+    if (!m_threatIndex.made || m_threatIndex.contact != contact)
+    {
+        makeThreatIndex(contact);
+    }
+    const ThreatIndex& index = m_threatIndex;
+    if (index.everyGuard || !std::isfinite(where.x) || !std::isfinite(where.y))
+    {
+        return nullptr;
+    }
+    static const std::vector<int32_t> NONE;
+    const double column = std::floor((static_cast<double>(where.x) - index.left) / THREAT_INDEX_CELL);
+    const double row = std::floor((static_cast<double>(where.y) - index.top) / THREAT_INDEX_CELL);
+    // Beyond every guard's reach.
+    if (column < 0.0 || row < 0.0 || column >= static_cast<double>(index.columns) ||
+        row >= static_cast<double>(index.rows))
+    {
+        return &NONE;
+    }
+    return &index.guards[static_cast<size_t>(row) * static_cast<size_t>(index.columns) + static_cast<size_t>(column)];
+}
+
+void Playtester::makeThreatIndex(float contact)
+{
+    ThreatIndex& index = m_threatIndex;
+    index = ThreatIndex();
+    index.made = true;
+    index.contact = contact;
+    std::vector<GuardReach> reaches;
+    Extent whole = NO_EXTENT;
+    bool ordinary = std::isfinite(contact);
+    for (const GuardTrack& track : m_tracks)
+    {
+        reaches.push_back(reachOf(track, m_playerBox, contact));
+        ordinary = ordinary && !track.positions.empty() && !track.sights.empty();
+        for (const Extent& extent : reaches.back())
+        {
+            ordinary = ordinary && isIndexable(extent);
+            whole = joined(whole, extent);
+        }
+    }
+    if (!ordinary || m_tracks.empty())
+    {
+        // No guards, no threats; tracks the index cannot hold are all tried.
+        index.everyGuard = !ordinary;
+        return;
+    }
+    index.left = whole[0];
+    index.top = whole[1];
+    index.columns = indexCell(whole[2], index.left) + 1;
+    index.rows = indexCell(whole[3], index.top) + 1;
+    if (int64_t{index.columns} * int64_t{index.rows} > THREAT_INDEX_MAX_CELLS)
+    {
+        index.everyGuard = true;
+        return;
+    }
+    index.guards.assign(static_cast<size_t>(index.columns) * static_cast<size_t>(index.rows), {});
+    for (size_t g = 0; g < reaches.size(); ++g)
+    {
+        for (const Extent& extent : reaches[g])
+        {
+            for (int32_t row = indexCell(extent[1], index.top); row <= indexCell(extent[3], index.top); ++row)
+            {
+                for (int32_t column = indexCell(extent[0], index.left); column <= indexCell(extent[2], index.left);
+                     ++column)
                 {
-                    m_player->setPosition(where + off);
-                    if (probe->seesPlayer())
+                    std::vector<int32_t>& guards =
+                        index.guards[static_cast<size_t>(row) * static_cast<size_t>(index.columns) +
+                                     static_cast<size_t>(column)];
+                    if (guards.empty() || guards.back() != static_cast<int32_t>(g))
                     {
-                        return static_cast<int32_t>(g);
+                        guards.push_back(static_cast<int32_t>(g));
                     }
                 }
             }
         }
     }
-    return -1;
 }
 
 std::vector<bool> Playtester::findReachableGoals() const

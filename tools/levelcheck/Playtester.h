@@ -93,6 +93,22 @@ struct SearchTree
     bool budget = false; // out of room for nodes
 };
 
+// Which guards can see or touch a player's place at all, found by coarse cells of the level:
+// a guard is listed in each cell that its whole recorded track's reach overlaps, its places
+// grown by the player's box and the contact margin, and its sight origins by the sight test's
+// reach. Made for one contact margin and player box.
+struct ThreatIndex
+{
+    bool made = false;
+    float contact = 0.0f;                     // cells: the contact margin it was made for
+    bool everyGuard = false;                  // the tracks reach too far, or are not numbers: every guard is tried
+    double left = 0.0;                        // cells
+    double top = 0.0;                         // cells
+    int32_t columns = 0;                      // index cells
+    int32_t rows = 0;                         // index cells
+    std::vector<std::vector<int32_t>> guards; // per index cell, row by row: guards in rising order
+};
+
 // The automatic playtester. It searches held keys that take the level's player from the spawn
 // to a goal unseen and untouched, with the guards walking as recorded: moves of five steps (one
 // cell across, half a row up or down, or both, or a wait) over the spawn's lattice, each step
@@ -139,6 +155,11 @@ private:
     static std::string failureNote(const SearchTree& tree, size_t layerBegin, int64_t moves);
     // A vision source standing on origin, for the sight test; made on first use.
     VisionSource* probeAt(const GridCell& origin);
+    // Whether guard g sees or touches the player, of box body, standing at where after that step.
+    bool threatens(size_t g, const zv::Vector& where, const zv::Box& body, int32_t step, const SearchMargins& margins);
+    // The guards that might threaten the place, in rising order; null when every guard must be tried.
+    const std::vector<int32_t>* guardsNear(const zv::Vector& where, float contact);
+    void makeThreatIndex(float contact);
 
     Level& m_level;
     zv::Object* m_player = nullptr; // the level's player, owned by the world
@@ -155,4 +176,5 @@ private:
     std::vector<uint8_t> m_free;                                   // the player's box there clears every wall
     std::vector<uint32_t> m_goalMasks;                             // bit g: the box there touches goal g
     std::map<std::pair<int32_t, int32_t>, VisionSource*> m_probes; // owned by the world
+    ThreatIndex m_threatIndex;
 };

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,72 @@ TEST_F(ThreatMarginTest, PlacesAStepEitherWayCountBeyondTheLeastMargin)
         };
         runCases(cases, [&](const MarginCase& c) { return threatened(track, side.where, c.step, c.margins); });
     }
+}
+
+// The playtester tries only the guards whose recorded reach takes in the place. A guard whose
+// track lies too far out for that makes it try every guard, as it always did: with one added
+// behind the rest (it threatens nothing here), the answers must be the same for guards of all
+// box shapes, walking and looking all over, at places around the edges of their reach.
+TEST_F(ThreatMarginTest, LeavingOutFarGuardsChangesNoAnswer)
+{
+    std::mt19937 random(28);
+    const auto uniform = [&](float from, float to) { return std::uniform_real_distribution<float>(from, to)(random); };
+    std::vector<GuardTrack> tracks;
+    for (int32_t g = 0; g < 12; ++g)
+    {
+        GuardTrack track = emptyTrack();
+        track.box =
+            zv::Box(zv::Vector(uniform(-1.5f, 0.5f), uniform(-1.5f, 0.5f)), uniform(0.2f, 2.0f), uniform(0.2f, 2.0f));
+        // Past the layout too, where no wall hides anything, to keep the guards apart.
+        const zv::Vector from(uniform(3.0f, 200.0f), uniform(2.0f, 100.0f));
+        const zv::Vector to = from + zv::Vector(uniform(-10.0f, 10.0f), uniform(-5.0f, 5.0f));
+        const float facing = uniform(0.0f, FULL_TURN);
+        for (int32_t k = 0; k < TRACK_STEPS; ++k)
+        {
+            const float share = static_cast<float>(k % 60) / 60.0f;
+            const zv::Vector place = from + (to - from) * share;
+            track.positions[static_cast<size_t>(k)] = place;
+            // Half of them look from far off their own place, so that touch and sight each decide.
+            const zv::Vector eye = g % 2 == 0 ? place : place + zv::Vector(60.0f, 30.0f);
+            const GridCell origin{static_cast<int32_t>(eye.x), static_cast<int32_t>(eye.y - 1.0f)};
+            SightState& sight = track.sights[static_cast<size_t>(k)];
+            sight = looking(origin.x, origin.y, facing + share);
+            sight.from = zv::Vector(eye.x, eye.y - 1.0f);
+            sight.originAfter = {origin.x + (k % 7 == 0 ? 1 : 0), origin.y};
+        }
+        track.loopStart = 0;
+        track.period = g % 3 == 0 ? 0 : 60;
+        tracks.push_back(track);
+    }
+    std::vector<GuardTrack> withFarGuard = tracks;
+    withFarGuard.push_back(emptyTrack());
+    withFarGuard.back().positions.assign(TRACK_STEPS, zv::Vector(5.0e6f, 5.0e6f));
+    withFarGuard.back().sights.assign(TRACK_STEPS, looking(5000000, 5000000, ANGLE_UP));
+
+    const zv::Vector spawn = m_stage->getLevel().getPlayer()->getPosition();
+    Playtester indexed(m_stage->getLevel(), spawn, m_goals, tracks);
+    Playtester everyGuard(m_stage->getLevel(), spawn, m_goals, withFarGuard);
+    const SearchMargins marginsOf[] = {{0, 0.0f}, {1, 0.1f}, {2, 0.1f}, {5, 0.5f}};
+    int32_t threats = 0;
+    int32_t clear = 0;
+    for (int32_t k = 0; k < 4000; ++k)
+    {
+        const GuardTrack& near = tracks[static_cast<size_t>(k / 2) % tracks.size()];
+        const int32_t step = static_cast<int32_t>(random() % (TRACK_STEPS + 40));
+        const int32_t recorded = near.recordedStep(step);
+        // Around the guard's own box at times, around the reach of its sight at others.
+        const zv::Vector where = k % 2 == 0 ? near.positions[static_cast<size_t>(recorded)] +
+                                                  zv::Vector(uniform(-3.0f, 3.0f), uniform(-3.0f, 3.0f))
+                                            : near.sights[static_cast<size_t>(recorded)].from +
+                                                  zv::Vector(uniform(-14.0f, 14.0f), uniform(-8.0f, 8.0f));
+        const SearchMargins& margins = marginsOf[static_cast<size_t>(k / 24) % std::size(marginsOf)];
+        const int32_t expected = everyGuard.threatAt(where, step, margins);
+        (expected >= 0 ? threats : clear) += 1;
+        ASSERT_EQ(indexed.threatAt(where, step, margins), expected)
+            << "at (" << where.x << ", " << where.y << ") after step " << step << ", margin " << margins.steps;
+    }
+    EXPECT_GT(threats, 400);
+    EXPECT_GT(clear, 400);
 }
 
 } // namespace
