@@ -30,7 +30,12 @@ struct Box
     Box movedBy(const Vector& offset) const { return {corner + offset, width, height}; }
 };
 
-// Closed extents: boxes whose edges only touch overlap.
-bool boxesOverlap(const Box& a, const Box& b);
+// Closed extents: boxes whose edges only touch overlap. In the header: every move's collision
+// search and the level checker's every test of a place ask it.
+inline bool boxesOverlap(const Box& a, const Box& b)
+{
+    return a.corner.x <= b.corner.x + b.width && b.corner.x <= a.corner.x + a.width &&
+           a.corner.y <= b.corner.y + b.height && b.corner.y <= a.corner.y + a.height;
+}
 
 } // namespace zv

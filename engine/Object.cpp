@@ -5,6 +5,8 @@
 #include "Sprite.h"
 #include "WorldManager.h"
 
+#include <cmath>
+
 namespace zv
 {
 
@@ -37,10 +39,38 @@ void Object::changed()
     }
 }
 
+void Object::motionChanged()
+{
+    if (m_worldSlot >= 0)
+    {
+        WorldManager::instance().noteMotion(this);
+    }
+}
+
+bool Object::isStill() const
+{
+    // A not-a-number place counts as moved by any sum; an endless direction times 0 is not a number.
+    return m_speed == 0.0f && std::isfinite(m_direction.x) && std::isfinite(m_direction.y) &&
+           !std::isnan(m_position.x) && !std::isnan(m_position.y) && (m_sprite == nullptr || m_frameCounter == -1);
+}
+
 void Object::setPosition(const Vector& position)
 {
     m_position = position;
     changed();
+    motionChanged();
+}
+
+void Object::setSpeed(float speed)
+{
+    m_speed = speed;
+    motionChanged();
+}
+
+void Object::setFrameCounter(int32_t frameCounter)
+{
+    m_frameCounter = frameCounter;
+    motionChanged();
 }
 
 void Object::setSolidity(Solidity solidity)
@@ -74,6 +104,7 @@ void Object::setDirection(Vector direction)
 {
     direction.normalise();
     m_direction = direction;
+    motionChanged();
 }
 
 void Object::setVelocity(const Vector& velocity)
@@ -87,6 +118,7 @@ int Object::setSprite(const std::string& label)
     m_sprite = ResourceManager::instance().findSprite(label);
     m_frameIndex = 0;
     m_frameCounter = 0;
+    motionChanged();
     if (m_sprite == nullptr)
     {
         setBox(Box(Vector(-0.5f, -0.5f), 1.0f, 1.0f));

@@ -56,7 +56,7 @@ public:
     const Vector& getDirection() const { return m_direction; }
     void setDirection(Vector direction);
     float getSpeed() const { return m_speed; }
-    void setSpeed(float speed) { m_speed = speed; }
+    void setSpeed(float speed);
     // Direction becomes velocity scaled to unit length, speed its length.
     void setVelocity(const Vector& velocity);
     Vector getVelocity() const { return m_direction * m_speed; }
@@ -69,7 +69,7 @@ public:
     void setFrameIndex(int32_t frameIndex) { m_frameIndex = frameIndex; }
     // -1 freezes the animation.
     int32_t getFrameCounter() const { return m_frameCounter; }
-    void setFrameCounter(int32_t frameCounter) { m_frameCounter = frameCounter; }
+    void setFrameCounter(int32_t frameCounter);
     // One step of animation: advances the frame once every slowdown steps.
     void animate()
     {
@@ -81,6 +81,9 @@ public:
 
     const Box& getBox() const { return m_box; }
     void setBox(const Box& box);
+    // Whether the world's update would neither move nor animate it: no speed, a direction and a
+    // place for which the move's sum gives the place back, and no running animation.
+    bool isStill() const;
     // The box with its corner moved by the position.
     Box getWorldBox() const { return m_box.movedBy(m_position); }
     Box getWorldBoxAt(const Vector& where) const { return m_box.movedBy(where); }
@@ -91,6 +94,8 @@ private:
     void advanceFrame();
     // Tells the world that the world box or the solidity changed, while the object is in it.
     void changed();
+    // Tells the world that what isStill() says may have changed, while the object is in it.
+    void motionChanged();
 
     int32_t m_altitude = 2;
     int32_t m_id = 0;
@@ -107,7 +112,8 @@ private:
 
     // The world's bookkeeping: the object's slot in the world's list (-1 when not in it), the
     // buckets of the world's grid of solid objects it is filed under (first > last when none),
-    // whether it is filed with the objects the grid cannot hold, and the last search that met it.
+    // whether it is filed with the objects the grid cannot hold, the last search that met it,
+    // and the removal list it was last scheduled in.
     int32_t m_worldSlot = -1;
     int32_t m_bucketFirstX = 0;
     int32_t m_bucketLastX = -1;
@@ -115,6 +121,7 @@ private:
     int32_t m_bucketLastY = -1;
     bool m_unbucketed = false;
     uint32_t m_searchMark = 0;
+    uint64_t m_removalRound = 0;
 };
 
 } // namespace zv

@@ -69,6 +69,7 @@ void WorldManager::stop()
     m_stopping = false;
     m_removedWhileStopping = {};
     m_deletions.clear();
+    ++m_removalRound;
     if (m_objects.isEmpty())
     {
         m_slotsUnreliable = false;
@@ -89,6 +90,7 @@ void WorldManager::addObject(Object* object)
         return;
     }
     object->m_worldSlot = m_objects.getCount() - 1;
+    noteMotion(object);
     fileObject(object);
 }
 
@@ -112,6 +114,7 @@ void WorldManager::removeObject(Object* object)
         if (slot < m_objects.getCount())
         {
             m_objects[slot]->m_worldSlot = slot;
+            m_still[static_cast<size_t>(slot)] = m_still[static_cast<size_t>(m_objects.getCount())];
         }
         object->m_worldSlot = -1;
         unfileObject(object);
@@ -191,6 +194,11 @@ void WorldManager::refile(Object* object)
     }
     unfileObject(object);
     fileObject(object);
+}
+
+void WorldManager::noteMotion(const Object* object)
+{
+    m_still[static_cast<size_t>(object->m_worldSlot)] = object->isStill() ? 1 : 0;
 }
 
 void WorldManager::setBoundary(const Box& boundary)
@@ -332,6 +340,12 @@ void WorldManager::update()
     // The count is read afresh: objects made during the update are updated in the same call.
     for (int32_t i = 0; i != m_objects.getCount(); ++i)
     {
+        // Its slot says the object would not change; while slots are not to be trusted, every
+        // object is looked at.
+        if (m_still[static_cast<size_t>(i)] != 0 && !m_slotsUnreliable)
+        {
+            continue;
+        }
         Object* object = m_objects[i];
         const Vector position = object->getPosition();
         const Vector direction = object->getDirection();
@@ -350,6 +364,7 @@ void WorldManager::update()
     }
     const bool deleted = !m_deletions.isEmpty();
     m_deletions.clear();
+    ++m_removalRound;
     // Most of the grid emptied at once (a level cleared): its buckets give their memory back.
     if (deleted && m_entriesHigh > GRID_TRIM_ENTRIES && m_entries * 4 < m_entriesHigh)
     {
@@ -514,9 +529,19 @@ int WorldManager::moveObject(Object* object, const Vector& where)
 
 void WorldManager::scheduleRemoval(Object* object)
 {
-    if (!m_deletions.contains(object))
+    if (object == nullptr)
     {
-        m_deletions.insert(object);
+        if (!m_deletions.contains(object))
+        {
+            m_deletions.insert(object);
+        }
+        return;
+    }
+    // A level's end schedules all its tiles at once: a search of the list for each would take
+    // the square of their number.
+    if (object->m_removalRound != m_removalRound && m_deletions.insert(object))
+    {
+        object->m_removalRound = m_removalRound;
     }
 }
 

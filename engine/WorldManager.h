@@ -50,6 +50,8 @@ public:
     // The object the handle names, or nullptr once it has been destroyed (or for a handle that
     // never named one).
     Object* find(const ObjectHandle& handle) const;
+    // Called by Object when its speed, direction, place or animation changed while it is in the world.
+    void noteMotion(const Object* object);
 
     const ObjectList& getObjects() const { return m_objects; }
     const ObjectList& getDeletions() const { return m_deletions; }
@@ -126,6 +128,12 @@ private:
     int64_t m_entriesHigh = 0; // the most since the grid was last made
     // An object was added twice: slots no longer say where an object is, so searches scan.
     bool m_slotsUnreliable = false;
+    // Per slot of the list: 1 when its object is still (Object::isStill), which update() then
+    // passes over without reading the object. Most of a level's objects are tiles at rest.
+    std::vector<uint8_t> m_still = std::vector<uint8_t>(static_cast<size_t>(MAX_OBJECTS), 0);
+    // Each emptying of the removal list starts a round; an object scheduled in the current
+    // round is in the list, so scheduling it again needs no search of the list.
+    uint64_t m_removalRound = 1;
     bool m_stopping = false;
     std::unordered_set<const Object*> m_removedWhileStopping;
     mutable uint32_t m_searchMark = 0;

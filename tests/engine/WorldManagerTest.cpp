@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
 namespace
 {
 
@@ -175,6 +179,78 @@ TEST_F(WorldManagerTest, UpdateMovesByVelocityAndSkipsStillObjects)
     EXPECT_FLOAT_EQ(runner->getPosition().y, 0.25f);
     EXPECT_EQ(sitter->eventCount(zv::COLLISION_EVENT), 0);
     EXPECT_EQ(wall->eventCount(zv::COLLISION_EVENT), 0);
+}
+
+// The update passes over objects at rest without reading them, so every way of setting one
+// going must reach it: each setter, a handler during the same update (for an object later in
+// the list), and an object moved into the slot of one deleted.
+TEST_F(WorldManagerTest, ObjectsAtRestStartWithEveryWayOfSettingThemGoing)
+{
+    const std::string path = zvtest::temporaryPath("wake-spr.txt");
+    zvtest::writeFile(path, "2\n1\n1\n1\nwhite\na\nb\n");
+    ASSERT_EQ(zv::ResourceManager::instance().loadSprite(path, "wake"), 0);
+    std::remove(path.c_str());
+    struct Case
+    {
+        const char* name;
+        std::function<void(RecordingObject&)> start;
+        float x;       // after one update, from 10
+        int32_t frame; // after one update
+    };
+    const Case cases[] = {
+        {"speed along a direction",
+         [](RecordingObject& o)
+         {
+             o.setDirection(Vector(1.0f, 0.0f));
+             o.setSpeed(2.0f);
+         },
+         12.0f, 0},
+        {"velocity", [](RecordingObject& o) { o.setVelocity(Vector(-1.0f, 0.0f)); }, 9.0f, 0},
+        {"an endless direction, no speed", [](RecordingObject& o) { o.setDirection(Vector(INFINITY, 0.0f)); }, NAN, 0},
+        {"a sprite", [](RecordingObject& o) { o.setSprite("wake"); }, 10.0f, 1},
+        {"a frozen sprite thawed",
+         [](RecordingObject& o)
+         {
+             o.setSprite("wake");
+             o.setFrameCounter(-1);
+             world().update();
+             o.setFrameCounter(0);
+         },
+         10.0f, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* object = new RecordingObject(Vector(10.0f, 5.0f));
+        object->setSolidity(Solidity::Ghost);
+        world().update();
+        c.start(*object);
+        world().update();
+        if (std::isnan(c.x))
+        {
+            EXPECT_TRUE(std::isnan(object->getPosition().x));
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(object->getPosition().x, c.x);
+        }
+        EXPECT_EQ(object->getFrameIndex(), c.frame);
+        world().scheduleRemoval(object);
+        world().update();
+    }
+
+    RecordingObject* gone = cell(30.0f, 5.0f, Solidity::Ghost);
+    RecordingObject* mover = cell(0.0f, 5.0f, Solidity::Blocking);
+    RecordingObject* pad = cell(1.5f, 5.0f, Solidity::Touching);
+    RecordingObject* later = cell(20.0f, 5.0f, Solidity::Ghost);
+    RecordingObject* last = cell(40.0f, 5.0f, Solidity::Ghost);
+    mover->setVelocity(Vector(1.0f, 0.0f));
+    last->setVelocity(Vector(0.0f, 1.0f));
+    pad->onEvent = [&](const zv::Event&) { later->setVelocity(Vector(0.0f, 2.0f)); };
+    delete gone; // the last object takes its slot, the first
+    world().update();
+    EXPECT_FLOAT_EQ(later->getPosition().y, 7.0f) << "set going by a handler earlier in the same update";
+    EXPECT_FLOAT_EQ(last->getPosition().y, 6.0f) << "moved into a slot of an object at rest";
 }
 
 TEST_F(WorldManagerTest, ABlockedObjectKeepsTryingEachStep)
