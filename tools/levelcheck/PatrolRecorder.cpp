@@ -538,20 +538,6 @@ void PatrolWalk::finishTracks()
 
 } // namespace
 
-int32_t GuardTrack::recordedStep(int32_t step) const
-{
-    const int32_t last = static_cast<int32_t>(positions.size()) - 1;
-    if (step < 0)
-    {
-        return 0;
-    }
-    if (period < 1 || step < loopStart + period)
-    {
-        return std::min(step, last);
-    }
-    return loopStart + (step - loopStart) % period;
-}
-
 PatrolRecorder::PatrolRecorder(LevelStage& stage, std::string entitiesFile)
     : m_stage(stage), m_entitiesFile(std::move(entitiesFile))
 {

@@ -6,6 +6,7 @@
 #include "Vector.h"
 #include "VisionSource.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,21 @@ struct GuardTrack
     // The recorded step that looks like any given step: later steps fold onto the last loop.
     int32_t recordedStep(int32_t step) const;
 };
+
+// In the header: the playtester asks it for every step around every place it tests.
+inline int32_t GuardTrack::recordedStep(int32_t step) const
+{
+    const int32_t last = static_cast<int32_t>(positions.size()) - 1;
+    if (step < 0)
+    {
+        return 0;
+    }
+    if (period < 1 || step < loopStart + period)
+    {
+        return std::min(step, last);
+    }
+    return loopStart + (step - loopStart) % period;
+}
 
 // Walks a staged level's threats with the game's code, the players kept out of their way, and
 // records where each stands and looks, step by step, until every patrol has come round twice or
