@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ActionMap.h"
 
+#include "Assert.h"
 #include "EventKeyboard.h"
+
+#include <cstring>
 
 namespace zv
 {
@@ -24,28 +27,57 @@ bool ActionBinding::hasKey(int32_t key) const
 
 ActionMap::ActionMap(const ActionBinding* rows, int32_t count)
 {
-    setTable(rows, count);
+    const std::string fault = findFault(rows, count);
+    ZV_ASSERT(fault.empty(), ("an action table is not sound: " + fault).c_str());
+    if (fault.empty())
+    {
+        static_cast<void>(setTable(rows, count));
+    }
+}
+
+std::string ActionMap::findFault(const ActionBinding* rows, int32_t count)
+{
+    if (count < 0 || count > MAX_ACTIONS)
+    {
+        return std::to_string(count) + " rows, where a table holds 0 to " + std::to_string(MAX_ACTIONS);
+    }
+    if (count > 0 && rows == nullptr)
+    {
+        return "no rows";
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const ActionBinding& row = rows[i];
+        const std::string where = "row " + std::to_string(i);
+        if (row.action < 0)
+        {
+            return where + " has the action id " + std::to_string(row.action);
+        }
+        if (row.name == nullptr || row.name[0] == '\0')
+        {
+            return where + " has no name";
+        }
+        for (int32_t j = 0; j < i; ++j)
+        {
+            if (rows[j].action == row.action)
+            {
+                return where + " (\"" + row.name + "\") has the action id " + std::to_string(row.action) + " of row " +
+                       std::to_string(j);
+            }
+            if (std::strcmp(rows[j].name, row.name) == 0)
+            {
+                return where + " has the name \"" + row.name + "\" of row " + std::to_string(j);
+            }
+        }
+    }
+    return std::string();
 }
 
 int ActionMap::setTable(const ActionBinding* rows, int32_t count)
 {
-    if (count < 0 || count > MAX_ACTIONS || (count > 0 && rows == nullptr))
+    if (!findFault(rows, count).empty())
     {
         return -1;
-    }
-    for (int32_t i = 0; i < count; ++i)
-    {
-        if (rows[i].action < 0)
-        {
-            return -1;
-        }
-        for (int32_t j = 0; j < i; ++j)
-        {
-            if (rows[j].action == rows[i].action)
-            {
-                return -1;
-            }
-        }
     }
     for (int32_t i = 0; i < count; ++i)
     {

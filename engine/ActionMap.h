@@ -35,15 +35,21 @@ class ActionMap
 {
 public:
     ActionMap() = default;
-    // The map of a table; an unusable table (see setTable) gives an empty map.
+    // The map of a table. A table with a fault (see findFault) is a programmer's mistake: it
+    // asserts, naming the fault, and gives an empty map when assertions are off.
     ActionMap(const ActionBinding* rows, int32_t count);
 
-    // Replaces the whole table with a copy of rows; -1, keeping the map as it was, for more than
-    // MAX_ACTIONS rows, a negative action id or one given twice.
-    int setTable(const ActionBinding* rows, int32_t count);
+    // Replaces the whole table with a copy of rows; -1, keeping the map as it was, for a table
+    // with a fault.
+    [[nodiscard]] int setTable(const ActionBinding* rows, int32_t count);
     // Gives an action new keys (the unused slots NO_KEY); -1, changing nothing, for an action
     // not in the table, a fixed one, or more than MAX_ACTION_KEYS keys.
-    int setKeys(ActionId action, const int32_t* keys, int32_t count);
+    [[nodiscard]] int setKeys(ActionId action, const int32_t* keys, int32_t count);
+
+    // What a table must be to be used: at most MAX_ACTIONS rows, each with an action id of 0 or
+    // more and a name, no id or name given twice (a second row would be a dead key, or a name a
+    // settings file could never reach). The first fault in words, or an empty string.
+    static std::string findFault(const ActionBinding* rows, int32_t count);
 
     // Whether key triggers action; false for an action not in the table and for NO_KEY.
     bool isKeyFor(ActionId action, int32_t key) const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "EntitySpawner.h"
 
+#include "Assert.h"
 #include "EntityReader.h"
 #include "LevelFile.h"
 #include "Object.h"
@@ -8,7 +9,6 @@
 #include "WorldManager.h"
 
 #include <algorithm>
-#include <cassert>
 
 EntityFileReport EntityFileReport::of(const EntityModel& model, const std::vector<std::string>& lines,
                                       const std::vector<zv::Object*>& objects)
@@ -94,8 +94,7 @@ void EntitySpawner::actOn(const EntityModel& model, const EntityLine& line, std:
     {
         // The reader kept the path within the kind's capacity, so the actor takes every point.
         const int added = kind.addPathPoint(*made[index], line.point);
-        assert(added == 0 && "a path point past the capacity the spawn table gives");
-        (void)added;
+        ZV_ASSERT(added == 0, "a path point past the capacity the spawn table gives");
     }
 }
 

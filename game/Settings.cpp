@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Settings.h"
 
+#include "Assert.h"
 #include "GameActions.h"
 #include "KeyName.h"
 
@@ -120,9 +121,11 @@ std::vector<int32_t> keysOf(const zv::ActionBinding& row)
     return keys;
 }
 
+// The caller has kept to the map's limits and left the fixed actions alone.
 void setKeys(zv::ActionMap& map, zv::ActionId action, const std::vector<int32_t>& keys)
 {
-    map.setKeys(action, keys.data(), static_cast<int32_t>(keys.size()));
+    const int result = map.setKeys(action, keys.data(), static_cast<int32_t>(keys.size()));
+    ZV_ASSERT(result == 0, "a binding refused although within the map's limits");
 }
 
 } // namespace

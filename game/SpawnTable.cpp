@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "SpawnTable.h"
 
+#include "Assert.h"
 #include "Camera.h"
 #include "Goal.h"
 #include "Guard.h"
 #include "Player.h"
 
-#include <cassert>
 #include <cstring>
 
 namespace
@@ -71,8 +71,7 @@ std::vector<SpawnKind> makeKinds()
 {
     std::vector<SpawnKind> kinds{playerKind(), goalKind(), guardKind(), cameraKind()};
     const std::string fault = SpawnTable::findFault(kinds);
-    (void)fault;
-    assert(fault.empty() && "the spawn table is not sound: see SpawnTable::findFault");
+    ZV_ASSERT(fault.empty(), ("the spawn table is not sound: " + fault).c_str());
     return kinds;
 }
 

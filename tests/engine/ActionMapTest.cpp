@@ -3,11 +3,13 @@
 
 #include "EventKeyboard.h"
 #include "EventMouse.h"
+#include "TestSupport.h"
 
 #include <SFML/Window/Keyboard.hpp>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -98,21 +100,73 @@ TEST(ActionMap, RebindingReplacesKeysAndRefusesWhatItCannotHold)
     EXPECT_FALSE(map.isKeyFor(GO, Key::A));
 }
 
-TEST(ActionMap, ABadTableIsRefusedAndTheOldOneKept)
+// Each fault a table can have is named; setTable refuses it quietly and keeps the old table,
+// while building a map of it is a programmer's mistake that asserts.
+TEST(ActionMap, ABadTableIsNamedRefusedAndTheOldOneKept)
 {
-    ActionMap map(TABLE, 3);
-    const ActionBinding twice[] = {TABLE[0], TABLE[0]};
+    struct Case
+    {
+        const char* what;
+        std::vector<ActionBinding> rows;
+        const char* fault;
+    };
     ActionBinding negative = TABLE[1];
     negative.action = -2;
-    const std::vector<ActionBinding> tooMany(zv::MAX_ACTIONS + 1);
-    EXPECT_EQ(map.setTable(twice, 2), -1);
-    EXPECT_EQ(map.setTable(&negative, 1), -1);
-    EXPECT_EQ(map.setTable(tooMany.data(), static_cast<int32_t>(tooMany.size())), -1);
-    EXPECT_EQ(map.getCount(), 3);
-    EXPECT_TRUE(map.isKeyFor(STOP, Key::Q));
-    EXPECT_EQ(ActionMap(twice, 2).getCount(), 0);
+    ActionBinding nameless = TABLE[1];
+    nameless.name = "";
+    ActionBinding sameName = TABLE[1];
+    sameName.action = 12;
+    sameName.name = "go";
+    const Case cases[] = {
+        {"an id twice", {TABLE[0], TABLE[1], TABLE[0]}, "row 2 (\"go\") has the action id 3 of row 0"},
+        {"a name twice", {TABLE[0], TABLE[1], sameName}, "row 2 has the name \"go\" of row 0"},
+        {"a negative id", {TABLE[0], negative}, "row 1 has the action id -2"},
+        {"no name", {TABLE[0], nameless}, "row 1 has no name"},
+        {"too many rows", std::vector<ActionBinding>(zv::MAX_ACTIONS + 1), "65 rows, where a table holds 0 to 64"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto count = static_cast<int32_t>(c.rows.size());
+        EXPECT_EQ(ActionMap::findFault(c.rows.data(), count), c.fault);
+        ActionMap map(TABLE, 3);
+        zvtest::AssertCatcher asserts;
+        EXPECT_EQ(map.setTable(c.rows.data(), count), -1);
+        EXPECT_TRUE(asserts.take().empty()) << "a refusal the caller sees is no assertion";
+        EXPECT_EQ(map.getCount(), 3);
+        EXPECT_TRUE(map.isKeyFor(STOP, Key::Q));
+
+        EXPECT_EQ(ActionMap(c.rows.data(), count).getCount(), 0);
+        const std::vector<std::string> fired = asserts.take();
+        if (zv::ASSERTS_ENABLED)
+        {
+            EXPECT_EQ(fired, std::vector<std::string>{std::string("an action table is not sound: ") + c.fault});
+        }
+        else
+        {
+            EXPECT_TRUE(fired.empty());
+        }
+    }
+    ActionMap map(TABLE, 3);
+    EXPECT_EQ(ActionMap::findFault(TABLE, 3), "");
     EXPECT_EQ(map.setTable(TABLE, 1), 0);
     EXPECT_EQ(map.find(STOP), nullptr);
+}
+
+// Unless a test catches them, failed assertions stop the program with their message; where they
+// are compiled out the map is only empty.
+TEST(AssertDeathTest, AFailedAssertionStopsWithItsMessage)
+{
+    const ActionBinding twice[] = {TABLE[0], TABLE[0]};
+    if (zv::ASSERTS_ENABLED)
+    {
+        EXPECT_DEATH(ActionMap(twice, 2),
+                     "assertion failed: an action table is not sound: row 1 .\"go\". has the action id 3");
+    }
+    else
+    {
+        EXPECT_EQ(ActionMap(twice, 2).getCount(), 0);
+    }
 }
 
 } // namespace

@@ -27,6 +27,40 @@
 namespace zvtest
 {
 
+namespace
+{
+
+std::vector<std::string>& caughtAssertions()
+{
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+void catchAssertion(const char*, const char* message, const char*, int)
+{
+    caughtAssertions().emplace_back(message);
+}
+
+} // namespace
+
+AssertCatcher::AssertCatcher() : m_previous(zv::setAssertHandler(&catchAssertion))
+{
+    caughtAssertions().clear();
+}
+
+AssertCatcher::~AssertCatcher()
+{
+    zv::setAssertHandler(m_previous);
+    caughtAssertions().clear();
+}
+
+std::vector<std::string> AssertCatcher::take()
+{
+    std::vector<std::string> messages;
+    messages.swap(caughtAssertions());
+    return messages;
+}
+
 FakePlatform::FakePlatform()
 {
     zv::Platform::install(this);

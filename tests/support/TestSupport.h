@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Assert.h"
 #include "Event.h"
 #include "Object.h"
 #include "Platform.h"
@@ -35,6 +36,23 @@ private:
     int64_t m_now = 0; // ms since the start of day 1 of the month
     std::vector<int32_t> m_sleeps;
     int32_t m_shortfall = 0; // ms
+};
+
+// While it lives, failed assertions are counted and their messages kept instead of aborting,
+// so a test can drive a programmer's mistake and see it named.
+class AssertCatcher
+{
+public:
+    AssertCatcher();
+    ~AssertCatcher();
+    AssertCatcher(const AssertCatcher&) = delete;
+    AssertCatcher& operator=(const AssertCatcher&) = delete;
+
+    // The messages of the assertions that failed, in order; taking them clears the list.
+    std::vector<std::string> take();
+
+private:
+    zv::AssertHandler m_previous = nullptr;
 };
 
 // Every draw call and event of the recording objects, in order.
