@@ -10,14 +10,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 namespace
 {
 
-constexpr char PRESET_KEY[] = "preset";
-constexpr char PALETTE_KEY[] = "palette";
-constexpr char SCALE_KEY[] = "scale";
 // Not "fullscreen" and "mute": those are the actions whose keys toggle them.
 constexpr char WINDOW_KEY[] = "window";
 constexpr char SOUND_KEY[] = "sound";
@@ -107,6 +105,18 @@ bool readChoice(const std::string& text, const char* yes, const char* no, bool& 
     return true;
 }
 
+// The row's complaint with the value put in for "{}".
+std::string complaintOf(const SettingRow& row, const std::string& value)
+{
+    std::string text = row.complaint;
+    const size_t at = text.find("{}");
+    if (at != std::string::npos)
+    {
+        text.replace(at, 2, value);
+    }
+    return text;
+}
+
 // The row's keys in use, in order.
 std::vector<int32_t> keysOf(const zv::ActionBinding& row)
 {
@@ -143,6 +153,139 @@ bool Settings::isActionName(const std::string& name)
         }
     }
     return false;
+}
+
+std::vector<SettingRow> Settings::makeTable()
+{
+    // Lambdas here read and write the private fields; each takes a value or leaves all as it was.
+    return {
+        {"preset", "wasd",
+         [](Settings& settings, const std::string& value)
+         { return readChoice(value, "zqsd", "wasd", settings.m_zqsd); },
+         [](const Settings& settings) { return std::string(settings.m_zqsd ? "zqsd" : "wasd"); },
+         "unknown preset \"{}\" (zqsd or wasd); line skipped", "zqsd"},
+        {"palette", "standard",
+         [](Settings& settings, const std::string& value)
+         {
+             const std::string word = lowered(value);
+             if (word != "colour-blind" && word != "color-blind" && word != "standard")
+             {
+                 return false;
+             }
+             settings.m_colourBlind = word != "standard";
+             return true;
+         },
+         [](const Settings& settings) { return std::string(settings.m_colourBlind ? "colour-blind" : "standard"); },
+         "unknown palette \"{}\" (standard or colour-blind); line skipped", "colour-blind"},
+        {"scale", "1", [](Settings& settings, const std::string& value) { return readScale(value, settings.m_scale); },
+         [](const Settings& settings)
+         {
+             // A file gives a scale in a few decimal digits, which %g gives back unchanged.
+             char text[32];
+             std::snprintf(text, sizeof text, "%g", static_cast<double>(settings.m_scale));
+             return std::string(text);
+         },
+         "expected a window scale from 0.5 to 4 such as 1.5; line skipped", "1.5"},
+        {WINDOW_KEY, "windowed",
+         [](Settings& settings, const std::string& value)
+         { return readChoice(value, "fullscreen", "windowed", settings.m_fullscreen); },
+         [](const Settings& settings) { return std::string(settings.m_fullscreen ? "fullscreen" : "windowed"); },
+         "expected fullscreen or windowed for window; line skipped", "fullscreen"},
+        {SOUND_KEY, "on",
+         [](Settings& settings, const std::string& value)
+         {
+             bool on = true;
+             if (!readChoice(value, "on", "off", on))
+             {
+                 return false;
+             }
+             settings.m_muted = !on;
+             return true;
+         },
+         [](const Settings& settings) { return std::string(settings.m_muted ? "off" : "on"); },
+         "expected on or off for sound; line skipped", "off"},
+        {GHOST_KEY, "off",
+         [](Settings& settings, const std::string& value) { return readChoice(value, "on", "off", settings.m_ghost); },
+         [](const Settings& settings) { return std::string(settings.m_ghost ? "on" : "off"); },
+         "expected on or off for ghost; line skipped", "on"},
+    };
+}
+
+const std::vector<SettingRow>& Settings::getTable()
+{
+    static const std::vector<SettingRow> table = []
+    {
+        std::vector<SettingRow> rows = makeTable();
+        static_cast<void>(checkTable(rows));
+        return rows;
+    }();
+    return table;
+}
+
+const SettingRow* Settings::findSetting(const std::string& name)
+{
+    for (const SettingRow& row : getTable())
+    {
+        if (name == row.name)
+        {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::string Settings::findFault(const std::vector<SettingRow>& rows)
+{
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        const SettingRow& row = rows[r];
+        if (row.name == nullptr || row.name[0] == '\0')
+        {
+            return "row " + std::to_string(r) + " has no name";
+        }
+        const std::string name = row.name;
+        const std::string setting = "the setting \"" + name + "\"";
+        if (lowered(name) != name)
+        {
+            return setting + " is not in lower case, so no line reaches it";
+        }
+        for (size_t other = 0; other < r; ++other)
+        {
+            if (name == rows[other].name)
+            {
+                return setting + " is in the table twice";
+            }
+        }
+        if (isActionName(name) || std::find(COLOUR_NAMES.begin(), COLOUR_NAMES.end(), name) != COLOUR_NAMES.end())
+        {
+            return setting + " is the name of an action or a colour, which is read first";
+        }
+        if (row.read == nullptr || row.write == nullptr || row.defaultValue == nullptr || row.otherValue == nullptr ||
+            row.complaint == nullptr)
+        {
+            return setting + " lacks its reader, writer, default, other value or complaint";
+        }
+        for (const char* value : {row.defaultValue, row.otherValue})
+        {
+            Settings scratch("");
+            if (!row.read(scratch, value) || row.write(scratch) != value)
+            {
+                return setting + " does not read and write \"" + value + "\" back";
+            }
+        }
+        if (std::string(row.defaultValue) == row.otherValue)
+        {
+            return setting + " has its default as its other value";
+        }
+    }
+    return std::string();
+}
+
+int Settings::checkTable(const std::vector<SettingRow>& rows)
+{
+    const std::string fault = findFault(rows);
+    ZV_ASSERT(fault.empty(), ("the settings table is not sound: " + fault).c_str());
+    return fault.empty() ? 0 : -1;
 }
 
 void Settings::applyKeys(zv::ActionMap& map) const
@@ -214,13 +357,12 @@ void Settings::load()
 {
     m_lines.clear();
     m_bindings.clear();
-    m_zqsd = false;
-    m_colourBlind = false;
     m_palette = zv::DEFAULT_PALETTE;
-    m_scale = 1.0f;
-    m_fullscreen = false;
-    m_muted = false;
-    m_ghost = false;
+    for (const SettingRow& row : getTable())
+    {
+        const bool read = row.read(*this, row.defaultValue);
+        ZV_ASSERT(read, "a setting's default is refused by its own reader");
+    }
     if (m_file.load(m_lines) != 0)
     {
         return;
@@ -281,71 +423,16 @@ void Settings::readLine(const zv::SavedLine& line, ColourLines& colours)
         colours.set[index] = true;
         return;
     }
-    if (!readWord(line, key, value))
+    const SettingRow* setting = findSetting(key);
+    if (setting == nullptr)
     {
         m_file.logBadLine(line, "unknown action or setting \"" + key + "\"; line skipped");
+        return;
     }
-}
-
-bool Settings::readWord(const zv::SavedLine& line, const std::string& key, const std::string& value)
-{
-    const std::string word = lowered(value);
-    if (key == PRESET_KEY)
+    if (!setting->read(*this, value))
     {
-        if (word == "zqsd" || word == "wasd")
-        {
-            m_zqsd = word == "zqsd";
-            return true;
-        }
-        m_file.logBadLine(line, "unknown preset \"" + value + "\" (zqsd or wasd); line skipped");
-        return true;
+        m_file.logBadLine(line, complaintOf(*setting, value));
     }
-    if (key == PALETTE_KEY)
-    {
-        if (word == "colour-blind" || word == "color-blind" || word == "standard")
-        {
-            m_colourBlind = word != "standard";
-            return true;
-        }
-        m_file.logBadLine(line, "unknown palette \"" + value + "\" (standard or colour-blind); line skipped");
-        return true;
-    }
-    if (key == SCALE_KEY)
-    {
-        if (!readScale(value, m_scale))
-        {
-            m_file.logBadLine(line, "expected a window scale from 0.5 to 4 such as 1.5; line skipped");
-        }
-        return true;
-    }
-    if (key == WINDOW_KEY)
-    {
-        if (!readChoice(value, "fullscreen", "windowed", m_fullscreen))
-        {
-            m_file.logBadLine(line, "expected fullscreen or windowed for window; line skipped");
-        }
-        return true;
-    }
-    if (key == SOUND_KEY)
-    {
-        bool on = true;
-        if (!readChoice(value, "on", "off", on))
-        {
-            m_file.logBadLine(line, "expected on or off for sound; line skipped");
-            return true;
-        }
-        m_muted = !on;
-        return true;
-    }
-    if (key == GHOST_KEY)
-    {
-        if (!readChoice(value, "on", "off", m_ghost))
-        {
-            m_file.logBadLine(line, "expected on or off for ghost; line skipped");
-        }
-        return true;
-    }
-    return false;
 }
 
 void Settings::setFullscreen(bool fullscreen)
@@ -353,7 +440,7 @@ void Settings::setFullscreen(bool fullscreen)
     if (fullscreen != m_fullscreen)
     {
         m_fullscreen = fullscreen;
-        remember(WINDOW_KEY, fullscreen ? "fullscreen" : "windowed");
+        remember(*findSetting(WINDOW_KEY));
     }
 }
 
@@ -362,7 +449,7 @@ void Settings::setMuted(bool muted)
     if (muted != m_muted)
     {
         m_muted = muted;
-        remember(SOUND_KEY, muted ? "off" : "on");
+        remember(*findSetting(SOUND_KEY));
     }
 }
 
@@ -371,13 +458,14 @@ void Settings::setGhostShown(bool shown)
     if (shown != m_ghost)
     {
         m_ghost = shown;
-        remember(GHOST_KEY, shown ? "on" : "off");
+        remember(*findSetting(GHOST_KEY));
     }
 }
 
-void Settings::remember(const std::string& key, const std::string& value)
+void Settings::remember(const SettingRow& row)
 {
-    const std::string text = key + " = " + value;
+    const std::string key = row.name;
+    const std::string text = key + " = " + row.write(*this);
     // The last line of that name is the one that counted when read.
     auto found = m_lines.rend();
     for (auto line = m_lines.rbegin(); line != m_lines.rend(); ++line)

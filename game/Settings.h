@@ -23,6 +23,26 @@ struct KeyBinding
     int32_t line = 0;   // of the settings file; 0 for a preset's
 };
 
+class Settings;
+
+// One setting a settings file names by a word of its own ("scale = 1.5"); the actions' keys and
+// the colours are read by the action and colour tables. A new setting is one row.
+struct SettingRow
+{
+    const char* name = "";         // lower case: a line's name is compared lowered
+    const char* defaultValue = ""; // what the game has without the line, as write gives it
+    // Takes a line's value, either case; false, changing nothing, for a value the setting does
+    // not take.
+    bool (*read)(Settings& settings, const std::string& value) = nullptr;
+    // The value as a line gives it, which read takes back.
+    std::string (*write)(const Settings& settings) = nullptr;
+    // The log's words for a value read refused, after "<path> line N: "; "{}" stands for the
+    // value as written.
+    const char* complaint = "";
+    // A value other than the default, for tests that round-trip every row.
+    const char* otherValue = "";
+};
+
 // The player's settings file: "name = value" lines, each optional, read once at start. Keys for
 // actions ("up = I"), a keyboard preset ("preset = zqsd"), colours ("palette = colour-blind",
 // "red = #ff8000"), the window ("scale = 1.5", "window = fullscreen"), "sound = off" and "ghost =
@@ -60,6 +80,16 @@ public:
 
     // The names actions have in settings files: the game's action table's.
     static bool isActionName(const std::string& name);
+    // The one-word settings, in the order README lists them.
+    static const std::vector<SettingRow>& getTable();
+    // The row named name (lower case), or null.
+    static const SettingRow* findSetting(const std::string& name);
+    // What a table must be to be read: every row named in lower case, once, by no action or
+    // colour (whose lines are read first), with a reader and a writer that give its default and
+    // other value back. The first fault in words, or an empty string.
+    static std::string findFault(const std::vector<SettingRow>& rows);
+    // 0 for a sound table; for one with a fault, asserts naming it and returns -1.
+    static int checkTable(const std::vector<SettingRow>& rows);
     // The screen values of the colour-blind palette: the vision cone's red and the guards'
     // magenta, the agent's cyan and the goal's yellow stay apart for red-green deficiencies.
     static const zv::Palette& getColourBlindPalette();
@@ -72,10 +102,10 @@ private:
         std::array<bool, zv::COLOUR_COUNT> set{};
     };
 
+    static std::vector<SettingRow> makeTable();
     void readLine(const zv::SavedLine& line, ColourLines& colours);
-    // The one-word settings; false when key names none of them.
-    bool readWord(const zv::SavedLine& line, const std::string& key, const std::string& value);
-    void remember(const std::string& key, const std::string& value);
+    // Writes the row's line with its value now: over the last line of its name, else at the end.
+    void remember(const SettingRow& row);
 
     zv::SavedFile m_file;
     std::vector<zv::SavedLine> m_lines; // as read, written back with the remembered lines changed

@@ -363,6 +363,91 @@ TEST_F(SavedGameTest, RememberingFullscreenAndMuteKeepsThePlayersOwnLines)
     EXPECT_EQ(nextRun.getWindowScale(), 2.0f);
 }
 
+// Every one-word setting reads its default and another value from a file and gives each back as
+// the line the game would write; a file without the line, read after one with it, brings the
+// default back.
+TEST_F(SavedGameTest, EverySettingRowRoundTripsThroughTheFile)
+{
+    const Settings unread(path(SETTINGS_FILE));
+    for (const SettingRow& row : Settings::getTable())
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.write(unread), row.defaultValue) << "the fields start at the row's default";
+        Settings settings(path(SETTINGS_FILE));
+        for (const std::string value : {row.defaultValue, row.otherValue})
+        {
+            SCOPED_TRACE(value);
+            std::string shouted = value;
+            std::transform(shouted.begin(), shouted.end(), shouted.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            zvtest::writeFile(path(SETTINGS_FILE),
+                              "zorvane settings 1\n" + std::string(row.name) + " = " + shouted + "\n");
+            settings.load();
+            EXPECT_EQ(takeLog(), "");
+            EXPECT_EQ(row.write(settings), value);
+        }
+        zvtest::writeFile(path(SETTINGS_FILE), "zorvane settings 1\n");
+        settings.load();
+        EXPECT_EQ(row.write(settings), row.defaultValue);
+        EXPECT_EQ(Settings::findSetting(row.name), &row);
+    }
+}
+
+std::string writeX(const Settings&)
+{
+    return "x";
+}
+
+// The faults a settings table can have are named; one with a fault asserts where asserts are on.
+TEST(SettingsTable, EachFaultOfATableIsNamed)
+{
+    EXPECT_EQ(Settings::findFault(Settings::getTable()), "");
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(std::vector<SettingRow>& rows);
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"no name", [](std::vector<SettingRow>& r) { r[0].name = ""; }, "row 0 has no name"},
+        {"upper case", [](std::vector<SettingRow>& r) { r[0].name = "Preset"; },
+         "the setting \"Preset\" is not in lower case, so no line reaches it"},
+        {"twice", [](std::vector<SettingRow>& r) { r.push_back(r[0]); },
+         "the setting \"preset\" is in the table twice"},
+        {"an action's name", [](std::vector<SettingRow>& r) { r[0].name = "pause"; },
+         "the setting \"pause\" is the name of an action or a colour, which is read first"},
+        {"a colour's name", [](std::vector<SettingRow>& r) { r[0].name = "red"; },
+         "the setting \"red\" is the name of an action or a colour, which is read first"},
+        {"no reader", [](std::vector<SettingRow>& r) { r[0].read = nullptr; },
+         "the setting \"preset\" lacks its reader, writer, default, other value or complaint"},
+        {"a writer that does not give the value back", [](std::vector<SettingRow>& r) { r[0].write = &writeX; },
+         "the setting \"preset\" does not read and write \"wasd\" back"},
+        {"a default its reader refuses", [](std::vector<SettingRow>& r) { r[0].defaultValue = "qwerty"; },
+         "the setting \"preset\" does not read and write \"qwerty\" back"},
+        {"the default as the other value", [](std::vector<SettingRow>& r) { r[0].otherValue = r[0].defaultValue; },
+         "the setting \"preset\" has its default as its other value"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<SettingRow> rows = Settings::getTable();
+        ASSERT_EQ(std::string(rows[0].name), "preset");
+        c.spoil(rows);
+        EXPECT_EQ(Settings::findFault(rows), c.fault);
+        zvtest::AssertCatcher asserts;
+        EXPECT_EQ(Settings::checkTable(rows), -1);
+        const std::vector<std::string> fired = asserts.take();
+        if (zv::ASSERTS_ENABLED)
+        {
+            EXPECT_EQ(fired, std::vector<std::string>{std::string("the settings table is not sound: ") + c.fault});
+        }
+        else
+        {
+            EXPECT_TRUE(fired.empty());
+        }
+    }
+}
+
 std::vector<int32_t> keysOf(const zv::ActionMap& map, GameAction action)
 {
     std::vector<int32_t> keys;
