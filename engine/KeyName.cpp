@@ -130,6 +130,48 @@ constexpr std::array<KeyNameRow, sf::Keyboard::KeyCount> KEY_NAMES{{
 constexpr std::array<const char*, PAD_CONTROL_COUNT> PAD_NAMES = {"PadUp", "PadDown", "PadLeft", "PadRight",
                                                                   "PadA",  "PadBack", "PadStart"};
 
+constexpr char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+constexpr bool sameNames(const char* a, const char* b)
+{
+    for (; *a != '\0' && lowerAscii(*a) == lowerAscii(*b); ++a, ++b)
+    {
+    }
+    return lowerAscii(*a) == lowerAscii(*b);
+}
+
+// keyName indexes the table by key code, and keyFromName takes the first row whose name matches
+// in either case: a row out of place or a name twice would name one key for another.
+constexpr bool keyTablesAreSound()
+{
+    for (size_t i = 0; i < KEY_NAMES.size(); ++i)
+    {
+        if (static_cast<size_t>(KEY_NAMES[i].key) != i || KEY_NAMES[i].name[0] == '\0')
+        {
+            return false;
+        }
+        for (size_t j = 0; j < i; ++j)
+        {
+            if (sameNames(KEY_NAMES[j].name, KEY_NAMES[i].name))
+            {
+                return false;
+            }
+        }
+        for (const char* pad : PAD_NAMES)
+        {
+            if (sameNames(pad, KEY_NAMES[i].name))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(keyTablesAreSound(), "each key's row at its code, every key and pad name once in either case");
+
 bool sameIgnoringCase(const std::string& a, const char* b)
 {
     size_t i = 0;

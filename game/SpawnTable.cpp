@@ -70,8 +70,7 @@ SpawnKind cameraKind()
 std::vector<SpawnKind> makeKinds()
 {
     std::vector<SpawnKind> kinds{playerKind(), goalKind(), guardKind(), cameraKind()};
-    const std::string fault = SpawnTable::findFault(kinds);
-    ZV_ASSERT(fault.empty(), ("the spawn table is not sound: " + fault).c_str());
+    static_cast<void>(SpawnTable::checkTable(kinds));
     return kinds;
 }
 
@@ -112,6 +111,13 @@ std::string SpawnTable::findFault(const std::vector<SpawnKind>& kinds)
         }
     }
     return std::string();
+}
+
+int SpawnTable::checkTable(const std::vector<SpawnKind>& kinds)
+{
+    const std::string fault = findFault(kinds);
+    ZV_ASSERT(fault.empty(), ("the spawn table is not sound: " + fault).c_str());
+    return fault.empty() ? 0 : -1;
 }
 
 const std::vector<SpawnKind>& SpawnTable::kinds()

@@ -80,4 +80,6 @@ public:
     // What a table must be to be read at all: keywords unique and not empty, and every row's
     // functions there together. The first fault in words, or an empty string.
     static std::string findFault(const std::vector<SpawnKind>& kinds);
+    // 0 for a sound table; for one with a fault, asserts naming it and returns -1.
+    static int checkTable(const std::vector<SpawnKind>& kinds);
 };

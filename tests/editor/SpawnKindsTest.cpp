@@ -119,7 +119,8 @@ int addNothing(zv::Object&, const zv::Vector&)
     return 0;
 }
 
-// The faults a table can have are found, each in words that name the row; the game's table has none.
+// The faults a table can have are found, each in words that name the row, and assert where
+// asserts are on; the game's table has none.
 TEST(SpawnTableFaults, EachFaultOfATableIsNamed)
 {
     EXPECT_EQ(SpawnTable::findFault(SpawnTable::kinds()), "");
@@ -153,6 +154,10 @@ TEST(SpawnTableFaults, EachFaultOfATableIsNamed)
         EXPECT_EQ(SpawnTable::findFault(kinds), "");
         c.spoil(kinds);
         EXPECT_EQ(SpawnTable::findFault(kinds), c.fault);
+        zvtest::AssertCatcher asserts;
+        EXPECT_EQ(SpawnTable::checkTable(kinds), -1);
+        EXPECT_EQ(asserts.take(),
+                  zvtest::AssertCatcher::oneWhereChecked(std::string("the spawn table is not sound: ") + c.fault));
     }
 }
 

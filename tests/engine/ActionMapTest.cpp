@@ -137,15 +137,8 @@ TEST(ActionMap, ABadTableIsNamedRefusedAndTheOldOneKept)
         EXPECT_TRUE(map.isKeyFor(STOP, Key::Q));
 
         EXPECT_EQ(ActionMap(c.rows.data(), count).getCount(), 0);
-        const std::vector<std::string> fired = asserts.take();
-        if (zv::ASSERTS_ENABLED)
-        {
-            EXPECT_EQ(fired, std::vector<std::string>{std::string("an action table is not sound: ") + c.fault});
-        }
-        else
-        {
-            EXPECT_TRUE(fired.empty());
-        }
+        EXPECT_EQ(asserts.take(),
+                  zvtest::AssertCatcher::oneWhereChecked(std::string("an action table is not sound: ") + c.fault));
     }
     ActionMap map(TABLE, 3);
     EXPECT_EQ(ActionMap::findFault(TABLE, 3), "");

@@ -68,6 +68,8 @@ TEST(GameActions, TheDefaultsAreTheDesignsKeysAndTheArrows)
         {GameAction::Fullscreen, "fullscreen", {Key::F11}},
         {GameAction::Ghosts, "ghosts", {Key::G}},
     };
+    EXPECT_EQ(zv::ActionMap::findFault(defaultGameActions(), defaultGameActionCount()), "");
+    ASSERT_EQ(gameActions().getCount(), defaultGameActionCount()) << "the game's map holds its whole table";
     int32_t rebindable = 0;
     for (int32_t i = 0; i < gameActions().getCount(); ++i)
     {

@@ -436,15 +436,8 @@ TEST(SettingsTable, EachFaultOfATableIsNamed)
         EXPECT_EQ(Settings::findFault(rows), c.fault);
         zvtest::AssertCatcher asserts;
         EXPECT_EQ(Settings::checkTable(rows), -1);
-        const std::vector<std::string> fired = asserts.take();
-        if (zv::ASSERTS_ENABLED)
-        {
-            EXPECT_EQ(fired, std::vector<std::string>{std::string("the settings table is not sound: ") + c.fault});
-        }
-        else
-        {
-            EXPECT_TRUE(fired.empty());
-        }
+        EXPECT_EQ(asserts.take(),
+                  zvtest::AssertCatcher::oneWhereChecked(std::string("the settings table is not sound: ") + c.fault));
     }
 }
 

@@ -54,6 +54,11 @@ AssertCatcher::~AssertCatcher()
     caughtAssertions().clear();
 }
 
+std::vector<std::string> AssertCatcher::oneWhereChecked(const std::string& message)
+{
+    return zv::ASSERTS_ENABLED ? std::vector<std::string>{message} : std::vector<std::string>{};
+}
+
 std::vector<std::string> AssertCatcher::take()
 {
     std::vector<std::string> messages;

@@ -51,6 +51,10 @@ public:
     // The messages of the assertions that failed, in order; taking them clears the list.
     std::vector<std::string> take();
 
+    // What take gives after one failed assertion with this message: the message where the build
+    // checks assertions, nothing where they are compiled out.
+    static std::vector<std::string> oneWhereChecked(const std::string& message);
+
 private:
     zv::AssertHandler m_previous = nullptr;
 };
