@@ -288,6 +288,7 @@ TEST_F(SavedGameTest, ABadSettingsLineIsLoggedWithItsNumberAndTheDefaultKept)
         {"scale = 1,5", "expected a window scale from 0.5 to 4 such as 1.5; line skipped"},
         {"window = maximised", "expected fullscreen or windowed for window; line skipped"},
         {"sound = ", "expected on or off for sound; line skipped"},
+        {"ghost = yes", "expected on or off for ghost; line skipped"},
         {"mute = on", "unknown key \"on\" for mute; its default kept"},
     };
     for (const Case& c : cases)
@@ -307,6 +308,7 @@ TEST_F(SavedGameTest, ABadSettingsLineIsLoggedWithItsNumberAndTheDefaultKept)
         EXPECT_EQ(settings.getWindowScale(), 1.0f);
         EXPECT_FALSE(settings.isFullscreen());
         EXPECT_FALSE(settings.isMuted());
+        EXPECT_FALSE(settings.isGhostShown());
         EXPECT_FALSE(fs::exists(path("settings.txt.bad")));
     }
 }
