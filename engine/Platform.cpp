@@ -55,37 +55,6 @@ public:
     }
 };
 
-// Everything of content written to the open file, or -1 with errno set.
-int writeAll(int file, const std::string& content)
-{
-    size_t done = 0;
-    while (done < content.size())
-    {
-        const ssize_t written = ::write(file, content.data() + done, content.size() - done);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-            {
-                continue;
-            }
-            return -1;
-        }
-        done += static_cast<size_t>(written);
-    }
-    return 0;
-}
-
-// The folder holding path, for the rename to reach the disk too.
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-    {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 SystemPlatform systemPlatform;
 Platform* installed = nullptr;
 Display* heldDisplay = nullptr;
@@ -292,47 +261,6 @@ std::FILE* Platform::openForWriting(const std::string& path, bool append)
         errno = reason;
     }
     return file;
-}
-
-int Platform::replaceFile(const std::string& path, const std::string& content, std::string& error)
-{
-    // A rename would replace a file the player made read-only: honour the mark instead.
-    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
-    {
-        error = std::strerror(errno);
-        return -1;
-    }
-    const std::string beside = path + ".new";
-    // A file left by an earlier crash goes; O_EXCL then refuses anything planted in its place.
-    ::unlink(beside.c_str());
-    const int file = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (file < 0)
-    {
-        error = std::strerror(errno);
-        return -1;
-    }
-    int failed = writeAll(file, content) != 0 || ::fsync(file) != 0 ? errno : 0;
-    if (::close(file) != 0 && failed == 0)
-    {
-        failed = errno;
-    }
-    if (failed == 0 && ::rename(beside.c_str(), path.c_str()) != 0)
-    {
-        failed = errno;
-    }
-    if (failed != 0)
-    {
-        ::unlink(beside.c_str());
-        error = std::strerror(failed);
-        return -1;
-    }
-    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0)
-    {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return 0;
 }
 
 ReadOnlyFile::~ReadOnlyFile()

@@ -4,9 +4,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace zv
 {
+
+// One file of Platform::replaceFiles: where, and all it is to hold.
+struct FileReplacement
+{
+    std::string path;
+    std::string content;
+};
+
+inline constexpr int REPLACE_PARTLY_UNDONE = -2;
 
 // A UTC wall-clock reading, as much of it as the engine's clock uses.
 struct UtcTime
@@ -82,11 +92,37 @@ public:
     // errno ENXIO) instead of blocking the program for good.
     static std::FILE* openForWriting(const std::string& path, bool append = false);
 
-    // Writes content to a new file beside path (path + ".new"), flushes it to the disk and renames
-    // it over path, so path holds its old or its new content whatever happens meanwhile (a crash, a
-    // full disk). A path that exists but may not be written is refused, as is a folder that may
-    // not. 0 on success; -1 with the system's reason in error, path untouched and no ".new" left.
+    // Writes content to a file of this process's own beside the file path names
+    // (temporaryPathFor), flushes it to the disk and renames it over, so the file holds its old or
+    // its new content whatever happens meanwhile (a crash, a full disk). A link is followed: the
+    // file it names is replaced and the link stays a link. Temporary files that dead processes
+    // left beside it are removed. A path that exists but may not be written is refused, as is a
+    // folder that may not. 0 on success; -1 with the system's reason in error, the file untouched
+    // and no temporary file left.
     static int replaceFile(const std::string& path, const std::string& content, std::string& error);
+    // Replaces several files as one: every new content is written beside first, the old files
+    // are kept aside (hard links) and a journal (journal + "." + pid + ".journal") names them
+    // before the first rename; a rename that fails puts back what was renamed before it. 0 when
+    // all were replaced; -1 with why in error when none was (the files are as they were);
+    // REPLACE_PARTLY_UNDONE when a file could not be put back (error names it).
+    [[nodiscard]] static int replaceFiles(const std::vector<FileReplacement>& files, const std::string& journal,
+                                          std::string& error);
+    // Undoes the replacements that a process killed between its renames left half done, as their
+    // journals (journal + "." + pid + ".journal", of processes no longer running) tell: the old
+    // files come back. A kill leaves a level or a win all old rather than guessing which new
+    // files were complete. Returns how many were undone; note says which, for the log.
+    static int recoverReplacements(const std::string& journal, std::string& note);
+    // The name of the file this process writes beside path before renaming it over: path + "." +
+    // the process id + ".new", so two programs saving the same file never share one.
+    static std::string temporaryPathFor(const std::string& path);
+    // The file path names when links are followed; empty for a loop of links.
+    static std::string followLinks(const std::string& path);
+    // When the file was last changed, in local time ("2026-12-24 18:30"); empty when it cannot be
+    // told.
+    static std::string fileTimeText(const std::string& path);
+    // For tests: called after each rename of replaceFiles with the number of files renamed so far,
+    // so a test can end the process between two renames. nullptr for none.
+    static void setRenameHook(void (*hook)(size_t renamed));
 };
 
 // Why a file could not be opened for reading.

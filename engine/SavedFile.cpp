@@ -162,7 +162,7 @@ int SavedFile::refuse(const std::string& reason)
     return SAVED_FILE_UNREADABLE;
 }
 
-int SavedFile::save(const std::vector<std::string>& lines)
+std::string SavedFile::contentOf(const std::vector<std::string>& lines) const
 {
     std::string content = m_version + "\n";
     for (const std::string& line : lines)
@@ -170,18 +170,28 @@ int SavedFile::save(const std::vector<std::string>& lines)
         content += line;
         content += '\n';
     }
-    std::string reason = "it could not be read nor kept aside";
-    if (!m_keepOff)
+    return content;
+}
+
+bool SavedFile::prepare()
+{
+    if (m_keepOff)
     {
-        // The config folder is made only when there is a setting to keep in it.
-        std::error_code error;
-        const fs::path folder = fs::path(m_path).parent_path();
-        if (!folder.empty() && !fs::exists(folder, error))
-        {
-            fs::create_directories(folder, error);
-        }
+        return false;
     }
-    if (!m_keepOff && Platform::replaceFile(m_path, content, reason) == 0)
+    // The config folder is made only when there is a setting to keep in it.
+    std::error_code error;
+    const fs::path folder = fs::path(m_path).parent_path();
+    if (!folder.empty() && !fs::exists(folder, error))
+    {
+        fs::create_directories(folder, error);
+    }
+    return true;
+}
+
+int SavedFile::noteResult(int result, const std::string& reason)
+{
+    if (result == 0)
     {
         m_saveFailureLogged = false;
         return 0;
@@ -193,6 +203,40 @@ int SavedFile::save(const std::vector<std::string>& lines)
                                      reason.c_str());
     }
     return -1;
+}
+
+int SavedFile::save(const std::vector<std::string>& lines)
+{
+    std::string reason = "it could not be read nor kept aside";
+    const int result = prepare() ? Platform::replaceFile(m_path, contentOf(lines), reason) : -1;
+    return noteResult(result, reason);
+}
+
+int SavedFile::saveTogether(const std::vector<SavedFile*>& files, const std::vector<std::vector<std::string>>& lines,
+                            const std::vector<FileReplacement>& others, const std::string& journal, std::string& error)
+{
+    std::vector<FileReplacement> replacements = others;
+    std::vector<SavedFile*> saving;
+    for (size_t i = 0; i < files.size() && i < lines.size(); ++i)
+    {
+        if (files[i]->prepare())
+        {
+            replacements.push_back({files[i]->m_path, files[i]->contentOf(lines[i])});
+            saving.push_back(files[i]);
+        }
+        else
+        {
+            files[i]->noteResult(-1, "it could not be read nor kept aside");
+        }
+    }
+    std::string reason;
+    const int result = replacements.empty() ? 0 : Platform::replaceFiles(replacements, journal, reason);
+    error = reason;
+    for (SavedFile* file : saving)
+    {
+        file->noteResult(result == 0 ? 0 : -1, reason);
+    }
+    return result == 0 && saving.size() == files.size() ? 0 : -1;
 }
 
 void SavedFile::logBadLine(const SavedLine& line, const std::string& problem) const
@@ -240,6 +284,15 @@ std::string SavedFile::pathFor(const std::string& fileName)
     // Where the log itself goes, so the game's files stay together.
     const fs::path folder = fs::path(LogManager::instance().getPath()).parent_path();
     return RunFolder::current().writePath(folder.empty() ? fileName : (folder / fileName).string());
+}
+
+void SavedFile::recover(const std::string& journal)
+{
+    std::string note;
+    if (Platform::recoverReplacements(journal, note) > 0 || !note.empty())
+    {
+        LogManager::instance().write("Saved files: %s\n", note.c_str());
+    }
 }
 
 std::string SavedFile::configPathFor(const std::string& fileName)

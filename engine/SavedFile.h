@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Platform.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@ inline constexpr int SAVED_FILE_MISSING = -2;    // normal: defaults, nothing lo
 inline constexpr int SAVED_FILE_UNREADABLE = -3; // logged once, kept aside as .bad, defaults
 inline constexpr int64_t SAVED_FILE_MAX_BYTES = 65536;
 inline constexpr char SAVED_FILE_BAD_SUFFIX[] = ".bad";
+// Beside the saved files: the journal of files saved together (a win's progress and best times).
+inline constexpr char SAVED_FILES_JOURNAL[] = "saving";
 
 // One line after the version line, numbered as a text editor numbers it (the version line is 1).
 struct SavedLine
@@ -40,6 +44,14 @@ public:
     // over, making the file's folder first when it is missing. -1 when that fails: logged once until a save succeeds
     // again; the old file stays whole.
     int save(const std::vector<std::string>& lines);
+    // Saves files[i] with lines[i], and the other files whole, as one: all are replaced or none
+    // is (Platform::replaceFiles, its journal named by journal). A saved file that may not be
+    // written over is left out, logged as save() would; -1 when any was not saved, with why in
+    // error (the others' failure is for the caller to log).
+    static int saveTogether(const std::vector<SavedFile*>& files, const std::vector<std::vector<std::string>>& lines,
+                            const std::vector<FileReplacement>& others, const std::string& journal, std::string& error);
+    // Puts back the files of a saveTogether that a kill cut short, logging what was done.
+    static void recover(const std::string& journal);
 
     // Logs "<path> line <n>: <problem>" on a line of its own, for a line the caller's format rejects.
     void logBadLine(const SavedLine& line, const std::string& problem) const;
@@ -61,6 +73,11 @@ public:
 
 private:
     int refuse(const std::string& reason);
+    std::string contentOf(const std::vector<std::string>& lines) const;
+    // Makes the file's folder; false when the file is never to be written over.
+    bool prepare();
+    // Keeps the failure logged once until a save succeeds again; result as save() returns it.
+    int noteResult(int result, const std::string& reason);
 
     std::string m_path;
     std::string m_version;

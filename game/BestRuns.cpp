@@ -89,6 +89,16 @@ void BestRuns::setAside(int32_t level, const Recording& run)
 
 bool BestRuns::offer(int32_t level, const Recording& run)
 {
+    if (!noteOffer(level, run))
+    {
+        return false;
+    }
+    write(pathOf(level), run);
+    return true;
+}
+
+bool BestRuns::noteOffer(int32_t level, const Recording& run)
+{
     if (run.getEnd() != RunEnd::Won)
     {
         return false;
@@ -101,7 +111,8 @@ bool BestRuns::offer(int32_t level, const Recording& run)
     }
     kept.found = true;
     kept.run = run;
-    write(pathOf(level), run);
+    std::error_code error;
+    fs::create_directories(m_folder, error);
     return true;
 }
 
@@ -115,7 +126,12 @@ int BestRuns::write(const std::string& path, const Recording& run)
     std::error_code error;
     fs::create_directories(m_folder, error);
     std::string problem;
-    if (run.write(path, problem) == 0)
+    return noteWritten(path, run.write(path, problem), problem);
+}
+
+int BestRuns::noteWritten(const std::string& path, int result, const std::string& problem)
+{
+    if (result == 0)
     {
         m_failureLogged = false;
         return 0;

@@ -28,8 +28,15 @@ public:
     // A won run of level n: kept when the level has none or it takes fewer steps. Returns whether
     // it was kept (and saved, or at least remembered when the disk refused it).
     bool offer(int32_t level, const Recording& run);
+    // As offer, remembered but not written, for a save of several files as one (the folder is
+    // made): whether the run is the level's best now, to be written at pathOf(level).
+    bool noteOffer(int32_t level, const Recording& run);
     // Any finished attempt: saved as the latest.
     void keepLast(const Recording& run);
+    // How writing a run at path went (result 0, or -1 with problem), when another saved it
+    // (a win's save of several files): a failure is logged once until a write succeeds again.
+    // Returns result.
+    int noteWritten(const std::string& path, int result, const std::string& problem);
 
     const std::string& getFolder() const { return m_folder; }
     // Where level n's best run is kept.

@@ -127,6 +127,16 @@ int32_t BestTimes::getLevelBest(int32_t level) const
 
 bool BestTimes::recordLevel(int32_t level, int32_t milliseconds)
 {
+    if (!noteLevel(level, milliseconds))
+    {
+        return false;
+    }
+    save();
+    return true;
+}
+
+bool BestTimes::noteLevel(int32_t level, int32_t milliseconds)
+{
     if (level < 0 || level > MAX_SAVED_LEVEL)
     {
         return false;
@@ -137,7 +147,6 @@ bool BestTimes::recordLevel(int32_t level, int32_t milliseconds)
         return false;
     }
     m_levels[level] = best;
-    save();
     return true;
 }
 
@@ -153,6 +162,11 @@ bool BestTimes::recordRun(int32_t seconds)
 
 void BestTimes::save()
 {
+    m_file.save(getLines());
+}
+
+std::vector<std::string> BestTimes::getLines() const
+{
     std::vector<std::string> lines;
     if (m_run != NO_BEST_TIME)
     {
@@ -162,5 +176,5 @@ void BestTimes::save()
     {
         lines.push_back(LEVEL_KEY + std::to_string(level) + " = " + secondsText(milliseconds));
     }
-    m_file.save(lines);
+    return lines;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 inline constexpr char BEST_TIMES_FILE[] = "best-times.txt";
 inline constexpr char BEST_TIMES_VERSION[] = "zorvane best times 1";
@@ -31,6 +32,11 @@ public:
     bool recordLevel(int32_t level, int32_t milliseconds);
     // A whole run's time, as recordLevel.
     bool recordRun(int32_t seconds);
+    // As recordLevel, kept but not saved, for a save of several files as one.
+    bool noteLevel(int32_t level, int32_t milliseconds);
+    // The lines the file holds after its version line, and the file, for such a save.
+    std::vector<std::string> getLines() const;
+    zv::SavedFile& getFile() { return m_file; }
 
 private:
     void readLine(const zv::SavedLine& line);

@@ -211,22 +211,11 @@ void Level::giveUp()
 
 void Level::keepWin()
 {
-    const SavedGame& saved = SavedGame::instance();
-    if (m_hasWonRun)
-    {
-        keepBest(*m_wonRun);
-    }
-    if (Progress* progress = saved.getProgress())
-    {
-        if (m_currentLevel + 1 < m_levelCount)
-        {
-            progress->reach(m_currentLevel + 1);
-        }
-        else
-        {
-            progress->clear();
-        }
-    }
+    // A replay keeps nothing of its own; a best time kept from before runs were recorded stands
+    // until a run beats it.
+    const bool ownRun = m_hasWonRun && m_replay == nullptr;
+    SavedGame::instance().keepWin(m_currentLevel, m_currentLevel + 1 < m_levelCount ? m_currentLevel + 1 : -1,
+                                  ownRun ? m_wonRun.get() : nullptr);
 }
 
 void Level::endAttempt(bool caught)
@@ -475,24 +464,6 @@ void Level::finishAttempt(RunEnd end)
     {
         *m_wonRun = *m_attempt;
         m_hasWonRun = true;
-    }
-}
-
-void Level::keepBest(const Recording& run)
-{
-    const SavedGame& saved = SavedGame::instance();
-    if (m_replay != nullptr)
-    {
-        return;
-    }
-    if (BestRuns* runs = saved.getBestRuns())
-    {
-        runs->offer(m_currentLevel, run);
-    }
-    // A best kept from before runs were recorded stands until a run beats it.
-    if (BestTimes* times = saved.getBestTimes())
-    {
-        times->recordLevel(m_currentLevel, run.getSteps() * zv::FRAME_TIME_MS);
     }
 }
 

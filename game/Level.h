@@ -164,8 +164,6 @@ private:
     void leave();
     // A won level is kept: its time among the best, the next level as the progress.
     void keepWin();
-    // The best time and the kept run of a won level; whether the run became the best.
-    void keepBest(const Recording& run);
     // Takes the pending transition screen out of the world and cuts its link to this level.
     void dropTransition();
 

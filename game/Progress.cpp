@@ -42,12 +42,20 @@ void Progress::load()
 
 void Progress::reach(int32_t level)
 {
+    if (noteReached(level))
+    {
+        save();
+    }
+}
+
+bool Progress::noteReached(int32_t level)
+{
     if (level < 0 || level > MAX_SAVED_LEVEL || level <= m_level)
     {
-        return;
+        return false;
     }
     m_level = level;
-    save();
+    return true;
 }
 
 void Progress::clear()
@@ -56,12 +64,17 @@ void Progress::clear()
     save();
 }
 
-void Progress::save()
+std::vector<std::string> Progress::getLines() const
 {
     std::vector<std::string> lines;
     if (m_level >= 0)
     {
         lines.push_back(std::string(LEVEL_KEY) + " = " + std::to_string(m_level));
     }
-    m_file.save(lines);
+    return lines;
+}
+
+void Progress::save()
+{
+    m_file.save(getLines());
 }

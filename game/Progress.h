@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr char PROGRESS_FILE[] = "progress.txt";
 inline constexpr char PROGRESS_VERSION[] = "zorvane progress 1";
@@ -26,6 +27,13 @@ public:
     void reach(int32_t level);
     // The last level has been won: nothing is left to continue; saved.
     void clear();
+    // As reach and clear, kept but not saved, for a save of several files as one: whether the
+    // file's lines changed.
+    bool noteReached(int32_t level);
+    void noteCleared() { m_level = -1; }
+    // The lines the file holds after its version line, and the file, for such a save.
+    std::vector<std::string> getLines() const;
+    zv::SavedFile& getFile() { return m_file; }
 
 private:
     void save();

@@ -3,6 +3,7 @@
 
 #include "DisplayManager.h"
 #include "GameActions.h"
+#include "GameManager.h"
 #include "Ghost.h"
 #include "LogManager.h"
 #include "ResourceManager.h"
@@ -33,6 +34,7 @@ SavedGame& SavedGame::instance()
 
 void SavedGame::load()
 {
+    zv::SavedFile::recover(zv::SavedFile::pathFor(zv::SAVED_FILES_JOURNAL));
     m_progress = std::make_unique<Progress>();
     m_bestTimes = std::make_unique<BestTimes>();
     m_bestRuns = std::make_unique<BestRuns>();
@@ -48,6 +50,47 @@ void SavedGame::unload()
     m_bestTimes.reset();
     m_bestRuns.reset();
     m_settings.reset();
+}
+
+void SavedGame::keepWin(int32_t level, int32_t continueAt, const Recording* run)
+{
+    std::vector<zv::SavedFile*> files;
+    std::vector<std::vector<std::string>> lines;
+    std::vector<zv::FileReplacement> runs;
+    if (run != nullptr && m_bestRuns && m_bestRuns->noteOffer(level, *run))
+    {
+        runs.push_back({m_bestRuns->pathOf(level), run->toText()});
+    }
+    // A best kept from before runs were recorded stands until a run beats it.
+    if (run != nullptr && m_bestTimes && m_bestTimes->noteLevel(level, run->getSteps() * zv::FRAME_TIME_MS))
+    {
+        files.push_back(&m_bestTimes->getFile());
+        lines.push_back(m_bestTimes->getLines());
+    }
+    if (m_progress)
+    {
+        // The last level's win always writes that nothing is left to continue.
+        const bool changed = continueAt < 0 || m_progress->noteReached(continueAt);
+        if (continueAt < 0)
+        {
+            m_progress->noteCleared();
+        }
+        if (changed)
+        {
+            files.push_back(&m_progress->getFile());
+            lines.push_back(m_progress->getLines());
+        }
+    }
+    if (!files.empty() || !runs.empty())
+    {
+        std::string error;
+        const int result =
+            zv::SavedFile::saveTogether(files, lines, runs, zv::SavedFile::pathFor(zv::SAVED_FILES_JOURNAL), error);
+        if (!runs.empty())
+        {
+            m_bestRuns->noteWritten(runs[0].path, result, error);
+        }
+    }
 }
 
 void SavedGame::applySettings() const

@@ -27,6 +27,11 @@ public:
     // window's scale and fullscreen, the mute. Without settings loaded nothing changes.
     void applySettings() const;
 
+    // A level won, with the level the title then offers (-1 after the last) and the run that won
+    // it (nullptr for one not to be kept, a replay's): the run when it is the level's best, its
+    // time when that is, and the progress are saved as one, so a kill keeps all or none.
+    void keepWin(int32_t level, int32_t continueAt, const Recording* run);
+
     // Null until load().
     Progress* getProgress() const { return m_progress.get(); }
     BestTimes* getBestTimes() const { return m_bestTimes.get(); }

@@ -2,6 +2,7 @@
 #include "SavedFile.h"
 
 #include "LogManager.h"
+#include "Platform.h"
 #include "TestSupport.h"
 
 #include <gmock/gmock.h>
@@ -108,16 +109,17 @@ TEST_F(SavedFileTest, SavedLinesReadBackNumberedAsInAnEditor)
 
 TEST_F(SavedFileTest, ALeftOverFileFromACrashIsReplacedNotFollowed)
 {
-    // A crash between writing and renaming leaves the new file beside the old one; a link there
-    // must not carry the next save into another file.
+    // A crash between writing and renaming leaves the new file beside the old one, under the
+    // crashed process's id, which a later process may have again; a link there must not carry
+    // the next save into another file.
     const std::string elsewhere = m_folder + "/elsewhere";
     zvtest::writeFile(elsewhere, "keep me");
-    fs::create_symlink(elsewhere, m_path + ".new");
+    fs::create_symlink(elsewhere, zv::Platform::temporaryPathFor(m_path));
     zv::SavedFile file(m_path, VERSION, "Test");
     ASSERT_EQ(file.save({"x = 1"}), 0);
     EXPECT_EQ(zvtest::readFile(m_path), "zorvane test 1\nx = 1\n");
     EXPECT_EQ(zvtest::readFile(elsewhere), "keep me");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(m_path + ".new")));
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"elsewhere", "test.txt"}));
 }
 
 struct BadFile
@@ -447,14 +449,16 @@ TEST_F(SavedFileTest, AFullDiskKeepsTheOldFileWholeAndIsLoggedOnce)
 
 TEST_F(SavedFileTest, AGoodSaveAfterAFailureLogsTheNextFailureAgain)
 {
-    fs::create_directory(m_path + ".new");
-    zvtest::writeFile(m_path + ".new/blocker", "");
+    // A folder in the way of this process's temporary name makes the save fail.
+    const std::string beside = zv::Platform::temporaryPathFor(m_path);
+    fs::create_directory(beside);
+    zvtest::writeFile(beside + "/blocker", "");
     zv::SavedFile file(m_path, VERSION, "Test");
     EXPECT_EQ(file.save({"a = 1"}), -1);
     EXPECT_EQ(file.save({"a = 1"}), -1);
-    fs::remove_all(m_path + ".new");
+    fs::remove_all(beside);
     EXPECT_EQ(file.save({"a = 2"}), 0);
-    fs::create_directories(m_path + ".new/blocker");
+    fs::create_directories(beside + "/blocker");
     EXPECT_EQ(file.save({"a = 3"}), -1);
     EXPECT_EQ(zvtest::readFile(m_path), "zorvane test 1\na = 2\n");
     const std::string log = logText();

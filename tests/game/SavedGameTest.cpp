@@ -7,7 +7,9 @@
 #include "GameActions.h"
 #include "Gamepad.h"
 #include "LogManager.h"
+#include "Platform.h"
 #include "Progress.h"
+#include "Recording.h"
 #include "RunFolder.h"
 #include "SavedFile.h"
 #include "Settings.h"
@@ -23,6 +25,8 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -85,6 +89,94 @@ TEST_F(SavedGameTest, ProgressKeepsTheFurthestLevelUntilTheLastIsWon)
     EXPECT_EQ(afterTheWin.getContinueLevel(), -1);
     EXPECT_EQ(zvtest::readFile(path(PROGRESS_FILE)), "zorvane progress 1\n");
     EXPECT_EQ(takeLog(), "");
+}
+
+// A won run of that many steps on a level of that SHA-256.
+Recording wonRun(int32_t steps, const std::string& sha256)
+{
+    Recording run;
+    run.setLevelSha256(sha256);
+    run.setEnd(RunEnd::Won);
+    for (int32_t step = 0; step < steps; ++step)
+    {
+        run.addStep(0);
+    }
+    return run;
+}
+
+// A win's kept run, best time and progress are saved as one: a kill between their renames
+// leaves them all new or, undone at the next start, all old; never some of each.
+TEST_F(SavedGameTest, AWinIsSavedWholeEvenWhenKilledBetweenItsFiles)
+{
+    const std::string sha(64, 'a');
+    SavedGame& saved = SavedGame::instance();
+    saved.load();
+    const Recording first = wonRun(200, sha);
+    saved.keepWin(0, 1, &first);
+    const std::string files[] = {path(PROGRESS_FILE), path(BEST_TIMES_FILE), path("runs/level0.zvrec")};
+    ASSERT_EQ(zvtest::readFile(files[0]), "zorvane progress 1\nlevel = 1\n");
+    ASSERT_EQ(zvtest::readFile(files[1]), "zorvane best times 1\nlevel 0 = 4.000\n");
+    ASSERT_EQ(zvtest::readFile(files[2]), first.toText());
+    // Level 0 again, faster (a new best run and time), and level 1 reached anew: three files.
+    zvtest::writeFile(files[0], "zorvane progress 1\n");
+    const std::string before =
+        zvtest::readFile(files[0]) + "|" + zvtest::readFile(files[1]) + "|" + zvtest::readFile(files[2]) + "|";
+    saved.load();
+    for (size_t renames = 1; renames <= 2; ++renames)
+    {
+        SCOPED_TRACE(renames);
+        std::fflush(nullptr);
+        static size_t killAfter = 0;
+        killAfter = renames;
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            zv::Platform::setRenameHook(
+                [](size_t done)
+                {
+                    if (done == killAfter)
+                    {
+                        _exit(9);
+                    }
+                });
+            const Recording faster = wonRun(150, std::string(64, 'a'));
+            SavedGame::instance().keepWin(0, 1, &faster);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "the kill never came";
+        std::string half;
+        for (const std::string& file : files)
+        {
+            half += zvtest::readFile(file) + "|";
+        }
+        EXPECT_NE(half, before) << "nothing was renamed before the kill";
+        // The next start puts the old ones back.
+        saved.load();
+        std::string after;
+        for (const std::string& file : files)
+        {
+            after += zvtest::readFile(file) + "|";
+        }
+        EXPECT_EQ(after, before);
+        EXPECT_THAT(takeLog(), HasSubstr("a save cut short was undone"));
+    }
+    // Uncut, the same win saves all three; the last level's win clears the progress, as one.
+    const Recording faster = wonRun(150, sha);
+    saved.keepWin(0, -1, &faster);
+    EXPECT_EQ(zvtest::readFile(files[0]), "zorvane progress 1\n");
+    EXPECT_EQ(zvtest::readFile(files[1]), "zorvane best times 1\nlevel 0 = 3.000\n");
+    EXPECT_EQ(zvtest::readFile(files[2]), faster.toText());
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_folder))
+    {
+        names.push_back(fs::relative(entry.path(), m_folder).string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"best-times.txt", "progress.txt", "runs", "runs/level0.zvrec", "zorvane.log"}));
+    saved.unload();
 }
 
 TEST_F(SavedGameTest, BadProgressFilesLeaveNothingToContinue)
