@@ -12,6 +12,7 @@
 #include "LevelFiles.h"
 #include "LogManager.h"
 #include "ParTimes.h"
+#include "Platform.h"
 #include "RunFolder.h"
 #include "SpawnTable.h"
 #include "ViewObject.h"
@@ -28,6 +29,8 @@ namespace
 constexpr char SCREEN_TYPE[] = "editor";
 // Beside a level's file, what a close request found unsaved.
 constexpr char UNSAVED_SUFFIX[] = ".unsaved";
+// Beside the level list: the journal of a save in progress (Platform::replaceFiles).
+constexpr char SAVE_JOURNAL[] = "levels/saving";
 
 // The editor in the world, in two layers: under the actors (their static places, the paths, the
 // route and the marks, below the preview's walking guards) and over everything (the cursor, the
@@ -83,9 +86,23 @@ std::string EditorSession::entitiesName() const
     return Level::filePrefix(m_level.number) + ENTITIES_SUFFIX;
 }
 
+std::string EditorSession::keptName(const std::string& name) const
+{
+    return zv::RunFolder::current().playerDataPath(name) + UNSAVED_SUFFIX;
+}
+
+std::string EditorSession::journalName() const
+{
+    return zv::RunFolder::current().playerDataPath(SAVE_JOURNAL);
+}
+
 void EditorSession::open()
 {
     const zv::RunFolder& folder = zv::RunFolder::current();
+    m_sourceLevels = sourceLevelsFolder();
+    // A save that a kill cut short is undone before anything is read.
+    std::string undone;
+    zv::Platform::recoverReplacements(journalName(), undone);
     LevelText text;
     const FileReading layout = readTextFile(folder.readPath(layoutName()), MAX_LAYOUT_BYTES, text.layout);
     const FileReading entities = readTextFile(folder.readPath(entitiesName()), MAX_ENTITY_FILE_BYTES, text.entities);
@@ -126,12 +143,75 @@ void EditorSession::open()
                             problem.message);
         }
     }
+    if (!undone.empty())
+    {
+        lines.push_back(undone);
+    }
     for (const std::string& line : lines)
     {
         logLine("Editor: " + line);
     }
     showPanel(lines);
     m_status = m_level.inList ? "" : "A new level: it joins the list when saved";
+    if (!m_sourceLevels.empty())
+    {
+        logLine("Editor: saves go to the run folder and to the source checkout's " + m_sourceLevels);
+    }
+    offerKept();
+}
+
+void EditorSession::offerKept()
+{
+    for (const std::string& name : {layoutName(), entitiesName()})
+    {
+        std::error_code status;
+        if (std::filesystem::exists(keptName(name), status))
+        {
+            m_offering = true;
+            m_keptDate = zv::Platform::fileTimeText(keptName(name));
+            logLine("Editor: unsaved changes from " + m_keptDate + " are kept in " + keptName(name) +
+                    ": R restores them, D discards them");
+            return;
+        }
+    }
+}
+
+void EditorSession::answerOffer(bool restore)
+{
+    m_offering = false;
+    m_swallowText = true;
+    if (!restore)
+    {
+        removeKept();
+        m_status = "The unsaved changes from " + m_keptDate + " are discarded";
+        logLine("Editor: " + m_status);
+        return;
+    }
+    // What was kept becomes an unsaved change over the saved text: Ctrl+Z takes it back, and the
+    // kept files stay until a save or D.
+    LevelText text = m_document.getText();
+    std::vector<std::string> lines;
+    if (readTextFile(keptName(layoutName()), MAX_LAYOUT_BYTES, lines).exists)
+    {
+        text.layout = lines;
+    }
+    if (readTextFile(keptName(entitiesName()), MAX_ENTITY_FILE_BYTES, lines).exists)
+    {
+        text.entities = lines;
+    }
+    m_document.setText(text);
+    changed();
+    m_status = "The unsaved changes from " + m_keptDate + " are back: Ctrl+S saves them";
+    logLine("Editor: " + m_status);
+}
+
+void EditorSession::removeKept()
+{
+    for (const std::string& name : {layoutName(), entitiesName()})
+    {
+        std::error_code status;
+        std::filesystem::remove(keptName(name), status);
+    }
 }
 
 void EditorSession::run()
@@ -156,7 +236,12 @@ void EditorSession::run()
             break;
         }
     }
-    if (game.isQuitRequested() && !m_history.isSaved())
+    finish();
+}
+
+void EditorSession::finish()
+{
+    if (zv::GameManager::instance().isQuitRequested() && !m_history.isSaved())
     {
         keepUnsaved();
     }
@@ -166,14 +251,15 @@ void EditorSession::run()
 // level's files, which stay as they were saved.
 void EditorSession::keepUnsaved()
 {
-    const zv::RunFolder& folder = zv::RunFolder::current();
     std::string error;
-    const std::string layout = folder.playerDataPath(layoutName()) + UNSAVED_SUFFIX;
-    const std::string entities = folder.playerDataPath(entitiesName()) + UNSAVED_SUFFIX;
+    const std::string layout = keptName(layoutName());
+    const std::string entities = keptName(entitiesName());
     std::error_code status;
     std::filesystem::create_directories(std::filesystem::path(layout).parent_path(), status);
-    if (writeTextFile(layout, LevelDocument::joinLines(m_document.getText().layout), error) == 0 &&
-        writeTextFile(entities, LevelDocument::joinLines(m_document.getText().entities), error) == 0)
+    // Kept as one, like a save: the next open offers both or neither.
+    if (zv::Platform::replaceFiles({{layout, LevelDocument::joinLines(m_document.getText().layout)},
+                                    {entities, LevelDocument::joinLines(m_document.getText().entities)}},
+                                   journalName(), error) == 0)
     {
         logLine("Editor: closed with unsaved changes, kept in " + layout + " and " + entities);
     }
@@ -272,22 +358,16 @@ void EditorSession::save()
         logLine("Editor: " + m_status);
         return;
     }
-    const zv::RunFolder& folder = zv::RunFolder::current();
-    const std::string layout = folder.playerDataPath(layoutName());
-    std::error_code status;
-    const std::filesystem::path levels = std::filesystem::path(layout).parent_path();
-    if (!levels.empty())
+    // The level's two files and, for a new or renamed level, the list; in a source checkout each
+    // also into the checkout's levels folder, so that the tree holds the change.
+    std::vector<std::pair<std::string, std::string>> files = {
+        {layoutName(), LevelDocument::joinLines(m_document.getText().layout)},
+        {entitiesName(), LevelDocument::joinLines(m_document.getText().entities)},
+    };
+    std::vector<std::string> list = m_level.listExists ? m_level.list : std::vector<std::string>();
+    const bool listChanges = !m_level.inList || m_level.renamed;
+    if (listChanges)
     {
-        std::filesystem::create_directories(levels, status);
-    }
-    std::string error;
-    // The list last: it never names a level whose files are not there.
-    bool saved = writeTextFile(layout, LevelDocument::joinLines(m_document.getText().layout), error) == 0 &&
-                 writeTextFile(folder.playerDataPath(entitiesName()),
-                               LevelDocument::joinLines(m_document.getText().entities), error) == 0;
-    if (saved && (!m_level.inList || m_level.renamed))
-    {
-        std::vector<std::string> list = m_level.listExists ? m_level.list : std::vector<std::string>();
         if (static_cast<size_t>(m_level.number) < list.size())
         {
             list[static_cast<size_t>(m_level.number)] = m_level.name;
@@ -296,45 +376,82 @@ void EditorSession::save()
         {
             list.push_back(m_level.name);
         }
-        saved = writeTextFile(folder.playerDataPath(LEVEL_LIST_PATH), LevelDocument::joinLines(list), error) == 0;
-        if (saved)
+        files.emplace_back(LEVEL_LIST_PATH, LevelDocument::joinLines(list));
+    }
+    const zv::RunFolder& folder = zv::RunFolder::current();
+    std::vector<zv::FileReplacement> replacements;
+    for (const auto& [name, text] : files)
+    {
+        replacements.push_back({folder.playerDataPath(name), text});
+    }
+    // A changed level keeps no par it was not proven to have; the par file is part of the save.
+    const LevelText& now = m_document.getText();
+    std::string parText;
+    std::string parNote;
+    bool parChanged = false;
+    if (m_provenSteps > 0 && now == m_provenText)
+    {
+        parChanged = parFileWith(m_provenSteps, parText, parNote);
+    }
+    else if (now != m_savedText)
+    {
+        parChanged = parFileWith(NO_PAR, parText, parNote);
+    }
+    if (parChanged)
+    {
+        replacements.push_back({folder.writePath(PAR_TIMES_PATH), parText});
+        files.emplace_back(PAR_TIMES_PATH, parText);
+    }
+    if (!m_sourceLevels.empty())
+    {
+        for (const auto& [name, text] : files)
         {
-            m_level.list = list;
-            m_level.listExists = true;
-            m_level.inList = true;
-            m_level.renamed = false;
+            replacements.push_back({m_sourceLevels + "/" + std::filesystem::path(name).filename().string(), text});
         }
     }
-    if (!saved)
+    std::error_code status;
+    const std::filesystem::path levels = std::filesystem::path(replacements[0].path).parent_path();
+    if (!levels.empty())
     {
-        m_status = "Not saved: " + error;
+        std::filesystem::create_directories(levels, status);
+    }
+    std::string error;
+    const int result = zv::Platform::replaceFiles(replacements, journalName(), error);
+    if (result != 0)
+    {
+        m_status = result == zv::REPLACE_PARTLY_UNDONE
+                       ? "Not saved, and not every file of the level could be put back: " + error
+                       : "Not saved (the level's files are as they were): " + error;
         logLine("Editor: " + m_status);
         return;
     }
+    if (listChanges)
+    {
+        m_level.list = list;
+        m_level.listExists = true;
+        m_level.inList = true;
+        m_level.renamed = false;
+    }
     m_history.markSaved();
-    m_status = "Saved level " + std::to_string(m_level.number) + " \"" + m_level.name + "\"";
-    logLine("Editor: saved " + layout);
-    // A changed level keeps no par it was not proven to have.
-    const LevelText& text = m_document.getText();
-    if (m_provenSteps > 0 && text == m_provenText)
+    removeKept();
+    m_savedText = m_document.getText();
+    m_status = "Saved level " + std::to_string(m_level.number) + " \"" + m_level.name + "\"" +
+               (m_sourceLevels.empty() ? "" : ", also in the source tree");
+    logLine("Editor: saved " + replacements[0].path + (m_sourceLevels.empty() ? "" : " and " + m_sourceLevels));
+    if (parChanged)
     {
-        keepPar(m_provenSteps);
+        logLine("Editor: " + parNote);
     }
-    else if (text != m_savedText)
-    {
-        keepPar(NO_PAR);
-    }
-    m_savedText = text;
 }
 
-void EditorSession::keepPar(int32_t steps)
+bool EditorSession::parFileWith(int32_t steps, std::string& text, std::string& note) const
 {
     const zv::RunFolder& folder = zv::RunFolder::current();
     ParTimes pars;
     static_cast<void>(pars.read(folder.readPath(PAR_TIMES_PATH)));
     if (pars.getPar(m_level.number) == steps)
     {
-        return;
+        return false;
     }
     if (steps == NO_PAR)
     {
@@ -344,18 +461,36 @@ void EditorSession::keepPar(int32_t steps)
     {
         pars.setPar(m_level.number, steps);
     }
+    text = pars.toText();
+    note = (steps == NO_PAR
+                ? "no par for level " + std::to_string(m_level.number)
+                : "par of level " + std::to_string(m_level.number) + " set to " + std::to_string(steps) + " steps") +
+           " in " + folder.writePath(PAR_TIMES_PATH);
+    return true;
+}
+
+void EditorSession::keepPar(int32_t steps)
+{
+    std::string text;
+    std::string note;
+    if (!parFileWith(steps, text, note))
+    {
+        return;
+    }
+    const std::string path = zv::RunFolder::current().writePath(PAR_TIMES_PATH);
+    std::vector<zv::FileReplacement> replacements = {{path, text}};
+    if (!m_sourceLevels.empty())
+    {
+        replacements.push_back(
+            {m_sourceLevels + "/" + std::filesystem::path(PAR_TIMES_PATH).filename().string(), text});
+    }
     std::string error;
-    const std::string path = folder.writePath(PAR_TIMES_PATH);
-    if (pars.write(path, error) != 0)
+    if (zv::Platform::replaceFiles(replacements, journalName(), error) != 0)
     {
         logLine("Editor: the par times cannot be written to " + path + ": " + error);
         return;
     }
-    logLine("Editor: " +
-            (steps == NO_PAR
-                 ? "no par for level " + std::to_string(m_level.number)
-                 : "par of level " + std::to_string(m_level.number) + " set to " + std::to_string(steps) + " steps") +
-            " in " + path);
+    logLine("Editor: " + note + (m_sourceLevels.empty() ? "" : " and in the source tree"));
 }
 
 void EditorSession::leave()

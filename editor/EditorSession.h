@@ -43,8 +43,12 @@ public:
     // Reads the level's files; what they hold that the game would not read as an author means
     // is listed on the screen and in the log.
     void open();
-    // Runs the editor until the author leaves (or a close request or quit signal ends it).
+    // Runs the editor until the author leaves (or a close request or quit signal ends it), then
+    // finishes.
     void run();
+    // After the run: when a close request or quit signal ended it, unsaved changes are kept
+    // beside the level's files (".unsaved"), to be offered at the next open.
+    void finish();
 
     // For the screen.
     int handleEvent(const zv::Event& event);
@@ -59,6 +63,10 @@ public:
     void setPreview(bool on) { m_preview = on; }
     const std::vector<std::string>& getPanel() const { return m_panel; }
     const std::string& getStatus() const { return m_status; }
+    // What the status line shows: the level and the last key's outcome, or a question.
+    std::string getStatusLine() const;
+    // The source checkout's levels folder the saves also go to; empty when there is none.
+    const std::string& getSourceLevels() const { return m_sourceLevels; }
     // Makes the editor's world: the preview level and the screen.
     void buildWorld();
     // Brings the preview's tiles and guards up to date with the text.
@@ -121,6 +129,13 @@ private:
     EditorCell cellAtPixel(const zv::Vector& pixel) const;
 
     void keepUnsaved();
+    // Kept unsaved work found at the open: the question, and its answer.
+    void offerKept();
+    void answerOffer(bool restore);
+    void removeKept();
+    std::string keptName(const std::string& name) const;
+    // The journal of the level's saves, beside its files.
+    std::string journalName() const;
     void tearDownWorld();
     // Starts the level checker on the level as it stands, stopping one still running.
     void startCheck();
@@ -131,6 +146,9 @@ private:
     // Sets the level's par in the par file of the folder the editor saves to, or takes it out
     // for NO_PAR; the file is left alone when that changes nothing.
     void keepPar(int32_t steps);
+    // The par file's text with the level's par set to steps (NO_PAR: taken out), and what that
+    // does in a line for the log; false when it changes nothing.
+    bool parFileWith(int32_t steps, std::string& text, std::string& note) const;
     void play();
     void drawText(int32_t column, int32_t row, const std::string& text, int colour) const;
     void drawLevelMarks() const;
@@ -170,6 +188,11 @@ private:
     bool m_asking = false;     // "leave without saving?" is showing
     bool m_askingSave = false; // "save it anyway?" is showing, for a level the last check could not win
     bool m_answered = false;   // a key answered a question in this poll: its character is no text
+    bool m_offering = false;   // kept unsaved work is offered: R restores it, D discards it
+    std::string m_keptDate;    // when that work was kept, as the question tells it
+    // A key answered a question or closed an overlay: the text of that same key is not typed.
+    bool m_swallowText = false;
+    std::string m_sourceLevels; // see getSourceLevels()
     std::vector<std::string> m_panel;
     EditorCheckResult m_check;
     std::unique_ptr<EditorCheckRun> m_checkRun;

@@ -244,13 +244,26 @@ std::string EditorSession::describe() const
            "  F1 keys";
 }
 
+std::string EditorSession::getStatusLine() const
+{
+    if (m_offering)
+    {
+        return "Unsaved changes from " + m_keptDate + ": R restore, D discard";
+    }
+    if (m_asking)
+    {
+        return "Unsaved changes: leave without saving? (Y/N)";
+    }
+    return describe() + "  " + m_status;
+}
+
 void EditorSession::drawStatus() const
 {
     const std::string blank(zv::WINDOW_COLUMNS, ' ');
     drawText(0, LEVEL_ROWS, blank, static_cast<int>(zv::Colour::Black));
-    if (m_asking)
+    if (m_offering || m_asking)
     {
-        drawText(0, LEVEL_ROWS, "Unsaved changes: leave without saving? (Y/N)", static_cast<int>(zv::Colour::Yellow));
+        drawText(0, LEVEL_ROWS, getStatusLine(), static_cast<int>(zv::Colour::Yellow));
         return;
     }
     if (m_askingSave)

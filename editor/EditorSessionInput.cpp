@@ -113,10 +113,24 @@ void EditorSession::onKey(const zv::Event& event)
     {
         return;
     }
+    // The text a key types comes after its press: only the press that answered may drop it.
+    m_swallowText = false;
     // A drag whose button came up in this same poll is a step of its own before what the key does.
     finishDrag();
     if (answerSave(event))
     {
+        return;
+    }
+    if (m_offering)
+    {
+        if (isActionPress(event, GameAction::EditorRestore) || isActionPress(event, GameAction::EditorDiscard))
+        {
+            answerOffer(isActionPress(event, GameAction::EditorRestore));
+        }
+        else if (isActionPress(event, GameAction::EditorLeave))
+        {
+            leave();
+        }
         return;
     }
     if (m_asking)
@@ -124,10 +138,12 @@ void EditorSession::onKey(const zv::Event& event)
         if (isActionPress(event, GameAction::EditorYes))
         {
             endRun(Request::Leave);
+            m_swallowText = true;
         }
         else if (isActionPress(event, GameAction::EditorNo) || isActionPress(event, GameAction::EditorLeave))
         {
             m_asking = false;
+            m_swallowText = true;
             m_status = "Still editing";
         }
         return;
@@ -135,6 +151,7 @@ void EditorSession::onKey(const zv::Event& event)
     if (m_help && !isActionPress(event, GameAction::EditorControl))
     {
         m_help = false;
+        m_swallowText = true;
         return;
     }
     if (isActionHeld(GameAction::EditorControl))
@@ -262,7 +279,12 @@ void EditorSession::onText(uint32_t character)
 {
     // Printable ASCII only: a layout cell is one byte, and control characters come with keys of
     // their own (Backspace, Enter, Tab, Escape, the Ctrl combinations).
-    if (m_asking || m_askingSave || m_answered || m_help || character < 0x20 || character > 0x7e ||
+    if (m_swallowText)
+    {
+        m_swallowText = false;
+        return;
+    }
+    if (m_asking || m_askingSave || m_answered || m_offering || m_help || character < 0x20 || character > 0x7e ||
         isActionHeld(GameAction::EditorControl))
     {
         return;
@@ -275,7 +297,8 @@ void EditorSession::onMouse(const zv::Event& event)
 {
     const auto& mouse = static_cast<const zv::EventMouse&>(event);
     const EditorCell cell = cellAtPixel(mouse.getPosition());
-    if (m_asking || m_askingSave || m_help || cell.row - m_viewRow >= LEVEL_ROWS || cell.column < 0 || cell.row < 0)
+    if (m_asking || m_askingSave || m_offering || m_help || cell.row - m_viewRow >= LEVEL_ROWS || cell.column < 0 ||
+        cell.row < 0)
     {
         return;
     }

@@ -155,6 +155,14 @@ bool InputManager::isKeyHeld(int32_t key) const
     return isTracked(key) && m_held[static_cast<size_t>(key)];
 }
 
+void InputManager::setKeyHeld(int32_t key, bool held)
+{
+    if (isTracked(key))
+    {
+        m_held[static_cast<size_t>(key)] = held;
+    }
+}
+
 void InputManager::onKey(int32_t key, bool pressed)
 {
     if (isTracked(key))

@@ -43,6 +43,9 @@ public:
     bool isButtonHeld(int32_t button) const;
     // Whether a press of the key has been passed on and its release not yet.
     bool isKeyHeld(int32_t key) const;
+    // For tests without a window: the key counts as held (or let go) as if its press (or its
+    // release) had been polled; no event is sent.
+    void setKeyHeld(int32_t key, bool held);
     // Whether the window has the keyboard focus, as its last focus event said (true until one
     // says otherwise: a new window takes the focus). A game may pause while it is false.
     bool hasFocus() const { return m_focused; }

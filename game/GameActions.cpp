@@ -100,6 +100,8 @@ const zv::ActionBinding DEFAULT_ACTIONS[] = {
     editorKey(GameAction::EditorLine, "editor-line", Key::L),
     editorKey(GameAction::EditorCopy, "editor-copy", Key::C),
     editorKey(GameAction::EditorPaste, "editor-paste", Key::V),
+    editorKey(GameAction::EditorRestore, "editor-restore", Key::R),
+    editorKey(GameAction::EditorDiscard, "editor-discard", Key::D),
 };
 
 constexpr int32_t DEFAULT_ACTION_COUNT = static_cast<int32_t>(sizeof DEFAULT_ACTIONS / sizeof DEFAULT_ACTIONS[0]);

@@ -59,6 +59,8 @@ enum class GameAction : zv::ActionId
     EditorLine = 60,
     EditorCopy = 61,
     EditorPaste = 62,
+    EditorRestore = 63, // kept unsaved work, offered at the next open
+    EditorDiscard = 64,
 };
 
 // The game's default keys, one row per action in GameAction order.

@@ -365,6 +365,48 @@ TEST(EditHistory, KeepsAtLeastAHundredSteps)
     EXPECT_FALSE(history.isSaved()); // the saved step has been dropped
 }
 
+// The saved mark stays on the saved text while old steps are dropped from the front, and goes
+// for good when an edit after an undo drops the saved step from the back.
+TEST(EditHistory, TheSavedMarkFollowsTheSavedTextAsStepsAreDropped)
+{
+    const auto textOf = [](size_t length)
+    {
+        LevelText text;
+        text.layout = {std::string(length, '=')};
+        return text;
+    };
+    EditHistory history;
+    history.reset(textOf(0));
+    for (size_t i = 1; i <= 10; ++i)
+    {
+        history.record(textOf(i));
+    }
+    history.markSaved();
+    for (size_t i = 11; i <= static_cast<size_t>(EDITOR_UNDO_STEPS) + 5; ++i)
+    {
+        history.record(textOf(i));
+    }
+    LevelText text = textOf(EDITOR_UNDO_STEPS + 5);
+    int savedSeen = 0;
+    while (history.undo(text))
+    {
+        EXPECT_EQ(history.isSaved(), text.layout[0].size() == 10u) << text.layout[0].size();
+        savedSeen += history.isSaved() ? 1 : 0;
+    }
+    EXPECT_EQ(savedSeen, 1);
+
+    // Saved at step 2, back to step 1, a new edit: step 2 is gone, and with it the saved text.
+    history.reset(textOf(0));
+    history.record(textOf(1));
+    history.record(textOf(2));
+    history.markSaved();
+    ASSERT_TRUE(history.undo(text));
+    history.record(textOf(7));
+    EXPECT_FALSE(history.isSaved());
+    ASSERT_TRUE(history.undo(text));
+    EXPECT_FALSE(history.isSaved());
+}
+
 TEST(LevelDocument, NumbersAreWrittenShortAndReadBackExactly)
 {
     for (const float value : {0.0f, 12.0f, 12.5f, 4.5f, -3.25f, 0.1f, 1234.5f, 1e-7f})
