@@ -113,6 +113,11 @@ class Editor(Game):
     def level_file(self, name):
         return os.path.join(self.work, "levels", name)
 
+    def start_again(self):
+        """Starts the editor again in the same folder, as an author would the next day."""
+        self.window = None
+        self._start_game()
+
 
 ROOM = ["=" * 50] + ["|" + " " * 48 + "|"] * 12 + ["=" * 50]
 # A new level starts as walls around the window's 80 x 23 level rows.
@@ -360,8 +365,51 @@ def check_keeps_drawing(run_dir, levels_dir, levelcheck):
         expect(game.wait_exit(after="Escape") == 0, "the editor did not end cleanly")
 
 
+def plant_checkout(work):
+    """A source checkout's levels folder beside the run folder, named as the build names it."""
+    tree = os.path.join(work, "tree", "assets", "levels")
+    shutil.copytree(os.path.join(work, "levels"), tree)
+    with open(os.path.join(work, "source-checkout.txt"), "w") as f:
+        f.write(tree + "\n")
+
+
+def kept_work(run_dir, levels_dir, levelcheck):
+    """Work kept at a close request is offered at the next open and R restores it; keys that
+    answer a question are never typed; in a source checkout the save reaches the tree too."""
+    with Editor(run_dir, levels_dir, ["2"], prepare=plant_checkout) as game:
+        tree = os.path.join(game.work, "tree", "assets", "levels")
+        original = read(os.path.join(levels_dir, "level2-layout.txt"))
+        game.wait_log("saves go to the run folder and to the source checkout's " + tree)
+        game.type("X")
+        time.sleep(0.5)
+        game.close_window()
+        expect(game.wait_exit(after="a close request") == 0, "the editor did not end cleanly")
+        kept = read(game.level_file("level2-layout.txt.unsaved"))
+        expect(kept == "X" + original[1:], "kept: %r" % kept[:100])
+
+        game.start_again()
+        game.wait_log("Editor: unsaved changes from ")
+        game.type("q")  # neither an answer nor typed
+        game.press("r")
+        game.wait_log("are back: Ctrl+S saves them")
+        # Leaving asks; N stays, and is not typed over the restored X.
+        game.press("Escape")
+        game.press("n")
+        time.sleep(0.5)
+        game.check_running("after N")
+        game.press("ctrl+s")
+        game.wait_log("Editor: saved")
+        layout = read(game.level_file("level2-layout.txt"))
+        expect(layout == kept, "the layout saved is %r" % layout[:100])
+        expect(read(os.path.join(tree, "level2-layout.txt")) == layout, "the tree's copy was not saved")
+        expect(not os.path.exists(game.level_file("level2-layout.txt.unsaved")), "the kept work is still there")
+        game.press("Escape")
+        expect(game.wait_exit(after="Escape after the save") == 0, "the editor did not end cleanly")
+
+
 SCENARIOS = {"check-keeps-drawing": check_keeps_drawing, "new-level": new_level, "waypoint-back": waypoint_back,
-             "save-unwinnable": save_unwinnable, "box-drag": box_drag, "campaign-unchanged": campaign_unchanged, "odd-files": odd_files}
+             "save-unwinnable": save_unwinnable, "box-drag": box_drag, "campaign-unchanged": campaign_unchanged,
+             "odd-files": odd_files, "kept-work": kept_work}
 
 
 def main():
