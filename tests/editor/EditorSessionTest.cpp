@@ -251,8 +251,8 @@ TEST_F(EditorSessionTest, ARenamedOrNewLevelIsSavedToTheList)
     }
 }
 
-// A save is the level's files and its list as one: a failure before any rename or at the last
-// rename leaves every file as it was, the status says so and the changes stay unsaved.
+// A save is the level's files, its list and its par as one: a failure before any rename or at
+// the last rename leaves every file as it was, the status says so and the changes stay unsaved.
 TEST_F(EditorSessionTest, AFailedSaveLeavesEveryFileOfTheLevelAsItWas)
 {
     struct Case
@@ -262,11 +262,14 @@ TEST_F(EditorSessionTest, AFailedSaveLeavesEveryFileOfTheLevelAsItWas)
     };
     const std::vector<Case> cases = {
         {"the list's temporary name taken", zv::Platform::temporaryPathFor("levels/names.txt")},
-        {"a folder in the list's place, renamed last", "levels/names.txt"},
+        {"the par file's temporary name taken", zv::Platform::temporaryPathFor("levels/par.txt")},
+        {"a folder in the list's place", "levels/names.txt"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        // The level's par was proven on its old files: a changed level loses it.
+        zvtest::writeFile("levels/par.txt", "level0 200\nlevel1 300\n");
         EditorSession session(level(1, "The Yard"));
         session.open();
         type(session, 'x');
@@ -277,6 +280,7 @@ TEST_F(EditorSessionTest, AFailedSaveLeavesEveryFileOfTheLevelAsItWas)
         EXPECT_THAT(session.getStatus(), HasSubstr("Not saved (the level's files are as they were): "));
         EXPECT_EQ(saved("level1-layout.txt"), original("level1-layout.txt"));
         EXPECT_EQ(saved("level1-entities.txt"), original("level1-entities.txt"));
+        EXPECT_EQ(saved("par.txt"), "level0 200\nlevel1 300\n");
         press(session, Key::Escape);
         EXPECT_FALSE(isLeaving()) << session.getStatusLine();
         fs::remove_all(c.blocked);
@@ -284,6 +288,15 @@ TEST_F(EditorSessionTest, AFailedSaveLeavesEveryFileOfTheLevelAsItWas)
         {
             EXPECT_THAT(name, testing::EndsWith(".txt")) << "left beside the level";
         }
+        // Once nothing is in the way the same save goes through, the par with it.
+        fs::copy_file(LEVELS + "/names.txt", "levels/names.txt", fs::copy_options::overwrite_existing);
+        press(session, Key::N, 'n');
+        withControl(session, Key::S);
+        EXPECT_THAT(session.getStatus(), HasSubstr("Saved level 1"));
+        EXPECT_EQ(saved("names.txt"), "E2E Dock\nThe Yard\nThe Last Room");
+        EXPECT_EQ(saved("level1-layout.txt").substr(0, 1), "x");
+        EXPECT_THAT(saved("par.txt"), Not(HasSubstr("level1 ")));
+        EXPECT_THAT(saved("par.txt"), HasSubstr("level0 200"));
         fs::remove_all(m_folder + "/levels");
         fs::copy(LEVELS, m_folder + "/levels");
     }

@@ -8,6 +8,7 @@
 #include "LevelFiles.h"
 #include "LevelGrid.h"
 #include "LogManager.h"
+#include "Platform.h"
 #include "SpawnTable.h"
 #include "TestSupport.h"
 
@@ -435,15 +436,16 @@ TEST(LevelFiles, AFailedSaveLeavesTheOldFile)
     EXPECT_EQ(writeTextFile(folder, "third", error), -1);
     EXPECT_NE(error.find(folder), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(folder + "/inside"));
-    EXPECT_FALSE(std::filesystem::exists(folder + ".new"));
+    EXPECT_FALSE(std::filesystem::exists(zv::Platform::temporaryPathFor(folder)));
     // A file left beside by a crash, even a link, is replaced, and the link's target untouched.
     const std::string target = zvtest::temporaryPath("not-a-level.txt");
     zvtest::writeFile(target, "keep");
-    std::filesystem::remove(path + ".new");
-    std::filesystem::create_symlink(target, path + ".new");
+    // One of this process's own id, as a crash of an earlier process with the same id leaves it.
+    std::filesystem::create_symlink(target, zv::Platform::temporaryPathFor(path));
     ASSERT_EQ(writeTextFile(path, "third", error), 0) << error;
     EXPECT_EQ(zvtest::readFile(path), "third");
     EXPECT_EQ(zvtest::readFile(target), "keep");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(zv::Platform::temporaryPathFor(path))));
 }
 
 } // namespace

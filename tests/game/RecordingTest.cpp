@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Recording.h"
 
+#include "Platform.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -254,7 +255,7 @@ TEST(Recording, AFailedWriteKeepsTheOldFile)
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(zvtest::readFile(path), before);
     }
-    EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+    EXPECT_FALSE(std::filesystem::exists(zv::Platform::temporaryPathFor(path)));
     // A folder that is not there fails for everyone, root included.
     error.clear();
     EXPECT_EQ(other.write(folder + "/no-such-folder/run.zvrec", error), -1);
