@@ -34,6 +34,18 @@ std::string joinLines(const std::vector<std::string>& lines)
     return bytes;
 }
 
+// A level file's bytes from its lines as LevelFile::readLines gives them: a line feed between
+// each two, so a file that ended with one has an empty last line.
+std::string joinFileLines(const std::vector<std::string>& lines)
+{
+    std::string bytes = joinLines(lines);
+    if (!bytes.empty())
+    {
+        bytes.pop_back();
+    }
+    return bytes;
+}
+
 // Splits at line feeds, dropping a carriage return before one; a final line feed ends the last line.
 std::vector<std::string> splitLines(const std::string& text)
 {
@@ -318,7 +330,7 @@ int PackParser::readSection(const std::string& count, int64_t maxBytes, std::vec
                  m_lines.begin() + static_cast<std::ptrdiff_t>(m_next) + n);
     first = at + 1;
     m_next += static_cast<size_t>(n);
-    if (static_cast<int64_t>(joinLines(lines).size()) > maxBytes)
+    if (static_cast<int64_t>(joinFileLines(lines).size()) > maxBytes)
     {
         return fail(at, "the section is larger than " + std::to_string(maxBytes) + " bytes");
     }
@@ -351,12 +363,12 @@ int PackParser::checkRecording(const PackLevel& level)
 
 std::string PackLevel::layoutBytes() const
 {
-    return joinLines(layout);
+    return joinFileLines(layout);
 }
 
 std::string PackLevel::entitiesBytes() const
 {
-    return joinLines(entities);
+    return joinFileLines(entities);
 }
 
 std::string PackLevel::sha256() const
@@ -453,7 +465,8 @@ int LevelPack::unpack(const std::string& folder, std::string& error) const
     {
         const PackLevel& level = m_levels[n];
         const std::string prefix = folder + "/level" + std::to_string(n);
-        names += level.name + "\n";
+        // The list has no line feed after its last name: one would add a level with no name.
+        names += (n == 0 ? "" : "\n") + level.name;
         if (zv::Platform::replaceFile(prefix + LAYOUT_SUFFIX, level.layoutBytes(), error) != 0 ||
             zv::Platform::replaceFile(prefix + ENTITIES_SUFFIX, level.entitiesBytes(), error) != 0 ||
             (!level.recording.empty() &&

@@ -19,7 +19,8 @@ struct PackLevel
     int32_t entitiesLine = 0;  // the entity file's first line
     int32_t recordingLine = 0; // the recording's first line
 
-    // The bytes the level's files hold when unpacked: each line ended by a line feed.
+    // The bytes the level's files hold when unpacked: a line feed between each two lines (a file
+    // ending in a line feed has an empty last line, as LevelFile::readLines reads it).
     std::string layoutBytes() const;
     std::string entitiesBytes() const;
     // SHA-256 over the two files' bytes, as a folder level's recording names its level.

@@ -40,7 +40,7 @@ LevelPack samplePack()
     first.name = "The Hall";
     first.par = 120;
     first.layout = {"##########", "#        #", "level Fake", "layout 3", "##########"};
-    first.entities = {"# a comment", "player", "3 1", "", "goal", "8 1"};
+    first.entities = {"# a comment", "player", "3 1", "", "goal", "8 1", ""}; // ends with a line feed
     Recording run;
     run.setLevelName(first.name);
     run.setLevelSha256(first.sha256());
@@ -104,15 +104,16 @@ TEST_F(LevelPackTest, RoundTripsAndUnpacksToTheSameBytes)
     const std::string folder = zvtest::temporaryPath("night-unpacked");
     std::filesystem::remove_all(folder);
     ASSERT_EQ(read.unpack(folder, error), 0) << error;
-    EXPECT_EQ(zvtest::readFile(folder + "/names.txt"), "The Hall\nBack Door\n");
+    EXPECT_EQ(zvtest::readFile(folder + "/names.txt"), "The Hall\nBack Door");
     EXPECT_EQ(zvtest::readFile(folder + "/level0-layout.txt"),
-              "##########\n#        #\nlevel Fake\nlayout 3\n##########\n");
+              "##########\n#        #\nlevel Fake\nlayout 3\n##########");
     for (size_t n = 0; n < 2; ++n)
     {
         const std::string prefix = folder + "/level" + std::to_string(n);
         EXPECT_EQ(Recording::levelSha256(prefix + "-layout.txt", prefix + "-entities.txt"),
                   read.getLevels()[n].sha256());
     }
+    EXPECT_EQ(zvtest::readFile(folder + "/level0-entities.txt"), "# a comment\nplayer\n3 1\n\ngoal\n8 1\n");
     Recording run;
     ASSERT_EQ(Recording::read(folder + "/level0.zvrec", run, error), 0) << error;
     EXPECT_EQ(run.getLevelSha256(), read.getLevels()[0].sha256());
@@ -135,8 +136,8 @@ TEST_F(LevelPackTest, ReadsCarriageReturnsAndComments)
               0)
         << error;
     ASSERT_EQ(pack.getLevels().size(), 1u);
-    EXPECT_EQ(pack.getLevels()[0].layoutBytes(), "###\n");
-    EXPECT_EQ(pack.getLevels()[0].entitiesBytes(), "player\n1 0\n");
+    EXPECT_EQ(pack.getLevels()[0].layoutBytes(), "###");
+    EXPECT_EQ(pack.getLevels()[0].entitiesBytes(), "player\n1 0");
 }
 
 TEST_F(LevelPackTest, BadPacksNameTheirLine)

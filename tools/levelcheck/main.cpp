@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "CommandLine.h"
 #include "LevelChecker.h"
+#include "LevelPack.h"
+#include "PackCheck.h"
 #include "Recording.h"
 
 #include <CLI/CLI.hpp>
@@ -15,21 +17,56 @@ constexpr int EXIT_PROBLEMS = 1;
 constexpr int32_t MAX_LEVEL_NUMBER = 1000000;
 constexpr int32_t MAX_MARGIN_STEPS = MAX_SPARE_STEPS;
 
-// Writes the confirmed plan of the one level checked as a recording; nothing without a plan.
-// -1 when the file cannot be written, said on standard error.
-int writeRecording(const CampaignReport& report, const std::string& path)
+// Writes the confirmed plan of the one level checked, in the levels of folder, as a recording;
+// nothing without a plan. -1 when the file cannot be written, said on standard error.
+int writeRecording(const CampaignReport& report, const std::string& folder, const std::string& path)
 {
     if (report.levels.size() != 1 || !report.levels[0].plan.found)
     {
         return 0;
     }
     std::string error;
-    if (LevelChecker::recordingOf(report.folder, report.levels[0]).write(path, error) != 0)
+    if (LevelChecker::recordingOf(folder, report.levels[0]).write(path, error) != 0)
     {
         std::cerr << "zorvane-levelcheck: the recording cannot be written to " << path << ": " << error << "\n";
         return -1;
     }
     return 0;
+}
+
+// The pack's check: every level as a folder's, then the pack's recordings re-run.
+int checkPack(CheckOptions options, const std::string& packPath, const std::string& recordFile, bool asLines,
+              int32_t maxSpare)
+{
+    LevelPack pack;
+    std::string error;
+    if (LevelPack::read(packPath, pack, error) != 0)
+    {
+        std::cerr << "zorvane-levelcheck: " << error << "\n";
+        return VERIFY_UNUSABLE;
+    }
+    PackCheck packCheck(packPath, pack);
+    if (packCheck.unpack(error) != 0)
+    {
+        std::cerr << "zorvane-levelcheck: " << error << "\n";
+        return VERIFY_UNUSABLE;
+    }
+    if (options.assetsFolder.empty())
+    {
+        // As for a folder of levels, the data folder above the one holding the pack.
+        const size_t slash = packPath.find_last_of('/');
+        options.assetsFolder = (slash == std::string::npos ? std::string(".") : packPath.substr(0, slash)) + "/..";
+    }
+    LevelChecker checker(options);
+    const CampaignReport report = packCheck.check(checker);
+    const std::vector<PackRun> runs = packCheck.verifyRuns(checker, options.onlyLevel, maxSpare);
+    asLines ? report.printLines(std::cout) : report.print(std::cout);
+    packCheck.printRuns(std::cout, runs, asLines);
+    if (!recordFile.empty() && writeRecording(report, packCheck.getFolder(), recordFile) != 0)
+    {
+        return EXIT_PROBLEMS;
+    }
+    return PackCheck::exitStatus(report, runs);
 }
 
 } // namespace
@@ -46,7 +83,14 @@ int main(int argc, char* argv[])
                  "with 2 when the command line is wrong. See zorvane-levelcheck(6).",
                  "zorvane-levelcheck");
     // Required, but checked after the parse, so that an unknown option is what gets named.
-    app.add_option("LEVELS_FOLDER", folder, "The folder holding names.txt and the level files (required)");
+    std::string packFile;
+    CLI::Option* folderOption =
+        app.add_option("LEVELS_FOLDER", folder, "The folder holding names.txt and the level files (required)");
+    CLI::Option* packOption = app.add_option("--pack", packFile,
+                                             "Check the levels of the pack FILE instead of a folder, and re-run\n"
+                                             "the recordings it holds (exit 3 when one parts from its level)")
+                                  ->type_name("FILE")
+                                  ->excludes(folderOption);
     app.add_option("--assets", options.assetsFolder, "Read the actors' sprites from FOLDER/sprites")
         ->type_name("FOLDER")
         ->default_str("LEVELS_FOLDER/..");
@@ -71,7 +115,8 @@ int main(int argc, char* argv[])
         ->type_name("FILE")
         ->excludes(level)
         ->excludes(record)
-        ->excludes(noPlay);
+        ->excludes(noPlay)
+        ->excludes(packOption);
     app.add_option("--format", format,
                    "text: the report for people; lines: one tab-separated record a line,\n"
                    "for programs such as the level editor")
@@ -83,7 +128,7 @@ int main(int argc, char* argv[])
     {
         return commandLine;
     }
-    if (folder.empty())
+    if (folder.empty() && packFile.empty())
     {
         return reportBadUsage(app.get_name(), "LEVELS_FOLDER is required");
     }
@@ -96,6 +141,11 @@ int main(int argc, char* argv[])
     // exists; the checker plays nothing, so it asks for the silent one unless told otherwise.
     setenv("ALSOFT_DRIVERS", "null", 0);
 
+    if (!packFile.empty())
+    {
+        return checkPack(options, packFile, recordFile, format == "lines",
+                         margin->count() > 0 ? options.marginSteps : MAX_SPARE_STEPS);
+    }
     LevelChecker checker(options);
     if (!verifyFile.empty())
     {
@@ -114,7 +164,7 @@ int main(int argc, char* argv[])
     {
         report.print(std::cout);
     }
-    if (!recordFile.empty() && writeRecording(report, recordFile) != 0)
+    if (!recordFile.empty() && writeRecording(report, report.folder, recordFile) != 0)
     {
         return EXIT_PROBLEMS;
     }

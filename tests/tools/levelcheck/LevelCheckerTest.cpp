@@ -467,6 +467,78 @@ TEST_F(LevelCheckerTest, TheCameraLevelIsWonByWaitingForItsSweep)
 }
 
 // The tool itself: the exit status a script can test, and the problems as file:line lines.
+// A pack is checked as a folder is, every message at the pack's own line (entity lines named
+// inside a message too), and each run it holds is re-run in its level: 3 when one parts from it.
+TEST(LevelCheckerBinary, ChecksAPackAtItsOwnLinesAndReRunsItsRecordings)
+{
+    const std::string packs = ZV_FIXTURES_DIR "/packs/";
+    const std::string edited = zvtest::temporaryPath("edited.zvpack");
+    const std::string good = zvtest::readFile(packs + "good.zvpack");
+    struct Run
+    {
+        const char* what;
+        std::string text;      // written to edited when not empty
+        std::string arguments; // after --pack
+        int status;
+        std::vector<std::string> lines;
+    };
+    const auto replaced = [&good](const std::string& from, const std::string& to)
+    {
+        std::string text = good;
+        const size_t at = text.find(from);
+        return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
+    };
+    const Run runs[] = {
+        {"good",
+         "",
+         packs + "good.zvpack",
+         0,
+         {"level 0 \"Triangle\": 40 x 14, player at (34, 10), 1 goal at (4, 5), 1 guard", "guard (line 32) at (10, 4)",
+          "2 levels checked: all winnable, no problems",
+          packs + "good.zvpack:40: recording of level 0 \"Triangle\": won in 188 steps",
+          packs + "good.zvpack:92: recording of level 1 \"Two clocks\": won in 118 steps"}},
+        {"broken",
+         "",
+         packs + "broken.zvpack",
+         1,
+         {packs + "broken.zvpack:32: the guard from line 29 misses this waypoint (18.5, 10.5)",
+          "its leg from (8, 10.5) (line 31)", packs + "broken.zvpack:54: the player starts inside or against a wall",
+          packs + "broken.zvpack:57: no walk from the spawn (line 54) reaches this goal",
+          packs + "broken.zvpack:61: no \"player\" block", "3 levels checked: 3 levels with problems"}},
+        {"a digest changed",
+         replaced("digest 100 0c", "digest 100 1c"),
+         edited,
+         3,
+         {edited + ":40: recording of level 0 \"Triangle\": the run parts from the recording at step 100"}},
+        {"the level changed after its run",
+         replaced("|                                      |", "|                                     ||"),
+         edited,
+         3,
+         {edited + ":40: recording of level 0 \"Triangle\": made on other level files"}},
+        {"one level", "", packs + "good.zvpack --level 1", 0, {"1 level checked", "good.zvpack:92: recording"}},
+        {"as lines", "", packs + "good.zvpack --format lines", 0, {"recording\t0\t0\twon in 188 steps"}},
+        {"not a pack", "zorvane-recording 1\n", edited, 2, {}},
+        {"no such pack", "", packs + "missing.zvpack", 2, {}},
+    };
+    for (const Run& run : runs)
+    {
+        SCOPED_TRACE(run.what);
+        if (!run.text.empty())
+        {
+            zvtest::writeFile(edited, run.text);
+        }
+        const auto [status, output] = runChecker("--assets " + ASSETS + " --pack " + run.arguments);
+        EXPECT_EQ(status, run.status) << output;
+        for (const std::string& line : run.lines)
+        {
+            EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+        }
+        EXPECT_EQ(output.find("zorvane-pack-"), std::string::npos) << "a temporary file named\n" << output;
+    }
+    const auto [both, ignored] = runChecker("--pack " + packs + "good.zvpack " + FIXTURES + "good");
+    EXPECT_EQ(both, 2);
+}
+
 TEST(LevelCheckerBinary, ExitsNonZeroAndListsProblemsByFileAndLine)
 {
     struct Run
