@@ -59,6 +59,16 @@ template <typename Call> bool sameCall(const Call& a, const Call& b)
 
 } // namespace
 
+int32_t DisplayManager::getScreenWidth()
+{
+    return static_cast<int32_t>(sf::VideoMode::getDesktopMode().width);
+}
+
+int32_t DisplayManager::getScreenHeight()
+{
+    return static_cast<int32_t>(sf::VideoMode::getDesktopMode().height);
+}
+
 sf::Color toSfColor(Colour colour)
 {
     switch (colour)

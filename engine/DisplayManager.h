@@ -92,6 +92,9 @@ public:
     // else when start() makes it. -1, changing nothing, for a scale of 0 or less.
     int setWindowScale(float scale);
     float getWindowScale() const { return m_windowScale; }
+    // The desktop's size, in its pixels, which a window must fit in.
+    static int32_t getScreenWidth();
+    static int32_t getScreenHeight();
     // Fullscreen fills the desktop with the picture at its own proportions, centred between black
     // bars; windowed goes back to the scaled window. Remakes the window when there is one (the
     // same sf::RenderWindow, so pointers to it stay good) and returns 0; without one the choice

@@ -16,6 +16,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -551,6 +552,7 @@ int ResourceManager::loadSound(const std::string& path, const std::string& label
         return AUDIO_FILE_UNREADABLE;
     }
     clip.sound.setBuffer(clip.buffer);
+    clip.sound.setVolume(m_effectsVolume);
     clip.label = label;
     ++m_soundCount;
     return AUDIO_LOADED;
@@ -595,6 +597,7 @@ int ResourceManager::loadMusic(const std::string& path, const std::string& label
         return AUDIO_FILE_UNREADABLE;
     }
     track->label = label;
+    track->music.setVolume(m_musicVolume);
     m_musicTracks[static_cast<size_t>(m_musicCount)] = std::move(track);
     ++m_musicCount;
     return AUDIO_LOADED;
@@ -663,6 +666,24 @@ void ResourceManager::setMuted(bool muted)
     m_muted = muted;
     // The listener's gain scales the whole mix, so nothing can slip past it.
     sf::Listener::setGlobalVolume(muted ? 0.0f : 100.0f);
+}
+
+void ResourceManager::setMusicVolume(float volume)
+{
+    m_musicVolume = std::clamp(volume, 0.0f, 100.0f);
+    for (int32_t i = 0; i < m_musicCount; ++i)
+    {
+        m_musicTracks[static_cast<size_t>(i)]->music.setVolume(m_musicVolume);
+    }
+}
+
+void ResourceManager::setEffectsVolume(float volume)
+{
+    m_effectsVolume = std::clamp(volume, 0.0f, 100.0f);
+    for (int32_t i = 0; i < m_soundCount; ++i)
+    {
+        m_soundClips[static_cast<size_t>(i)].sound.setVolume(m_effectsVolume);
+    }
 }
 
 void ResourceManager::stopAudio()

@@ -138,6 +138,12 @@ public:
     // unmuted, all is heard again where it has got to.
     void setMuted(bool muted);
     bool isMuted() const { return m_muted; }
+    // The loudness of every piece of music and of every sound, 0 to 100 (clamped): for what is
+    // loaded and what loads later. Muting silences both and leaves them as they are.
+    void setMusicVolume(float volume);
+    float getMusicVolume() const { return m_musicVolume; }
+    void setEffectsVolume(float volume);
+    float getEffectsVolume() const { return m_effectsVolume; }
 
     // The silence played to find out whether sound works, while it is watched.
     struct AudioProbe;
@@ -169,6 +175,8 @@ private:
     std::array<bool, MAX_SOUNDS> m_soundPaused{};
     std::array<bool, MAX_MUSIC> m_musicPaused{};
     bool m_muted = false;
+    float m_musicVolume = 100.0f;   // of 100
+    float m_effectsVolume = 100.0f; // of 100
 };
 
 } // namespace zv

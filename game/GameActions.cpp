@@ -63,6 +63,8 @@ const zv::ActionBinding DEFAULT_ACTIONS[] = {
      false},
     // Not "ghost": that is the setting that remembers what the key chose.
     {static_cast<zv::ActionId>(GameAction::Ghosts), "ghosts", {Key::G, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, false},
+    {static_cast<zv::ActionId>(GameAction::Options), "options", {Key::O, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, false},
+    editorKey(GameAction::OptionsCancel, "options-cancel", Key::Escape),
     editorKey(GameAction::EditorUp, "editor-up", Key::Up),
     editorKey(GameAction::EditorLeft, "editor-left", Key::Left),
     editorKey(GameAction::EditorDown, "editor-down", Key::Down),

@@ -25,7 +25,9 @@ enum class GameAction : zv::ActionId
     Continue = 8, // on the title: a game at the furthest level reached
     Mute = 9,     // all sound off and on, anywhere
     Fullscreen = 10,
-    Ghosts = 11, // the ghost of a level's best run shown or not, anywhere
+    Ghosts = 11,        // the ghost of a level's best run shown or not, anywhere
+    Options = 12,       // the options screen, from the title or a pause
+    OptionsCancel = 13, // fixed: leaves the wait for a key to bind, which any other key ends
 
     // The level editor's keys: fixed, so that what the help lists is what works everywhere.
     EditorUp = 32,

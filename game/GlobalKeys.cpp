@@ -5,6 +5,7 @@
 #include "EventKeyboard.h"
 #include "GameActions.h"
 #include "Ghost.h"
+#include "OptionsScreen.h"
 #include "ResourceManager.h"
 #include "SavedGame.h"
 
@@ -16,6 +17,12 @@ GlobalKeys::GlobalKeys()
 
 int GlobalKeys::handleEvent(const zv::Event& event)
 {
+    // A key pressed to be bound does only that: made at start, these keys hear each press before
+    // the screens that pass it to the options.
+    if (OptionsScreen::isAnyWaiting())
+    {
+        return 0;
+    }
     Settings* settings = SavedGame::instance().getSettings();
     if (isActionPress(event, GameAction::Mute))
     {

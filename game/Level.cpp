@@ -13,6 +13,7 @@
 #include "Ghost.h"
 #include "InputManager.h"
 #include "LevelFile.h"
+#include "OptionsScreen.h"
 #include "ParTimes.h"
 #include "PauseBanner.h"
 #include "Recording.h"
@@ -139,6 +140,23 @@ int Level::onKeyboard(const zv::Event& event)
 {
     if (m_leaving)
     {
+        return 1;
+    }
+    if (m_options != nullptr)
+    {
+        m_options->onKeyboard(event);
+        if (m_options->isClosed())
+        {
+            m_removals.remove(m_options);
+            m_options = nullptr;
+            m_banner->setHidden(false);
+        }
+        return 1;
+    }
+    if (isPaused() && isActionPress(event, GameAction::Options))
+    {
+        m_banner->setHidden(true);
+        m_options = new OptionsScreen();
         return 1;
     }
     // Back first: a key rebound to give up may also be one of the pause's defaults.

@@ -13,6 +13,7 @@
 #include <vector>
 
 class ParTimes;
+class OptionsScreen;
 class PauseBanner;
 class Recording;
 class Replay;
@@ -188,8 +189,9 @@ private:
     bool m_attemptTooLong = false;       // past Recording::MAX_STEPS: no longer recorded, not kept
     std::unique_ptr<Recording> m_wonRun; // kept once the pause after the win is over; never null
     bool m_hasWonRun = false;
-    Replay* m_replay = nullptr;      // borrowed; see setReplay
-    PauseBanner* m_banner = nullptr; // owned by the world; shown while paused
+    Replay* m_replay = nullptr;         // borrowed; see setReplay
+    PauseBanner* m_banner = nullptr;    // owned by the world; shown while paused
+    OptionsScreen* m_options = nullptr; // owned by the world; open over a pause
     // Removals the world's full list refused are asked again on every event.
     RemovalQueue m_removals;
     LevelGrid m_grid{m_removals};

@@ -14,9 +14,19 @@ constexpr int32_t MARGIN = 2; // cells on each side
 
 } // namespace
 
-PauseBanner::PauseBanner()
-    : m_keysLine(actionKeyName(GameAction::Pause) + " resume, " + actionKeyName(GameAction::Restart) +
-                 " restart level, " + actionKeyName(GameAction::Back) + " give up")
+std::string PauseBanner::keysLine()
+{
+    return actionKeyName(GameAction::Pause) + " resume, " + actionKeyName(GameAction::Restart) + " restart level, " +
+           actionKeyName(GameAction::Back) + " give up";
+}
+
+void PauseBanner::setHidden(bool hidden)
+{
+    m_hidden = hidden;
+    m_keysLine = keysLine();
+}
+
+PauseBanner::PauseBanner() : m_keysLine(keysLine())
 {
     setTypeName(PAUSE_BANNER_TYPE);
     setAltitude(zv::MAX_ALTITUDE);
@@ -25,6 +35,10 @@ PauseBanner::PauseBanner()
 
 int PauseBanner::draw()
 {
+    if (m_hidden)
+    {
+        return 0;
+    }
     zv::DisplayManager& display = zv::DisplayManager::instance();
     const zv::Vector& view = zv::WorldManager::instance().getView().getCorner();
     const float middle = static_cast<float>(display.getColumns() / 2);

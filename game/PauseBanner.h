@@ -21,7 +21,14 @@ public:
 
     // "P resume, R restart level, Q give up" with the default keys.
     const std::string& getKeysLine() const { return m_keysLine; }
+    // Hidden, it draws nothing (the options screen is over it); shown again, its keys line
+    // follows keys rebound meanwhile.
+    void setHidden(bool hidden);
+    bool isHidden() const { return m_hidden; }
 
 private:
+    static std::string keysLine();
+
     std::string m_keysLine;
+    bool m_hidden = false;
 };

@@ -108,7 +108,22 @@ void SavedGame::applySettings() const
     {
         display.setFullscreen(true);
     }
-    display.setWindowScale(m_settings->getWindowScale());
+    // A window larger than the screen shows only part of the picture. The screen is known once
+    // the display has opened its window.
+    const float wanted = m_settings->getWindowScale();
+    const float scale = display.getWindow() == nullptr
+                            ? wanted
+                            : Settings::fitWindowScale(wanted, zv::DisplayManager::getScreenWidth(),
+                                                       zv::DisplayManager::getScreenHeight());
+    if (scale != wanted)
+    {
+        zv::LogManager::instance().write("Settings: scale %g does not fit the %d x %d screen; %g used\n",
+                                         static_cast<double>(wanted), zv::DisplayManager::getScreenWidth(),
+                                         zv::DisplayManager::getScreenHeight(), static_cast<double>(scale));
+    }
+    display.setWindowScale(scale);
+    zv::ResourceManager::instance().setMusicVolume(static_cast<float>(m_settings->getMusicVolume()));
+    zv::ResourceManager::instance().setEffectsVolume(static_cast<float>(m_settings->getEffectsVolume()));
     if (m_settings->isMuted())
     {
         zv::ResourceManager::instance().setMuted(true);

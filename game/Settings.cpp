@@ -2,6 +2,7 @@
 #include "Settings.h"
 
 #include "Assert.h"
+#include "DisplayManager.h"
 #include "GameActions.h"
 #include "KeyName.h"
 
@@ -16,10 +17,17 @@
 namespace
 {
 
+constexpr char PRESET_KEY[] = "preset";
+constexpr char PALETTE_KEY[] = "palette";
+constexpr char SCALE_KEY[] = "scale";
 // Not "fullscreen" and "mute": those are the actions whose keys toggle them.
 constexpr char WINDOW_KEY[] = "window";
 constexpr char SOUND_KEY[] = "sound";
 constexpr char GHOST_KEY[] = "ghost";
+constexpr char MUSIC_VOLUME_KEY[] = "music volume";
+constexpr char EFFECTS_VOLUME_KEY[] = "effects volume";
+
+constexpr std::array<const char*, PALETTE_CHOICE_COUNT> PALETTE_NAMES = {"standard", "colour-blind", "high-contrast"};
 
 // The colours by the names sprite files give them, in Colour order.
 constexpr std::array<const char*, zv::COLOUR_COUNT> COLOUR_NAMES = {"black", "red",     "green", "yellow",
@@ -159,25 +167,28 @@ std::vector<SettingRow> Settings::makeTable()
 {
     // Lambdas here read and write the private fields; each takes a value or leaves all as it was.
     return {
-        {"preset", "wasd",
+        {PRESET_KEY, "wasd",
          [](Settings& settings, const std::string& value)
          { return readChoice(value, "zqsd", "wasd", settings.m_zqsd); },
          [](const Settings& settings) { return std::string(settings.m_zqsd ? "zqsd" : "wasd"); },
          "unknown preset \"{}\" (zqsd or wasd); line skipped", "zqsd"},
-        {"palette", "standard",
+        {PALETTE_KEY, "standard",
          [](Settings& settings, const std::string& value)
          {
              const std::string word = lowered(value);
-             if (word != "colour-blind" && word != "color-blind" && word != "standard")
+             const auto named =
+                 std::find(PALETTE_NAMES.begin(), PALETTE_NAMES.end(), word == "color-blind" ? "colour-blind" : word);
+             if (named == PALETTE_NAMES.end())
              {
                  return false;
              }
-             settings.m_colourBlind = word != "standard";
+             settings.m_paletteChoice = static_cast<PaletteChoice>(named - PALETTE_NAMES.begin());
              return true;
          },
-         [](const Settings& settings) { return std::string(settings.m_colourBlind ? "colour-blind" : "standard"); },
-         "unknown palette \"{}\" (standard or colour-blind); line skipped", "colour-blind"},
-        {"scale", "1", [](Settings& settings, const std::string& value) { return readScale(value, settings.m_scale); },
+         [](const Settings& settings) { return std::string(paletteName(settings.m_paletteChoice)); },
+         "unknown palette \"{}\" (standard, colour-blind or high-contrast); line skipped", "high-contrast"},
+        {SCALE_KEY, "1",
+         [](Settings& settings, const std::string& value) { return readScale(value, settings.m_scale); },
          [](const Settings& settings)
          {
              // A file gives a scale in a few decimal digits, which %g gives back unchanged.
@@ -208,6 +219,16 @@ std::vector<SettingRow> Settings::makeTable()
          [](Settings& settings, const std::string& value) { return readChoice(value, "on", "off", settings.m_ghost); },
          [](const Settings& settings) { return std::string(settings.m_ghost ? "on" : "off"); },
          "expected on or off for ghost; line skipped", "on"},
+        {MUSIC_VOLUME_KEY, "100",
+         [](Settings& settings, const std::string& value)
+         { return zv::SavedFile::readInteger(value, 0, MAX_VOLUME, settings.m_musicVolume); },
+         [](const Settings& settings) { return std::to_string(settings.m_musicVolume); },
+         "expected a whole number from 0 to 100 for music volume; line skipped", "70"},
+        {EFFECTS_VOLUME_KEY, "100",
+         [](Settings& settings, const std::string& value)
+         { return zv::SavedFile::readInteger(value, 0, MAX_VOLUME, settings.m_effectsVolume); },
+         [](const Settings& settings) { return std::to_string(settings.m_effectsVolume); },
+         "expected a whole number from 0 to 100 for effects volume; line skipped", "70"},
     };
 }
 
@@ -353,10 +374,49 @@ const zv::Palette& Settings::getColourBlindPalette()
     return palette;
 }
 
+const zv::Palette& Settings::getHighContrastPalette()
+{
+    // The default's blue and red are dark on black; here every colour is bright, and no two
+    // share a hue family.
+    static const zv::Palette palette = {{{0, 0, 0},
+                                         {255, 60, 60},
+                                         {60, 255, 60},
+                                         {255, 255, 0},
+                                         {110, 170, 255},
+                                         {255, 110, 255},
+                                         {0, 255, 255},
+                                         {255, 255, 255}}};
+    return palette;
+}
+
+const char* Settings::paletteName(PaletteChoice choice)
+{
+    return PALETTE_NAMES[static_cast<size_t>(choice)];
+}
+
+float Settings::fitWindowScale(float scale, int32_t screenWidth, int32_t screenHeight)
+{
+    float fitted = WINDOW_SCALES.front();
+    for (const float candidate : WINDOW_SCALES)
+    {
+        const bool fits = static_cast<float>(zv::WINDOW_WIDTH_PX) * candidate <= static_cast<float>(screenWidth) &&
+                          static_cast<float>(zv::WINDOW_HEIGHT_PX) * candidate <= static_cast<float>(screenHeight);
+        if (fits && candidate <= scale)
+        {
+            fitted = candidate;
+        }
+    }
+    // A scale between the offered ones that fits is kept as given.
+    const bool givenFits = static_cast<float>(zv::WINDOW_WIDTH_PX) * scale <= static_cast<float>(screenWidth) &&
+                           static_cast<float>(zv::WINDOW_HEIGHT_PX) * scale <= static_cast<float>(screenHeight);
+    return givenFits ? scale : fitted;
+}
+
 void Settings::load()
 {
     m_lines.clear();
     m_bindings.clear();
+    m_colours = ColourLines{};
     m_palette = zv::DEFAULT_PALETTE;
     for (const SettingRow& row : getTable())
     {
@@ -367,26 +427,32 @@ void Settings::load()
     {
         return;
     }
-    ColourLines colours;
     for (const zv::SavedLine& line : m_lines)
     {
         if (!zv::SavedFile::isBlankOrComment(line.text))
         {
-            readLine(line, colours);
+            readLine(line, m_colours);
         }
     }
-    // Presets first whatever their line, so single lines can change what they give.
-    m_palette = m_colourBlind ? getColourBlindPalette() : zv::DEFAULT_PALETTE;
-    for (size_t i = 0; i < m_palette.size(); ++i)
-    {
-        if (colours.set[i])
-        {
-            m_palette[i] = colours.values[i];
-        }
-    }
+    choosePalette();
     if (m_zqsd)
     {
         m_bindings.insert(m_bindings.begin(), zqsdBindings().begin(), zqsdBindings().end());
+    }
+}
+
+void Settings::choosePalette()
+{
+    // Presets first whatever their line, so single lines can change what they give.
+    static const std::array<const zv::Palette*, PALETTE_CHOICE_COUNT> palettes = {
+        &zv::DEFAULT_PALETTE, &getColourBlindPalette(), &getHighContrastPalette()};
+    m_palette = *palettes[static_cast<size_t>(m_paletteChoice)];
+    for (size_t i = 0; i < m_palette.size(); ++i)
+    {
+        if (m_colours.set[i])
+        {
+            m_palette[i] = m_colours.values[i];
+        }
     }
 }
 
@@ -462,10 +528,130 @@ void Settings::setGhostShown(bool shown)
     }
 }
 
+void Settings::setZqsd(bool zqsd)
+{
+    if (zqsd == m_zqsd)
+    {
+        return;
+    }
+    m_zqsd = zqsd;
+    const size_t presetCount = zqsdBindings().size();
+    if (zqsd)
+    {
+        m_bindings.insert(m_bindings.begin(), zqsdBindings().begin(), zqsdBindings().end());
+    }
+    else if (m_bindings.size() >= presetCount)
+    {
+        m_bindings.erase(m_bindings.begin(), m_bindings.begin() + static_cast<std::ptrdiff_t>(presetCount));
+    }
+    remember(*findSetting(PRESET_KEY));
+}
+
+void Settings::setPaletteChoice(PaletteChoice choice)
+{
+    if (choice != m_paletteChoice)
+    {
+        m_paletteChoice = choice;
+        choosePalette();
+        remember(*findSetting(PALETTE_KEY));
+    }
+}
+
+int Settings::setWindowScale(float scale)
+{
+    if (scale < MIN_WINDOW_SCALE || scale > MAX_WINDOW_SCALE)
+    {
+        return -1;
+    }
+    if (scale != m_scale)
+    {
+        m_scale = scale;
+        remember(*findSetting(SCALE_KEY));
+    }
+    return 0;
+}
+
+void Settings::setMusicVolume(int32_t volume)
+{
+    volume = std::clamp(volume, 0, MAX_VOLUME);
+    if (volume != m_musicVolume)
+    {
+        m_musicVolume = volume;
+        remember(*findSetting(MUSIC_VOLUME_KEY));
+    }
+}
+
+void Settings::setEffectsVolume(int32_t volume)
+{
+    volume = std::clamp(volume, 0, MAX_VOLUME);
+    if (volume != m_effectsVolume)
+    {
+        m_effectsVolume = volume;
+        remember(*findSetting(EFFECTS_VOLUME_KEY));
+    }
+}
+
+int Settings::setBinding(const std::string& action, int32_t key)
+{
+    const zv::ActionBinding* rows = defaultGameActions();
+    const zv::ActionBinding* row = nullptr;
+    for (int32_t i = 0; i < defaultGameActionCount(); ++i)
+    {
+        if (action == rows[i].name)
+        {
+            row = &rows[i];
+        }
+    }
+    const char* name = zv::keyName(key);
+    if (row == nullptr || row->fixed || name == nullptr)
+    {
+        return -1;
+    }
+    // The binding of the file's last line for the action is the one that line gives.
+    auto last = m_bindings.rend();
+    for (auto binding = m_bindings.rbegin(); binding != m_bindings.rend(); ++binding)
+    {
+        if (binding->action == action && binding->line > 0)
+        {
+            last = binding;
+            break;
+        }
+    }
+    rememberLine(action, name);
+    if (last != m_bindings.rend())
+    {
+        last->key = key;
+    }
+    else
+    {
+        m_bindings.push_back({action, key, static_cast<int32_t>(m_lines.size() + 1)});
+    }
+    return 0;
+}
+
+void Settings::resetBindings()
+{
+    const auto isActionLine = [](const zv::SavedLine& line)
+    {
+        std::string name;
+        std::string value;
+        return !zv::SavedFile::isBlankOrComment(line.text) && zv::SavedFile::splitSetting(line.text, name, value) &&
+               isActionName(lowered(name));
+    };
+    const auto fileBinding = [](const KeyBinding& binding) { return binding.line > 0; };
+    m_lines.erase(std::remove_if(m_lines.begin(), m_lines.end(), isActionLine), m_lines.end());
+    m_bindings.erase(std::remove_if(m_bindings.begin(), m_bindings.end(), fileBinding), m_bindings.end());
+    save();
+}
+
 void Settings::remember(const SettingRow& row)
 {
-    const std::string key = row.name;
-    const std::string text = key + " = " + row.write(*this);
+    rememberLine(row.name, row.write(*this));
+}
+
+void Settings::rememberLine(const std::string& key, const std::string& value)
+{
+    const std::string text = key + " = " + value;
     // The last line of that name is the one that counted when read.
     auto found = m_lines.rend();
     for (auto line = m_lines.rbegin(); line != m_lines.rend(); ++line)
@@ -487,6 +673,11 @@ void Settings::remember(const SettingRow& row)
     {
         m_lines.push_back({static_cast<int32_t>(m_lines.size() + 2), text});
     }
+    save();
+}
+
+void Settings::save()
+{
     std::vector<std::string> texts;
     texts.reserve(m_lines.size());
     for (const zv::SavedLine& line : m_lines)

@@ -14,6 +14,19 @@ inline constexpr char SETTINGS_FILE[] = "settings.txt";
 inline constexpr char SETTINGS_VERSION[] = "zorvane settings 1";
 inline constexpr float MIN_WINDOW_SCALE = 0.5f;
 inline constexpr float MAX_WINDOW_SCALE = 4.0f;
+// The scales the options offer, smallest first; a file may give any other within the limits.
+inline constexpr std::array<float, 10> WINDOW_SCALES = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f, 3.0f, 4.0f};
+inline constexpr int32_t MAX_VOLUME = 100;
+inline constexpr int32_t VOLUME_STEP = 10;
+
+// The palettes a settings file can name; colour lines change single colours of any of them.
+enum class PaletteChoice : int32_t
+{
+    Standard = 0,
+    ColourBlind = 1,
+    HighContrast = 2,
+};
+inline constexpr int32_t PALETTE_CHOICE_COUNT = 3;
 
 // A key given to an action by a settings line or a preset.
 struct KeyBinding
@@ -45,9 +58,9 @@ struct SettingRow
 
 // The player's settings file: "name = value" lines, each optional, read once at start. Keys for
 // actions ("up = I"), a keyboard preset ("preset = zqsd"), colours ("palette = colour-blind",
-// "red = #ff8000"), the window ("scale = 1.5", "window = fullscreen"), "sound = off" and "ghost =
-// on". The game changes only the window, sound and ghost lines, in place, keeping every other
-// line as written.
+// "red = #ff8000"), the window ("scale = 1.5", "window = fullscreen"), "sound = off", "music volume
+// = 70", "effects volume = 70" and "ghost = on". The game changes a setting's line in place, or
+// adds one, keeping every other line as written.
 class Settings
 {
 public:
@@ -65,18 +78,43 @@ public:
     // A key past an action's MAX_ACTION_KEYS is logged with its line and left out.
     void applyKeys(zv::ActionMap& map) const;
     bool isZqsd() const { return m_zqsd; }
-    bool isColourBlind() const { return m_colourBlind; }
+    bool isColourBlind() const { return m_paletteChoice == PaletteChoice::ColourBlind; }
+    PaletteChoice getPaletteChoice() const { return m_paletteChoice; }
     const zv::Palette& getPalette() const { return m_palette; }
     float getWindowScale() const { return m_scale; }
     bool isFullscreen() const { return m_fullscreen; }
     bool isMuted() const { return m_muted; }
     // "ghost = on": the ghost of each level's best run walks beside the agent (off by default).
     bool isGhostShown() const { return m_ghost; }
+    int32_t getMusicVolume() const { return m_musicVolume; }     // 0 to 100
+    int32_t getEffectsVolume() const { return m_effectsVolume; } // 0 to 100
 
     // Kept and saved at once, only when changed.
     void setFullscreen(bool fullscreen);
     void setMuted(bool muted);
     void setGhostShown(bool shown);
+    void setZqsd(bool zqsd);
+    // The palette named, with the file's colour lines laid over it as at load.
+    void setPaletteChoice(PaletteChoice choice);
+    // -1, changing nothing, for a scale outside MIN_WINDOW_SCALE to MAX_WINDOW_SCALE.
+    int setWindowScale(float scale);
+    // Clamped to 0 to 100.
+    void setMusicVolume(int32_t volume);
+    void setEffectsVolume(int32_t volume);
+    // Gives the action the key in place of the one its last line gave (or its first default key
+    // when no line gave one), as "up = I" read from the file would. -1, changing nothing, for a
+    // name that is no action or a fixed one's.
+    int setBinding(const std::string& action, int32_t key);
+    // Drops every action's line, so the keys are the defaults (and the preset's) again.
+    void resetBindings();
+
+    // The largest of WINDOW_SCALES no larger than scale whose window fits a screen of that size
+    // (px); the smallest when none fits.
+    static float fitWindowScale(float scale, int32_t screenWidth, int32_t screenHeight);
+    // The name a settings file gives the palette: "standard", "colour-blind", "high-contrast".
+    static const char* paletteName(PaletteChoice choice);
+    // Bright, fully saturated colours on black, for low vision or a washed-out screen.
+    static const zv::Palette& getHighContrastPalette();
 
     // The names actions have in settings files: the game's action table's.
     static bool isActionName(const std::string& name);
@@ -106,15 +144,22 @@ private:
     void readLine(const zv::SavedLine& line, ColourLines& colours);
     // Writes the row's line with its value now: over the last line of its name, else at the end.
     void remember(const SettingRow& row);
+    // The same for any line, an action's key among them.
+    void rememberLine(const std::string& key, const std::string& value);
+    void save();
+    void choosePalette();
 
     zv::SavedFile m_file;
     std::vector<zv::SavedLine> m_lines; // as read, written back with the remembered lines changed
     std::vector<KeyBinding> m_bindings;
     bool m_zqsd = false;
-    bool m_colourBlind = false;
+    PaletteChoice m_paletteChoice = PaletteChoice::Standard;
+    ColourLines m_colours;
     zv::Palette m_palette = zv::DEFAULT_PALETTE;
     float m_scale = 1.0f;
     bool m_fullscreen = false;
     bool m_muted = false;
     bool m_ghost = false;
+    int32_t m_musicVolume = MAX_VOLUME;
+    int32_t m_effectsVolume = MAX_VOLUME;
 };

@@ -8,6 +8,7 @@
 #include "GameAudio.h"
 #include "GameManager.h"
 #include "Level.h"
+#include "OptionsScreen.h"
 #include "SavedGame.h"
 #include "WorldManager.h"
 
@@ -28,14 +29,18 @@ TitleScreen::TitleScreen()
         if (static_cast<size_t>(level) < names.size())
         {
             m_continueLevel = level;
-            m_continueLine =
-                actionKeyName(GameAction::Continue) + TITLE_CONTINUE_TEXT + names[static_cast<size_t>(level)];
+            m_continueName = names[static_cast<size_t>(level)];
+            refreshContinueLine();
         }
     }
 }
 
 int TitleScreen::draw()
 {
+    if (m_options != nullptr)
+    {
+        return 0;
+    }
     Object::draw();
     zv::DisplayManager& display = zv::DisplayManager::instance();
     const float start = static_cast<float>(display.getColumns() / 2 - static_cast<int32_t>(m_continueLine.size() / 2));
@@ -63,6 +68,22 @@ int TitleScreen::handleEvent(const zv::Event& event)
     {
         return 1;
     }
+    if (m_options != nullptr)
+    {
+        m_options->onKeyboard(event);
+        if (m_options->isClosed())
+        {
+            zv::WorldManager::instance().scheduleRemoval(m_options);
+            m_options = nullptr;
+            refreshContinueLine();
+        }
+        return 1;
+    }
+    if (isActionPress(event, GameAction::Options))
+    {
+        m_options = new OptionsScreen();
+        return 1;
+    }
     if (isActionPress(event, GameAction::Back))
     {
         m_acted = true;
@@ -79,6 +100,11 @@ int TitleScreen::handleEvent(const zv::Event& event)
         startGame(m_continueLevel);
     }
     return 1;
+}
+
+void TitleScreen::refreshContinueLine()
+{
+    m_continueLine = actionKeyName(GameAction::Continue) + TITLE_CONTINUE_TEXT + m_continueName;
 }
 
 void TitleScreen::startGame(int32_t level)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class OptionsScreen;
+
 inline constexpr char TITLE_SCREEN_TYPE[] = "TitleScreen";
 inline constexpr char TITLE_CONTINUE_TEXT[] = ": continue at "; // after the continue key's name
 inline constexpr float TITLE_CONTINUE_ROW = 21.0f;              // below the picture
@@ -39,11 +41,19 @@ public:
     // second of two Space presses on the win screen does not go on to start a game.
     bool isReady() const { return m_ready; }
 
+    // The options screen opened by the options key, or null; owned by the world.
+    const OptionsScreen* getOptions() const { return m_options; }
+
 private:
     void startGame(int32_t level);
+    // After the options, which may have rebound the continue key.
+    void refreshContinueLine();
+
+    OptionsScreen* m_options = nullptr; // owned by the world; the title hands it its keys
 
     bool m_acted = false;
     int32_t m_continueLevel = -1;
+    std::string m_continueName;
     std::string m_continueLine;
     bool m_ready = false;
 };

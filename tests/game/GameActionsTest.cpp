@@ -67,6 +67,7 @@ TEST(GameActions, TheDefaultsAreTheDesignsKeysAndTheArrows)
         {GameAction::Mute, "mute", {Key::M}},
         {GameAction::Fullscreen, "fullscreen", {Key::F11}},
         {GameAction::Ghosts, "ghosts", {Key::G}},
+        {GameAction::Options, "options", {Key::O}},
     };
     EXPECT_EQ(zv::ActionMap::findFault(defaultGameActions(), defaultGameActionCount()), "");
     ASSERT_EQ(gameActions().getCount(), defaultGameActionCount()) << "the game's map holds its whole table";

@@ -370,7 +370,7 @@ TEST_F(SavedGameTest, ABadSettingsLineIsLoggedWithItsNumberAndTheDefaultKept)
         {"up I", "expected \"name = value\"; line skipped"},
         {"= I", "expected \"name = value\"; line skipped"},
         {"preset = dvorak", "unknown preset \"dvorak\" (zqsd or wasd); line skipped"},
-        {"palette = sepia", "unknown palette \"sepia\" (standard or colour-blind); line skipped"},
+        {"palette = sepia", "unknown palette \"sepia\" (standard, colour-blind or high-contrast); line skipped"},
         {"red = orange", "expected a colour as #RRGGBB for red; its default kept"},
         {"red = #FF80", "expected a colour as #RRGGBB for red; its default kept"},
         {"red = #GG0000", "expected a colour as #RRGGBB for red; its default kept"},
@@ -381,6 +381,9 @@ TEST_F(SavedGameTest, ABadSettingsLineIsLoggedWithItsNumberAndTheDefaultKept)
         {"window = maximised", "expected fullscreen or windowed for window; line skipped"},
         {"sound = ", "expected on or off for sound; line skipped"},
         {"ghost = yes", "expected on or off for ghost; line skipped"},
+        {"music volume = 101", "expected a whole number from 0 to 100 for music volume; line skipped"},
+        {"effects volume = -1", "expected a whole number from 0 to 100 for effects volume; line skipped"},
+        {"effects volume = 7.5", "expected a whole number from 0 to 100 for effects volume; line skipped"},
         {"mute = on", "unknown key \"on\" for mute; its default kept"},
     };
     for (const Case& c : cases)
@@ -401,6 +404,8 @@ TEST_F(SavedGameTest, ABadSettingsLineIsLoggedWithItsNumberAndTheDefaultKept)
         EXPECT_FALSE(settings.isFullscreen());
         EXPECT_FALSE(settings.isMuted());
         EXPECT_FALSE(settings.isGhostShown());
+        EXPECT_EQ(settings.getMusicVolume(), MAX_VOLUME);
+        EXPECT_EQ(settings.getEffectsVolume(), MAX_VOLUME);
         EXPECT_FALSE(fs::exists(path("settings.txt.bad")));
     }
 }
