@@ -424,7 +424,7 @@ int OptionsScreen::draw()
         }
     }
     const float middle = static_cast<float>(display.getColumns() / 2);
-    drawText(view.x + middle - static_cast<float>(sizeof OPTIONS_TITLE / 2), view.y + TITLE_ROW, OPTIONS_TITLE,
+    drawText(view.x + middle - static_cast<float>((sizeof OPTIONS_TITLE - 1) / 2), view.y + TITLE_ROW, OPTIONS_TITLE,
              zv::Colour::Yellow);
     const auto actions = static_cast<int32_t>(m_actions.size());
     for (int32_t row = 0; row < getRowCount(); ++row)

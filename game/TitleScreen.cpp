@@ -104,6 +104,10 @@ int TitleScreen::handleEvent(const zv::Event& event)
 
 void TitleScreen::refreshContinueLine()
 {
+    if (m_continueLevel < 0)
+    {
+        return;
+    }
     m_continueLine = actionKeyName(GameAction::Continue) + TITLE_CONTINUE_TEXT + m_continueName;
 }
 

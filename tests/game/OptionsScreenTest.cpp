@@ -123,6 +123,7 @@ TEST_F(OptionsFlow, OOpensOptionsOverTheTitleAndEveryLeavingKeyGoesBack)
         EXPECT_EQ(m_title->getOptions(), nullptr);
         EXPECT_EQ(countOf(OPTIONS_SCREEN_TYPE), 0);
         EXPECT_FALSE(m_title->hasActed()) << "the key that left did not also act on the title";
+        EXPECT_EQ(m_title->getContinueLine(), "") << "nothing to continue, before or after";
         EXPECT_FALSE(zv::GameManager::instance().isGameOver());
         zv::WorldManager::instance().scheduleRemoval(m_title);
         zv::WorldManager::instance().scheduleRemoval(flowtest::only(GLOBAL_KEYS_TYPE));

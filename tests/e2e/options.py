@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""End-to-end scenarios of the options screen, on the fixture levels of play.py, through the real
+window and keyboard.
+
+    options.py SCENARIO RUN_DIR LEVELS_DIR
+"""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from comforts import quit_from_title, read_file, text_on  # noqa: E402
+from play import NAMES, agent_at, expect, hold_until, level0_shown, name_shown, title_offering, title_shown  # noqa: E402
+from zve2e import CYAN, WHITE, YELLOW, log, run  # noqa: E402
+
+TITLE_ROW = 1
+FIRST_ROW = 3  # the first action's row, "up"
+
+
+def options_shown(screen):
+    return text_on(screen, TITLE_ROW, YELLOW, "Options") and not title_shown(screen)
+
+
+def row_selected(row):
+    """The action's row (0 for up) drawn in the selection's cyan, from its name on."""
+    return lambda screen: screen.count(CYAN, 4, FIRST_ROW + row, 8, FIRST_ROW + row, inner=True) > 20
+
+
+def rebind(game):
+    """O on the title opens the options; right is given L in place of D, which the settings file
+    keeps; Escape goes back to the title, and in level 0 L walks the agent right while D does
+    nothing."""
+    game.wait_for("the title picture in yellow", title_shown, 30)
+    game.press("o")
+    game.wait_for("the options screen", options_shown, 5)
+    for row in (1, 2, 3):
+        game.press("s")
+        game.wait_for("row %d selected" % row, row_selected(row), 5)
+    game.press("space")
+    game.wait_for("the wait for a key", lambda s: s.count(WHITE, 16, FIRST_ROW + 3, 18, FIRST_ROW + 3) == 0, 5)
+    game.press("l")
+    deadline = time.monotonic() + 5
+    while "right = L" not in (read_file(game, "settings.txt") or "") and time.monotonic() < deadline:
+        time.sleep(0.1)
+    settings = read_file(game, "settings.txt") or ""
+    expect("right = L\n" in settings, "settings.txt holds %r" % settings)
+    log("ok: settings.txt keeps the new key: %r" % settings)
+    game.press("Escape")
+    game.wait_for("the title again after Escape", title_shown, 5)
+
+    game.press("space")
+    game.wait_for("level 0's name", name_shown(NAMES[0]), 10)
+    game.wait_for("level 0", level0_shown, 15)
+    game.hold("d", 0.6)
+    expect(agent_at(game.shot(), 10, 12), "D still walks the agent, though right is L now")
+    log("ok: D no longer walks right")
+    hold_until(game, "l", "the goal reached with L: level 1's name", name_shown(NAMES[1]), 15)
+    log("ok: L walks the agent right to the goal")
+    game.press("q")
+    game.wait_for("the title offering level 1", title_offering(1), 10)
+    quit_from_title(game)
+
+
+if __name__ == "__main__":
+    run({"rebind": rebind})
