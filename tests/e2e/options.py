@@ -64,5 +64,36 @@ def rebind(game):
     quit_from_title(game)
 
 
+def scale_prepare(work):
+    with open(os.path.join(work, "settings.txt"), "w") as f:
+        f.write("zorvane settings 1\nscale = 1.5\n")
+
+
+def scale_fits(game):
+    """A saved scale of 1.5 on the 1280 x 1024 screen would open a 1536 x 1152 window, partly off
+    the screen: the game opens the largest offered scale that fits, 1.25, and says so in the log;
+    the file keeps the player's line."""
+    deadline = time.monotonic() + 30
+    size = None
+    while time.monotonic() < deadline:
+        geometry = game.tool(["xdotool", "getwindowgeometry", game.window], check=False)
+        for line in geometry.splitlines():
+            if "Geometry:" in line:
+                size = line.split("Geometry:")[1].strip()
+        if size == "1280x960":
+            break
+        time.sleep(0.2)
+    expect(size == "1280x960", "the window is %s, not 1280x960" % size)
+    log("ok: the window opened at 1280 x 960")
+    expected = "Settings: scale 1.5 does not fit the 1280 x 1024 screen; 1.25 used\n"
+    expect(expected in game.read_log(), "zorvane.log holds %r" % game.read_log())
+    log("ok: the log says the scale was reduced")
+    expect(read_file(game, "settings.txt") == "zorvane settings 1\nscale = 1.5\n", "settings.txt changed")
+    time.sleep(1.0)  # the title's first step, after which Q counts
+    quit_from_title(game)
+
+
+scale_fits.prepare = scale_prepare
+
 if __name__ == "__main__":
-    run({"rebind": rebind})
+    run({"rebind": rebind, "scale-fits": scale_fits})

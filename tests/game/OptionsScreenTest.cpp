@@ -290,6 +290,23 @@ TEST_F(OptionsFlow, OInAPauseOpensOptionsAndLeavingThemKeepsThePause)
     EXPECT_FALSE(level->isPaused());
 }
 
+TEST_F(OptionsFlow, ThePadsDPadMovesItsAChoosesAndItsBackLeaves)
+{
+    OptionsScreen* screen = openFromTitle();
+    const int32_t ghosts = screen->findItemRow(OptionItem::Ghosts);
+    while (screen->getSelected() != ghosts)
+    {
+        key(zv::padKey(zv::PadControl::Up)); // wraps from the first row to the last
+    }
+    key(zv::padKey(zv::PadControl::Start));
+    EXPECT_TRUE(Ghost::isShown());
+    key(zv::padKey(zv::PadControl::Down));
+    EXPECT_EQ(screen->getSelected(), screen->findItemRow(OptionItem::Back));
+    key(zv::padKey(zv::PadControl::Back));
+    EXPECT_EQ(m_title->getOptions(), nullptr);
+    EXPECT_FALSE(zv::GameManager::instance().isGameOver()) << "Back left the options, not the game";
+}
+
 TEST(WindowScaleFit, TheLargestOfferedScaleThatFitsTheScreen)
 {
     struct Case
