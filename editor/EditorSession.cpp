@@ -577,7 +577,7 @@ void EditorSession::play()
     setMouseVisible(false);
     zv::GameManager& game = zv::GameManager::instance();
     const std::string list = (std::filesystem::path(prefix).parent_path() / "names.txt").string();
-    new GlobalKeys(); // mute and fullscreen, as everywhere in the game; owned by the world
+    new GlobalKeys(false); // mute and fullscreen, as everywhere in the game; owned by the world
     PlayLevel* level = new PlayLevel(prefix, list,
                                      [this](const std::string& message)
                                      {

@@ -64,6 +64,9 @@ const zv::ActionBinding DEFAULT_ACTIONS[] = {
     // Not "ghost": that is the setting that remembers what the key chose.
     {static_cast<zv::ActionId>(GameAction::Ghosts), "ghosts", {Key::G, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, false},
     {static_cast<zv::ActionId>(GameAction::Options), "options", {Key::O, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, false},
+    {static_cast<zv::ActionId>(GameAction::Help), "help", {Key::F1, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, false},
+    {static_cast<zv::ActionId>(GameAction::Levels), "levels", {Key::L, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, false},
+    {static_cast<zv::ActionId>(GameAction::View), "view", {Key::V, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, false},
     editorKey(GameAction::OptionsCancel, "options-cancel", Key::Escape),
     editorKey(GameAction::EditorUp, "editor-up", Key::Up),
     editorKey(GameAction::EditorLeft, "editor-left", Key::Left),

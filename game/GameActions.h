@@ -28,6 +28,10 @@ enum class GameAction : zv::ActionId
     Ghosts = 11,        // the ghost of a level's best run shown or not, anywhere
     Options = 12,       // the options screen, from the title or a pause
     OptionsCancel = 13, // fixed: leaves the wait for a key to bind, which any other key ends
+    // The screens that explain the game.
+    Help = 16,   // the keys bound, shown and hidden, anywhere but the editor
+    Levels = 17, // on the title: the levels reached, to play one or view its best run
+    View = 18,   // on the levels screen: the chosen level's kept best run played back
 
     // The level editor's keys: fixed, so that what the help lists is what works everywhere.
     EditorUp = 32,

@@ -4,12 +4,15 @@
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
 #include "GameActions.h"
+#include "GameManager.h"
 #include "Ghost.h"
+#include "HelpScreen.h"
 #include "OptionsScreen.h"
 #include "ResourceManager.h"
 #include "SavedGame.h"
+#include "WorldManager.h"
 
-GlobalKeys::GlobalKeys()
+GlobalKeys::GlobalKeys(bool withHelp) : m_withHelp(withHelp)
 {
     setTypeName(GLOBAL_KEYS_TYPE);
     setSolidity(zv::Solidity::Ghost);
@@ -24,6 +27,11 @@ int GlobalKeys::handleEvent(const zv::Event& event)
         return 0;
     }
     Settings* settings = SavedGame::instance().getSettings();
+    if (m_withHelp && isActionPress(event, GameAction::Help))
+    {
+        toggleHelp();
+        return 1;
+    }
     if (isActionPress(event, GameAction::Mute))
     {
         zv::ResourceManager& resources = zv::ResourceManager::instance();
@@ -54,4 +62,21 @@ int GlobalKeys::handleEvent(const zv::Event& event)
         return 1;
     }
     return 0;
+}
+
+void GlobalKeys::toggleHelp()
+{
+    zv::GameManager& game = zv::GameManager::instance();
+    if (m_help == nullptr)
+    {
+        // A level stands still under the help as in a pause; one already paused stays so after.
+        m_wasPaused = game.isPaused();
+        game.setPaused(true);
+        m_help = new HelpScreen();
+        return;
+    }
+    m_help->hide();
+    zv::WorldManager::instance().scheduleRemoval(m_help);
+    m_help = nullptr;
+    game.setPaused(m_wasPaused);
 }

@@ -11,6 +11,7 @@
 #include "GameAudio.h"
 #include "GameManager.h"
 #include "Ghost.h"
+#include "HelpScreen.h"
 #include "InputManager.h"
 #include "LevelFile.h"
 #include "OptionsScreen.h"
@@ -138,7 +139,8 @@ int Level::onStep()
 
 int Level::onKeyboard(const zv::Event& event)
 {
-    if (m_leaving)
+    // Under the help the level stands still and its keys wait.
+    if (m_leaving || HelpScreen::isShown())
     {
         return 1;
     }
@@ -229,11 +231,14 @@ void Level::giveUp()
 
 void Level::keepWin()
 {
-    // A replay keeps nothing of its own; a best time kept from before runs were recorded stands
-    // until a run beats it.
-    const bool ownRun = m_hasWonRun && m_replay == nullptr;
+    // A replay keeps nothing, not even the progress (a run watched from the levels screen); a
+    // best time kept from before runs were recorded stands until a run beats it.
+    if (m_replay != nullptr)
+    {
+        return;
+    }
     SavedGame::instance().keepWin(m_currentLevel, m_currentLevel + 1 < m_levelCount ? m_currentLevel + 1 : -1,
-                                  ownRun ? m_wonRun.get() : nullptr);
+                                  m_hasWonRun ? m_wonRun.get() : nullptr);
 }
 
 void Level::endAttempt(bool caught)
@@ -317,7 +322,7 @@ void Level::nextLevel()
     const int32_t seconds = m_clock.elapsed() / 1000;
     // A game continued past level 0 is timed, but is no whole run.
     RunBest best;
-    best.continued = m_firstLevel > 0;
+    best.continued = m_firstLevel > 0 || m_chosen || m_replay != nullptr;
     if (BestTimes* times = SavedGame::instance().getBestTimes())
     {
         best.before = times->getRunBest() == NO_BEST_TIME ? WIN_NO_BEST : times->getRunBest();
@@ -366,17 +371,11 @@ int32_t Level::getPar(int32_t n) const
     return m_pars->getPar(n);
 }
 
-namespace
-{
-
-// "5.6": milliseconds as seconds in tenths, rounded up, so a time shown never flatters.
-std::string tenthsUp(int64_t milliseconds)
+std::string Level::tenthsUp(int64_t milliseconds)
 {
     const int64_t tenths = (milliseconds + 99) / 100;
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
-
-} // namespace
 
 std::string Level::scoreLine(int32_t n) const
 {

@@ -92,6 +92,10 @@ public:
     bool isRestarting() const { return m_restarting; }
     // The level this game started at: 0 from the title's Space, further on when continued.
     int32_t getFirstLevel() const { return m_firstLevel; }
+    // A game started from the levels screen: timed and shown on the win screen like a continued
+    // one, never a whole-run record, whichever level it began at.
+    void setChosen(bool chosen) { m_chosen = chosen; }
+    bool isChosen() const { return m_chosen; }
     // Play time since the current level first started, replays included; pauses left out.
     const zv::PlayClock& getLevelClock() const { return m_levelClock; }
     // The transition screen this level made and that has not yet loaded it, or nullptr.
@@ -124,6 +128,8 @@ public:
     // The par of level n in steps from the list's par file, or NO_PAR.
     int32_t getPar(int32_t n) const;
 
+    // "5.6": milliseconds as seconds in tenths, rounded up, so a time shown never flatters.
+    static std::string tenthsUp(int64_t milliseconds);
     // "levels/level" + n: the start of level n's file names.
     static std::string filePrefix(int32_t n);
     // A level list's lines: a line feed (with a carriage return before it) ends a line, and the
@@ -179,6 +185,7 @@ private:
     bool m_caught = false;
     bool m_restarting = false; // the countdown ends in the level loaded again, not a screen
     int32_t m_firstLevel = -1;
+    bool m_chosen = false;
     int32_t m_timedLevel = -1;            // the level m_levelClock times
     zv::PlayClock m_levelClock;           // since m_timedLevel first started
     std::unique_ptr<ParTimes> m_pars;     // never null

@@ -6,6 +6,7 @@
 #include "Level.h"
 #include "LogManager.h"
 #include "StateDigest.h"
+#include "WorldManager.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -40,7 +41,7 @@ std::string runEndWords(RunEnd end)
     return "ended";
 }
 
-Replay::Replay(const Recording& recording, int32_t level) : m_recording(recording)
+Replay::Replay(const Recording& recording, int32_t level, bool inGame) : m_recording(recording), m_inGame(inGame)
 {
     setTypeName(REPLAY_TYPE);
     setSolidity(zv::Solidity::Ghost);
@@ -77,9 +78,33 @@ int Replay::handleEvent(const zv::Event& event)
     }
     if (m_countdown == 0)
     {
-        zv::GameManager::instance().setGameOver(true);
+        if (m_inGame)
+        {
+            endInGame();
+        }
+        else
+        {
+            zv::GameManager::instance().setGameOver(true);
+        }
     }
     return 1;
+}
+
+void Replay::endInGame()
+{
+    m_countdown = -1;
+    if (m_level != nullptr)
+    {
+        Level* level = m_level;
+        m_level = nullptr;
+        // Still a replay while it goes, so nothing of this run is kept.
+        if (!level->isLeaving())
+        {
+            level->giveUp();
+        }
+        level->setReplay(nullptr);
+    }
+    zv::WorldManager::instance().scheduleRemoval(this);
 }
 
 uint8_t Replay::movesAt(int32_t step) const
@@ -171,7 +196,12 @@ void Replay::conclude(int status, const std::string& message, int32_t afterSteps
     m_message = "replay of \"" + m_recording.getLevelName() + "\": " + message;
     zv::LogManager::instance().write("%s\n", m_message.c_str());
     m_countdown = afterSteps;
-    if (afterSteps == 0)
+    if (m_inGame)
+    {
+        // Ended in the step after, outside the level's own handling of this one.
+        m_countdown = afterSteps > 0 ? afterSteps : 1;
+    }
+    else if (afterSteps == 0)
     {
         zv::GameManager::instance().setGameOver(true);
     }

@@ -27,8 +27,9 @@ inline constexpr int32_t REPLAY_AFTER_STEPS = 100;
 class Replay : public zv::Object
 {
 public:
-    // Makes a Level for the game and starts level n of its list, name screen first.
-    Replay(const Recording& recording, int32_t level);
+    // Makes a Level for the game and starts level n of its list, name screen first. A replay
+    // within the game (inGame) ends by going back to the title screen, not by ending the game.
+    Replay(const Recording& recording, int32_t level, bool inGame = false);
     ~Replay() override;
 
     // Counts the steps after the end; 1 for a step event, else 0.
@@ -61,7 +62,12 @@ private:
     // " (18 digests equal)", or "" when the recording had none to compare.
     std::string digestsNote() const;
 
+    // The end of a replay within the game: the level given up (unless it went already), back to
+    // the title, the replay gone.
+    void endInGame();
+
     Recording m_recording;
+    bool m_inGame = false;
     Level* m_level = nullptr; // owned by the world; see forgetLevel
     int m_status = REPLAY_NOT_WON;
     std::string m_message;

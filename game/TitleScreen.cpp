@@ -7,7 +7,9 @@
 #include "GameActions.h"
 #include "GameAudio.h"
 #include "GameManager.h"
+#include "HelpScreen.h"
 #include "Level.h"
+#include "LevelsScreen.h"
 #include "OptionsScreen.h"
 #include "SavedGame.h"
 #include "WorldManager.h"
@@ -64,7 +66,8 @@ int TitleScreen::handleEvent(const zv::Event& event)
         return 0;
     }
     const auto* keyboard = dynamic_cast<const zv::EventKeyboard*>(&event);
-    if (!m_ready || m_acted || keyboard == nullptr || keyboard->getAction() != zv::KeyboardAction::Pressed)
+    if (!m_ready || m_acted || HelpScreen::isShown() || keyboard == nullptr ||
+        keyboard->getAction() != zv::KeyboardAction::Pressed)
     {
         return 1;
     }
@@ -98,6 +101,13 @@ int TitleScreen::handleEvent(const zv::Event& event)
     else if (m_continueLevel >= 0 && isActionPress(event, GameAction::Continue))
     {
         startGame(m_continueLevel);
+    }
+    else if (isActionPress(event, GameAction::Levels))
+    {
+        // The music plays on under the levels screen.
+        m_acted = true;
+        zv::WorldManager::instance().scheduleRemoval(this);
+        new LevelsScreen();
     }
     return 1;
 }

@@ -13,9 +13,9 @@ inline constexpr char TITLE_CONTINUE_TEXT[] = ": continue at "; // after the con
 inline constexpr float TITLE_CONTINUE_ROW = 21.0f;              // below the picture
 inline constexpr char TITLE_SPLASH_SPRITE[] = "titleSplash";
 
-// The title picture with its music: Space starts a game at level 0, Q quits the program. When a
-// game has been played past level 0 before, a line below the picture offers to continue at the
-// furthest level reached, and C starts a game there.
+// The title picture with its music: Space starts a game at level 0, Q quits the program, L shows
+// the levels reached. When a game has been played past level 0 before, a line below the picture
+// offers to continue at the furthest level reached, and C starts a game there.
 class TitleScreen : public zv::Object
 {
 public:

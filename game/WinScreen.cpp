@@ -5,6 +5,7 @@
 #include "EventKeyboard.h"
 #include "GameActions.h"
 #include "GameAudio.h"
+#include "HelpScreen.h"
 #include "TitleScreen.h"
 #include "WorldManager.h"
 
@@ -121,7 +122,7 @@ int WinScreen::handleEvent(const zv::Event& event)
         return 0;
     }
     const auto* keyboard = dynamic_cast<const zv::EventKeyboard*>(&event);
-    if (m_acted || keyboard == nullptr || !isActionPress(event, GameAction::Start))
+    if (m_acted || keyboard == nullptr || HelpScreen::isShown() || !isActionPress(event, GameAction::Start))
     {
         return 1;
     }

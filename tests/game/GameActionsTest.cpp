@@ -68,6 +68,9 @@ TEST(GameActions, TheDefaultsAreTheDesignsKeysAndTheArrows)
         {GameAction::Fullscreen, "fullscreen", {Key::F11}},
         {GameAction::Ghosts, "ghosts", {Key::G}},
         {GameAction::Options, "options", {Key::O}},
+        {GameAction::Help, "help", {Key::F1}},
+        {GameAction::Levels, "levels", {Key::L}},
+        {GameAction::View, "view", {Key::V}},
     };
     EXPECT_EQ(zv::ActionMap::findFault(defaultGameActions(), defaultGameActionCount()), "");
     ASSERT_EQ(gameActions().getCount(), defaultGameActionCount()) << "the game's map holds its whole table";

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+#include "LevelsScreen.h"
+
+#include "BestRuns.h"
+#include "BestTimes.h"
+#include "DisplayManager.h"
+#include "EventKeyboard.h"
+#include "EventStep.h"
+#include "GameActions.h"
+#include "GameAudio.h"
+#include "GameManager.h"
+#include "HelpScreen.h"
+#include "Level.h"
+#include "ParTimes.h"
+#include "Progress.h"
+#include "Recording.h"
+#include "Replay.h"
+#include "RunFolder.h"
+#include "SavedGame.h"
+#include "TitleScreen.h"
+#include "WorldManager.h"
+
+#include <SFML/Window/Keyboard.hpp>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr float TITLE_ROW = 1.0f;
+constexpr float FIRST_ROW = 3.0f;
+constexpr float KEYS_ROW = 21.0f;
+constexpr float NOTICE_ROW = 22.0f;
+constexpr float LEFT_COLUMN = 3.0f;
+constexpr size_t NAME_WIDTH = 30; // cells; longer names are cut
+constexpr size_t TIME_WIDTH = 14; // cells of "Best 12.3 s" and its gap
+
+std::string padded(std::string text, size_t width)
+{
+    text.resize(std::max(text.size(), width), ' ');
+    return text;
+}
+
+// The furthest level reached: the one to continue at, or past it the one after the furthest level
+// won (a won level has a best time). The best times stay when the last level's win clears the
+// continue offer, so every level then stays listed.
+int32_t furthestReached(const SavedGame& saved, int32_t count)
+{
+    const Progress* progress = saved.getProgress();
+    int32_t furthest = std::max(0, progress != nullptr ? progress->getContinueLevel() : 0);
+    if (const BestTimes* times = saved.getBestTimes())
+    {
+        for (int32_t n = 0; n < count; ++n)
+        {
+            furthest = times->getLevelBest(n) != NO_BEST_TIME ? std::max(furthest, n + 1) : furthest;
+        }
+    }
+    return furthest;
+}
+
+} // namespace
+
+LevelsScreen::LevelsScreen()
+{
+    setTypeName(LEVELS_SCREEN_TYPE);
+    setSolidity(zv::Solidity::Ghost);
+    zv::WorldManager::instance().setViewPosition(zv::Vector(0.0f, 0.0f));
+    const std::vector<std::string> names = Level::readLines(LEVEL_LIST_PATH);
+    ParTimes pars;
+    (void)pars.read(zv::RunFolder::current().readPath(PAR_TIMES_PATH));
+    const SavedGame& saved = SavedGame::instance();
+    const BestTimes* times = saved.getBestTimes();
+    const int32_t count = static_cast<int32_t>(names.size());
+    const int32_t furthest = std::min(furthestReached(saved, count), count - 1);
+    for (int32_t n = 0; n <= furthest; ++n)
+    {
+        LevelsEntry entry;
+        entry.level = n;
+        entry.name = names[static_cast<size_t>(n)];
+        entry.best = times != nullptr ? times->getLevelBest(n) : NO_BEST_TIME;
+        entry.par = pars.getPar(n);
+        entry.underPar =
+            entry.best != NO_BEST_TIME && entry.par != NO_PAR && entry.best < entry.par * zv::FRAME_TIME_MS;
+        m_entries.push_back(entry);
+    }
+    m_keysLine = actionKeyName(GameAction::Start) + " play, " + actionKeyName(GameAction::View) + " view best run, " +
+                 actionKeyName(GameAction::Back) + " back";
+}
+
+std::string LevelsScreen::rowText(int32_t index) const
+{
+    const LevelsEntry& entry = m_entries[static_cast<size_t>(index)];
+    std::string name = entry.name.substr(0, NAME_WIDTH);
+    std::string text = padded(std::to_string(entry.level), 4) + padded(name, NAME_WIDTH + 2);
+    text += padded(entry.best == NO_BEST_TIME ? "Best -" : "Best " + Level::tenthsUp(entry.best) + " s", TIME_WIDTH);
+    text += padded(entry.par == NO_PAR ? "" : "Par " + Level::tenthsUp(int64_t{entry.par} * zv::FRAME_TIME_MS) + " s",
+                   TIME_WIDTH);
+    if (entry.underPar)
+    {
+        text += LEVELS_UNDER_PAR;
+    }
+    while (!text.empty() && text.back() == ' ')
+    {
+        text.pop_back();
+    }
+    return text;
+}
+
+void LevelsScreen::drawText(const std::string& text, float column, float row, zv::Colour colour) const
+{
+    zv::DisplayManager& display = zv::DisplayManager::instance();
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        display.drawCharacter(zv::Vector(column + static_cast<float>(i), row), text[i], colour);
+    }
+}
+
+int LevelsScreen::draw()
+{
+    const zv::DisplayManager& display = zv::DisplayManager::instance();
+    const auto centred = [&display](const std::string& text)
+    { return static_cast<float>(display.getColumns() / 2 - static_cast<int32_t>(text.size() / 2)); };
+    drawText(LEVELS_TITLE, centred(LEVELS_TITLE), TITLE_ROW, zv::Colour::Yellow);
+    // The chosen level stays in sight however long the list.
+    const int32_t count = static_cast<int32_t>(m_entries.size());
+    const int32_t first = std::max(0, std::min(m_selected - LEVELS_SHOWN / 2, count - LEVELS_SHOWN));
+    for (int32_t i = first; i < std::min(count, first + LEVELS_SHOWN); ++i)
+    {
+        const bool chosen = i == m_selected;
+        const float row = FIRST_ROW + static_cast<float>(i - first);
+        drawText(chosen ? ">" : " ", LEFT_COLUMN - 2.0f, row, zv::Colour::Yellow);
+        drawText(rowText(i), LEFT_COLUMN, row, chosen ? zv::Colour::Yellow : zv::Colour::White);
+    }
+    drawText(m_keysLine, centred(m_keysLine), KEYS_ROW, zv::Colour::White);
+    drawText(m_notice, centred(m_notice), NOTICE_ROW, zv::Colour::Red);
+    return 0;
+}
+
+int LevelsScreen::handleEvent(const zv::Event& event)
+{
+    if (event.getTypeName() == zv::STEP_EVENT)
+    {
+        m_ready = true;
+        return 0;
+    }
+    if (event.getTypeName() != zv::KEYBOARD_EVENT)
+    {
+        return 0;
+    }
+    const auto* keyboard = dynamic_cast<const zv::EventKeyboard*>(&event);
+    if (!m_ready || m_acted || HelpScreen::isShown() || keyboard == nullptr ||
+        keyboard->getAction() != zv::KeyboardAction::Pressed)
+    {
+        return 1;
+    }
+    const int32_t count = static_cast<int32_t>(m_entries.size());
+    if (isActionPress(event, GameAction::Back) || isActionPress(event, GameAction::Pause))
+    {
+        back();
+    }
+    else if (isActionPress(event, GameAction::MoveUp))
+    {
+        m_selected = std::max(0, m_selected - 1);
+        m_notice.clear();
+    }
+    else if (isActionPress(event, GameAction::MoveDown))
+    {
+        m_selected = std::min(std::max(count - 1, 0), m_selected + 1);
+        m_notice.clear();
+    }
+    // Enter as in any list of choices, besides the start key.
+    else if (count > 0 && (isActionPress(event, GameAction::Start) || keyboard->getKey() == sf::Keyboard::Enter))
+    {
+        play();
+    }
+    else if (count > 0 && isActionPress(event, GameAction::View))
+    {
+        view();
+    }
+    return 1;
+}
+
+void LevelsScreen::back()
+{
+    m_acted = true;
+    zv::WorldManager::instance().scheduleRemoval(this);
+    new TitleScreen();
+}
+
+void LevelsScreen::play()
+{
+    m_acted = true;
+    stopMusic(TITLE_MUSIC);
+    zv::WorldManager::instance().scheduleRemoval(this);
+    Level* game = new Level();
+    game->setChosen(true);
+    game->startLevel(m_entries[static_cast<size_t>(m_selected)].level);
+}
+
+void LevelsScreen::view()
+{
+    const int32_t level = m_entries[static_cast<size_t>(m_selected)].level;
+    BestRuns* runs = SavedGame::instance().getBestRuns();
+    const zv::RunFolder& folder = zv::RunFolder::current();
+    const std::string prefix = Level::filePrefix(level);
+    const Recording* best = runs == nullptr
+                                ? nullptr
+                                : runs->find(level, Recording::levelSha256(folder.readPath(prefix + LAYOUT_SUFFIX),
+                                                                           folder.readPath(prefix + ENTITIES_SUFFIX)));
+    if (best == nullptr)
+    {
+        m_notice = LEVELS_NO_RUN;
+        return;
+    }
+    m_acted = true;
+    stopMusic(TITLE_MUSIC);
+    zv::WorldManager::instance().scheduleRemoval(this);
+    new Replay(*best, level, true); // owned by the world; it goes back to the title when done
+}

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Colour.h"
+#include "Object.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr char LEVELS_SCREEN_TYPE[] = "LevelsScreen";
+inline constexpr char LEVELS_TITLE[] = "Levels";
+inline constexpr char LEVELS_NO_RUN[] = "No best run of this level kept yet";
+inline constexpr char LEVELS_UNDER_PAR[] = "under par";
+inline constexpr int32_t LEVELS_SHOWN = 16; // rows of levels on the screen at once
+
+// One level on the levels screen.
+struct LevelsEntry
+{
+    int32_t level = 0;
+    std::string name;
+    int32_t best = -1; // ms, or NO_BEST_TIME
+    int32_t par = -1;  // steps, or NO_PAR
+    bool underPar = false;
+};
+
+// The levels reached so far, from level 0 to the furthest (kept even once the last level's win
+// has cleared the title's continue offer), each with its best time, its par and whether the best
+// is under par. The up and down keys choose one; the start key plays it (a game from there on,
+// timed but never a whole-run record), the view key plays back its kept best run in the window
+// and returns to the title after; the back or pause key goes back to the title.
+class LevelsScreen : public zv::Object
+{
+public:
+    // Reads the level list, the pars, the best times and the progress. The world owns the screen;
+    // it removes itself.
+    LevelsScreen();
+
+    // 1 for every keyboard event, 0 for any other.
+    int handleEvent(const zv::Event& event) override;
+    int draw() override;
+
+    const std::vector<LevelsEntry>& getEntries() const { return m_entries; }
+    // The index of the chosen entry.
+    int32_t getSelected() const { return m_selected; }
+    // The row of entry i as drawn: "  2  Name   Best 4.9 s   Par 5.6 s   under par".
+    std::string rowText(int32_t index) const;
+    // "Space play, V view best run, Q back" with the keys bound.
+    const std::string& getKeysLine() const { return m_keysLine; }
+    // What the last key could not do (a level without a kept run), or empty.
+    const std::string& getNotice() const { return m_notice; }
+    bool hasActed() const { return m_acted; }
+
+private:
+    void play();
+    void view();
+    void back();
+    void drawText(const std::string& text, float column, float row, zv::Colour colour) const;
+
+    std::vector<LevelsEntry> m_entries;
+    int32_t m_selected = 0;
+    std::string m_keysLine;
+    std::string m_notice;
+    bool m_acted = false;
+    bool m_ready = false; // a step has passed: keys count from then on, as on the title
+};
