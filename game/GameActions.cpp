@@ -141,7 +141,24 @@ bool isActionKey(GameAction action, int32_t key)
 
 std::string actionKeyName(GameAction action)
 {
-    const zv::ActionBinding* row = gameActions().find(static_cast<zv::ActionId>(action));
+    return actionKeyName(gameActions(), action);
+}
+
+const zv::ActionMap& defaultActionMap()
+{
+    static const zv::ActionMap map(DEFAULT_ACTIONS, DEFAULT_ACTION_COUNT);
+    return map;
+}
+
+std::string moveKeysText(const zv::ActionMap& map)
+{
+    return actionKeyName(map, GameAction::MoveUp) + " " + actionKeyName(map, GameAction::MoveLeft) + " " +
+           actionKeyName(map, GameAction::MoveDown) + " " + actionKeyName(map, GameAction::MoveRight);
+}
+
+std::string actionKeyName(const zv::ActionMap& map, GameAction action)
+{
+    const zv::ActionBinding* row = map.find(static_cast<zv::ActionId>(action));
     if (row != nullptr)
     {
         for (const int32_t key : row->keys)

@@ -86,3 +86,9 @@ bool isActionHeld(GameAction action);
 // The name of the action's first key in the game's map, for texts that tell the player which key
 // to press ("P"); "(no key)" for an action left without one.
 std::string actionKeyName(GameAction action);
+// The same in another map.
+std::string actionKeyName(const zv::ActionMap& map, GameAction action);
+// A map that always holds the defaults, for texts that tell whether the keys differ from them.
+const zv::ActionMap& defaultActionMap();
+// "W A S D": the first keys of up, left, down and right in map.
+std::string moveKeysText(const zv::ActionMap& map);

@@ -2,8 +2,8 @@
 #include "HelpScreen.h"
 
 #include "DisplayManager.h"
-#include "GameManager.h"
 #include "GameActions.h"
+#include "GameManager.h"
 #include "KeyName.h"
 #include "WorldManager.h"
 

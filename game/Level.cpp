@@ -13,6 +13,7 @@
 #include "Ghost.h"
 #include "HelpScreen.h"
 #include "InputManager.h"
+#include "KeyHint.h"
 #include "LevelFile.h"
 #include "OptionsScreen.h"
 #include "ParTimes.h"
@@ -362,6 +363,7 @@ void Level::loadLevel(const std::string& filePrefix)
 {
     clearLevel();
     readLayout(filePrefix + LAYOUT_SUFFIX);
+    addKeyHints(filePrefix + LAYOUT_SUFFIX);
     loadEntities(filePrefix + ENTITIES_SUFFIX);
     beginAttempt(filePrefix);
 }
@@ -484,8 +486,39 @@ void Level::finishAttempt(RunEnd end)
     }
 }
 
+void Level::addKeyHints(const std::string& layoutPath)
+{
+    const std::string bound = moveKeysText(gameActions());
+    if (bound == moveKeysText(defaultActionMap()))
+    {
+        return;
+    }
+    std::vector<std::string> lines;
+    if (!LevelFile::readLines(layoutPath, MAX_LAYOUT_BYTES, lines))
+    {
+        return;
+    }
+    const size_t length = sizeof MOVE_KEYS_WORDS - 1;
+    for (size_t row = 0; row < lines.size(); ++row)
+    {
+        for (size_t at = lines[row].find(MOVE_KEYS_WORDS); at != std::string::npos;
+             at = lines[row].find(MOVE_KEYS_WORDS, at + length))
+        {
+            auto* hint = new KeyHint(bound, static_cast<int32_t>(length), zv::Colour::White);
+            hint->setPosition(zv::Vector(static_cast<float>(at), static_cast<float>(row)));
+            m_hints.push_back(hint);
+        }
+    }
+}
+
 void Level::clearLevel()
 {
+    // Not among the actors: the state digests of recorded runs know nothing of them.
+    for (zv::Object* hint : m_hints)
+    {
+        m_removals.remove(hint);
+    }
+    m_hints.clear();
     for (zv::Object* entity : m_entities)
     {
         m_removals.remove(entity);

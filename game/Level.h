@@ -171,6 +171,8 @@ private:
     void leave();
     // A won level is kept: its time among the best, the next level as the progress.
     void keepWin();
+    // Where the layout names the default move keys and others are bound, the bound ones over them.
+    void addKeyHints(const std::string& layoutPath);
     // Takes the pending transition screen out of the world and cuts its link to this level.
     void dropTransition();
 
@@ -178,6 +180,7 @@ private:
     zv::PlayClock m_clock; // play time: pauses are left out
     std::vector<std::string> m_levelNames;
     std::vector<zv::Object*> m_entities; // owned by the world
+    std::vector<zv::Object*> m_hints;    // owned by the world; KeyHints over the layout
     zv::Object* m_player = nullptr;      // owned by the world
     int32_t m_currentLevel = 0;
     int32_t m_levelCount = 0;

@@ -8,11 +8,15 @@
 #include "GameAudio.h"
 #include "GameManager.h"
 #include "HelpScreen.h"
+#include "KeyHint.h"
 #include "Level.h"
 #include "LevelsScreen.h"
 #include "OptionsScreen.h"
 #include "SavedGame.h"
+#include "Sprite.h"
 #include "WorldManager.h"
+
+#include <algorithm>
 
 TitleScreen::TitleScreen()
 {
@@ -37,6 +41,52 @@ TitleScreen::TitleScreen()
     }
 }
 
+namespace
+{
+
+// The picture's two lines of keys, as the map has them.
+std::string startKeysLine(const zv::ActionMap& map)
+{
+    return actionKeyName(map, GameAction::Start) + " to start     " + moveKeysText(map) + " to sneak     " +
+           actionKeyName(map, GameAction::Back) + " to quit";
+}
+
+std::string screenKeysLine(const zv::ActionMap& map)
+{
+    return "O options     " + actionKeyName(map, GameAction::Levels) + " levels     " +
+           actionKeyName(map, GameAction::Help) + " help";
+}
+
+} // namespace
+
+void TitleScreen::drawKeyHints() const
+{
+    // The picture's rows of keys: the third and second from its foot.
+    const zv::Sprite* sprite = getSprite();
+    if (sprite == nullptr)
+    {
+        return;
+    }
+    const float top = getPosition().y - static_cast<float>(sprite->getHeight() / 2);
+    const float rows[] = {top + static_cast<float>(sprite->getHeight() - 3),
+                          top + static_cast<float>(sprite->getHeight() - 2)};
+    const std::string bound[] = {startKeysLine(gameActions()), screenKeysLine(gameActions())};
+    const std::string defaults[] = {startKeysLine(defaultActionMap()), screenKeysLine(defaultActionMap())};
+    const float left = getPosition().x - static_cast<float>(sprite->getWidth() / 2);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        if (bound[i] == defaults[i])
+        {
+            continue;
+        }
+        // Inside the picture's border columns.
+        const int32_t inside = sprite->getWidth() - 2;
+        const int32_t margin = std::max(0, (inside - static_cast<int32_t>(bound[i].size())) / 2);
+        KeyHint::drawLine(std::string(static_cast<size_t>(margin), ' ') + bound[i], inside,
+                          zv::Vector(left + 1.0f, rows[i]), sprite->getColour());
+    }
+}
+
 int TitleScreen::draw()
 {
     if (m_options != nullptr)
@@ -44,6 +94,7 @@ int TitleScreen::draw()
         return 0;
     }
     Object::draw();
+    drawKeyHints();
     zv::DisplayManager& display = zv::DisplayManager::instance();
     const float start = static_cast<float>(display.getColumns() / 2 - static_cast<int32_t>(m_continueLine.size() / 2));
     for (size_t i = 0; i < m_continueLine.size(); ++i)

@@ -43,6 +43,8 @@ public:
 
     // The options screen opened by the options key, or null; owned by the world.
     const OptionsScreen* getOptions() const { return m_options; }
+    // Over the picture's lines of keys, the keys bound, where they differ from the defaults.
+    void drawKeyHints() const;
 
 private:
     void startGame(int32_t level);

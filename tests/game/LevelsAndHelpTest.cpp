@@ -11,6 +11,7 @@
 #include "GlobalKeys.h"
 #include "HelpScreen.h"
 #include "InputManager.h"
+#include "KeyHint.h"
 #include "Level.h"
 #include "LevelsScreen.h"
 #include "PauseBanner.h"
@@ -419,6 +420,52 @@ TEST_F(LevelsAndHelp, HelpAndHintsShowTheKeysBound)
         << "the editor's fixed keys are its own help's";
     key(Key::H);
     EXPECT_EQ(PauseBanner().getKeysLine(), "K resume, R restart level, Q give up");
+}
+
+TEST_F(LevelsAndHelp, ALayoutNamingTheDefaultMoveKeysGetsTheBoundOnesOverThem)
+{
+    writeLevelFile("level0-layout.txt", "=====\n|   W A S D to sneak   W A S D|\n");
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> up; // the up action's keys
+        std::vector<std::string> hints;
+    };
+    const Case cases[] = {
+        {"defaults: the layout as it is", {Key::W, Key::Up}, {}},
+        {"up on I", {Key::I}, {"I A S D", "I A S D"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(gameActions().setKeys(static_cast<zv::ActionId>(GameAction::MoveUp), c.up.data(),
+                                        static_cast<int32_t>(c.up.size())),
+                  0);
+        fromTitle(Key::Space);
+        finishTransition();
+        std::vector<std::string> hints;
+        std::vector<zv::Vector> places;
+        for (zv::Object* object : zv::WorldManager::instance().getObjects())
+        {
+            if (const auto* hint = dynamic_cast<const KeyHint*>(object))
+            {
+                hints.push_back(hint->getText());
+                places.push_back(hint->getPosition());
+            }
+        }
+        EXPECT_EQ(hints, c.hints);
+        if (places.size() == 2)
+        {
+            EXPECT_EQ(places[0], zv::Vector(4.0f, 1.0f));
+            EXPECT_EQ(places[1], zv::Vector(23.0f, 1.0f));
+        }
+        // Not among the level's actors, so recorded runs' digests stay as they were.
+        EXPECT_TRUE(std::none_of(theLevel()->getEntities().begin(), theLevel()->getEntities().end(),
+                                 [](const zv::Object* e) { return dynamic_cast<const KeyHint*>(e) != nullptr; }));
+        key(Key::Q);
+        step(2);
+        EXPECT_EQ(countOf(KEY_HINT_TYPE), 0) << "the hints go with the level";
+    }
 }
 
 TEST_F(LevelsAndHelp, TheEditorsGlobalKeysLeaveF1ToTheEditor)
