@@ -250,5 +250,76 @@ def mute(game):
     quit_from_title(game)
 
 
+HELP_BOX = range(23, 58)  # the help's columns with the default keys: its longest line and margins
+LEVELS_KEYS = "Space play, V view best run, Q back"
+LEVELS_NO_RUN = "No best run of this level kept yet"
+
+
+def help_shown(screen):
+    # "Keys" in yellow atop the box; the picture or level below is blanked in the box's columns.
+    return text_on(screen, 3, YELLOW, "Keys", HELP_BOX) and screen.count(WHITE, 25, 5, 55, 20) > 200
+
+
+def levels_listed(count):
+    """The levels screen with level 0 to count - 1 listed, level 0 chosen (yellow)."""
+    def check(screen):
+        return (text_on(screen, 1, YELLOW, "Levels") and text_on(screen, 21, WHITE, LEVELS_KEYS)
+                and screen.count(YELLOW, 1, 3, 20, 3) > 100
+                and all(screen.count(WHITE, 3, 3 + n, 20, 3 + n) > 100 for n in range(1, count))
+                and screen.count(WHITE, 0, 3 + count, 79, 20) == 0)
+    return check
+
+
+def levels_and_help(game):
+    """F1 shows the keys over the title and over a level, which stands still under it; L lists
+    the levels reached, Space plays one, V views its kept best run and comes back to the title."""
+    game.wait_for("the title picture in yellow", title_shown, 30)
+    game.press("F1")
+    game.wait_for("the help over the title", help_shown, 5)
+    game.press("space")
+    time.sleep(0.5)
+    expect(help_shown(game.shot()), "Space started a game under the help")
+    game.press("F1")
+    game.wait_for("the title once the help is hidden", title_shown, 5)
+    log("ok: F1 shows and hides the keys on the title, whose keys wait under it")
+
+    game.press("l")
+    game.wait_for("the levels screen with level 0 alone", levels_listed(1), 5)
+    game.press("v")
+    game.wait_for("the notice of no kept run", lambda s: text_on(s, 22, RED, LEVELS_NO_RUN), 5)
+    game.press("space")
+    game.wait_for("level 0's name in cyan", name_shown(NAMES[0]), 10)
+    game.wait_for("level 0", level0_shown, 10)
+
+    # Under the help the agent stands, though the walk key is held; it walks on once hidden.
+    down = game.key_down("d")
+    try:
+        game.press("F1")
+        held = game.wait_for("the help over level 0", help_shown, 5)
+        time.sleep(1.0)
+        expect(same_picture(held, game.shot()), "something moved under the help")
+        game.press("F1")
+        game.wait_for("the goal reached: level 1's name", name_shown(NAMES[1]), 15)
+    finally:
+        game.key_up("d")
+    log("ok: a level stands still under the help (walked %.1f s in all)" % (time.monotonic() - down))
+    game.press("q")
+    game.wait_for("the title offering level 1", title_offering(1), 10)
+
+    game.press("l")
+    game.wait_for("the levels screen with levels 0 and 1", levels_listed(2), 5)
+    game.press("v")
+    game.wait_for("level 0's name for its best run", name_shown(NAMES[0], with_best=True), 10)
+    game.wait_for("the best run walking to the goal", name_shown(NAMES[1]), 20)
+    game.wait_for("the title once the run has been shown", title_offering(1), 15)
+    log("ok: V plays the kept best run back and returns to the title")
+    game.press("l")
+    game.wait_for("the levels screen again", levels_listed(2), 5)
+    game.press("Escape")
+    game.wait_for("the title after Escape", title_offering(1), 5)
+    quit_from_title(game)
+
+
 if __name__ == "__main__":
-    run({"pause": pause, "restart": restart, "continue-after-restart": continue_after_restart, "mute": mute})
+    run({"pause": pause, "restart": restart, "continue-after-restart": continue_after_restart, "mute": mute,
+         "levels-and-help": levels_and_help})
