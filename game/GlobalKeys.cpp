@@ -3,6 +3,7 @@
 
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
+#include "EventStep.h"
 #include "GameActions.h"
 #include "GameManager.h"
 #include "Ghost.h"
@@ -16,10 +17,19 @@ GlobalKeys::GlobalKeys(bool withHelp) : m_withHelp(withHelp)
 {
     setTypeName(GLOBAL_KEYS_TYPE);
     setSolidity(zv::Solidity::Ghost);
+    setAltitude(zv::MAX_ALTITUDE);
 }
 
 int GlobalKeys::handleEvent(const zv::Event& event)
 {
+    if (event.getTypeName() == zv::STEP_EVENT)
+    {
+        if (m_noticeSteps > 0 && --m_noticeSteps == 0)
+        {
+            m_notice.clear();
+        }
+        return 0;
+    }
     // A key pressed to be bound does only that: made at start, these keys hear each press before
     // the screens that pass it to the options.
     if (OptionsScreen::isAnyWaiting())
@@ -36,6 +46,7 @@ int GlobalKeys::handleEvent(const zv::Event& event)
     {
         zv::ResourceManager& resources = zv::ResourceManager::instance();
         resources.setMuted(!resources.isMuted());
+        notify(resources.isMuted() ? "Sound off" : "Sound on");
         if (settings != nullptr)
         {
             settings->setMuted(resources.isMuted());
@@ -45,6 +56,7 @@ int GlobalKeys::handleEvent(const zv::Event& event)
     if (isActionPress(event, GameAction::Ghosts))
     {
         Ghost::setShown(!Ghost::isShown());
+        notify(Ghost::isShown() ? "Ghosts shown" : "Ghosts hidden");
         if (settings != nullptr)
         {
             settings->setGhostShown(Ghost::isShown());
@@ -79,4 +91,27 @@ void GlobalKeys::toggleHelp()
     zv::WorldManager::instance().scheduleRemoval(m_help);
     m_help = nullptr;
     game.setPaused(m_wasPaused);
+}
+
+void GlobalKeys::notify(const std::string& text)
+{
+    m_notice = text;
+    m_noticeSteps = NOTICE_STEPS;
+}
+
+int GlobalKeys::draw()
+{
+    if (m_notice.empty())
+    {
+        return 0;
+    }
+    zv::DisplayManager& display = zv::DisplayManager::instance();
+    const zv::Vector& view = zv::WorldManager::instance().getView().getCorner();
+    const float start = static_cast<float>(display.getColumns() / 2 - static_cast<int32_t>(m_notice.size() / 2));
+    for (size_t i = 0; i < m_notice.size(); ++i)
+    {
+        display.drawCharacter(zv::Vector(view.x + start + static_cast<float>(i), view.y + NOTICE_ROW), m_notice[i],
+                              zv::Colour::White);
+    }
+    return 0;
 }

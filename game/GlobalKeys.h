@@ -3,7 +3,12 @@
 
 #include "Object.h"
 
+#include <cstdint>
+#include <string>
+
 inline constexpr char GLOBAL_KEYS_TYPE[] = "GlobalKeys";
+inline constexpr int32_t NOTICE_STEPS = 75; // 1.5 s a notice of the mute or the ghosts shows
+inline constexpr float NOTICE_ROW = 23.0f;  // of the window: its last
 
 class HelpScreen;
 
@@ -17,16 +22,23 @@ public:
 
     // 1 for a press of the mute, fullscreen, ghosts or help key, else 0.
     int handleEvent(const zv::Event& event) override;
-    // Draws nothing.
-    int draw() override { return 0; }
+    // The notice of the last mute or ghosts key ("Sound off", "Ghosts shown") on the window's
+    // last row, for NOTICE_STEPS steps.
+    int draw() override;
+
+    // The notice showing now, or empty.
+    const std::string& getNotice() const { return m_notice; }
 
     // The help screen shown now, or nullptr.
     HelpScreen* getHelp() const { return m_help; }
 
 private:
     void toggleHelp();
+    void notify(const std::string& text);
 
     bool m_withHelp = true;
     HelpScreen* m_help = nullptr; // owned by the world; removed when hidden
     bool m_wasPaused = false;     // the game's pause before the help came up, restored after
+    std::string m_notice;
+    int32_t m_noticeSteps = 0; // steps it still shows
 };

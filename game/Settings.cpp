@@ -415,6 +415,7 @@ float Settings::fitWindowScale(float scale, int32_t screenWidth, int32_t screenH
 void Settings::load()
 {
     m_lines.clear();
+    m_mistakes.clear();
     m_bindings.clear();
     m_colours = ColourLines{};
     m_palette = zv::DEFAULT_PALETTE;
@@ -462,7 +463,7 @@ void Settings::readLine(const zv::SavedLine& line, ColourLines& colours)
     std::string value;
     if (!zv::SavedFile::splitSetting(line.text, key, value))
     {
-        m_file.logBadLine(line, "expected \"name = value\"; line skipped");
+        badLine(line, "expected \"name = value\"; line skipped");
         return;
     }
     key = lowered(key);
@@ -471,7 +472,7 @@ void Settings::readLine(const zv::SavedLine& line, ColourLines& colours)
         const int32_t code = zv::keyFromName(value);
         if (code < 0)
         {
-            m_file.logBadLine(line, "unknown key \"" + value + "\" for " + key + "; its default kept");
+            badLine(line, "unknown key \"" + value + "\" for " + key + "; its default kept");
             return;
         }
         m_bindings.push_back({key, code, line.number});
@@ -483,7 +484,7 @@ void Settings::readLine(const zv::SavedLine& line, ColourLines& colours)
         const auto index = static_cast<size_t>(colour - COLOUR_NAMES.begin());
         if (!readColourValue(value, colours.values[index]))
         {
-            m_file.logBadLine(line, "expected a colour as #RRGGBB for " + key + "; its default kept");
+            badLine(line, "expected a colour as #RRGGBB for " + key + "; its default kept");
             return;
         }
         colours.set[index] = true;
@@ -492,12 +493,12 @@ void Settings::readLine(const zv::SavedLine& line, ColourLines& colours)
     const SettingRow* setting = findSetting(key);
     if (setting == nullptr)
     {
-        m_file.logBadLine(line, "unknown action or setting \"" + key + "\"; line skipped");
+        badLine(line, "unknown action or setting \"" + key + "\"; line skipped");
         return;
     }
     if (!setting->read(*this, value))
     {
-        m_file.logBadLine(line, complaintOf(*setting, value));
+        badLine(line, complaintOf(*setting, value));
     }
 }
 
@@ -685,4 +686,17 @@ void Settings::save()
         texts.push_back(line.text);
     }
     m_file.save(texts);
+}
+
+void Settings::badLine(const zv::SavedLine& line, const std::string& problem)
+{
+    m_file.logBadLine(line, problem);
+    m_mistakes.push_back(std::string(SETTINGS_FILE) + " line " + std::to_string(line.number) + ": " + problem);
+}
+
+std::vector<std::string> Settings::takeMistakes()
+{
+    std::vector<std::string> mistakes;
+    mistakes.swap(m_mistakes);
+    return mistakes;
 }

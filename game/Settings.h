@@ -116,6 +116,10 @@ public:
     // Bright, fully saturated colours on black, for low vision or a washed-out screen.
     static const zv::Palette& getHighContrastPalette();
 
+    // The lines the last load found wrong, "settings.txt line 3: unknown ...", each once: the list
+    // is empty after this call, so the title tells them once.
+    std::vector<std::string> takeMistakes();
+
     // The names actions have in settings files: the game's action table's.
     static bool isActionName(const std::string& name);
     // The one-word settings, in the order README lists them.
@@ -148,6 +152,8 @@ private:
     void rememberLine(const std::string& key, const std::string& value);
     void save();
     void choosePalette();
+    // Logs a bad line and keeps it among the mistakes.
+    void badLine(const zv::SavedLine& line, const std::string& problem);
 
     zv::SavedFile m_file;
     std::vector<zv::SavedLine> m_lines; // as read, written back with the remembered lines changed
@@ -162,4 +168,5 @@ private:
     bool m_ghost = false;
     int32_t m_musicVolume = MAX_VOLUME;
     int32_t m_effectsVolume = MAX_VOLUME;
+    std::vector<std::string> m_mistakes;
 };

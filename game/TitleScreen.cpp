@@ -27,6 +27,7 @@ TitleScreen::TitleScreen()
         zv::Vector(static_cast<float>(display.getColumns()) * 0.5f, static_cast<float>(display.getRows()) * 0.5f));
     zv::WorldManager::instance().setViewPosition(zv::Vector(0.0f, 0.0f));
     playLoopingMusic(TITLE_MUSIC);
+    showMistakes();
     const Progress* progress = SavedGame::instance().getProgress();
     const int32_t level = progress != nullptr ? progress->getContinueLevel() : -1;
     if (level >= 0)
@@ -87,6 +88,25 @@ void TitleScreen::drawKeyHints() const
     }
 }
 
+void TitleScreen::showMistakes()
+{
+    Settings* settings = SavedGame::instance().getSettings();
+    if (settings == nullptr)
+    {
+        return;
+    }
+    const std::vector<std::string> mistakes = settings->takeMistakes();
+    const size_t columns = static_cast<size_t>(zv::DisplayManager::instance().getColumns());
+    for (size_t i = 0; i < mistakes.size() && i < TITLE_MISTAKE_ROWS; ++i)
+    {
+        const bool last = i + 1 == TITLE_MISTAKE_ROWS && mistakes.size() > TITLE_MISTAKE_ROWS;
+        const std::string row =
+            last ? "... and " + std::to_string(mistakes.size() - i) + " more in the log" : mistakes[i];
+        m_mistakeRows.push_back(row.substr(0, columns));
+    }
+    m_mistakeSteps = m_mistakeRows.empty() ? 0 : TITLE_MISTAKE_STEPS;
+}
+
 int TitleScreen::draw()
 {
     if (m_options != nullptr)
@@ -95,6 +115,10 @@ int TitleScreen::draw()
     }
     Object::draw();
     drawKeyHints();
+    for (size_t i = 0; i < m_mistakeRows.size(); ++i)
+    {
+        KeyHint::drawLine(m_mistakeRows[i], 0, zv::Vector(0.0f, static_cast<float>(i)), zv::Colour::Red);
+    }
     zv::DisplayManager& display = zv::DisplayManager::instance();
     const float start = static_cast<float>(display.getColumns() / 2 - static_cast<int32_t>(m_continueLine.size() / 2));
     for (size_t i = 0; i < m_continueLine.size(); ++i)
@@ -110,6 +134,10 @@ int TitleScreen::handleEvent(const zv::Event& event)
     if (event.getTypeName() == zv::STEP_EVENT)
     {
         m_ready = true;
+        if (m_mistakeSteps > 0 && --m_mistakeSteps == 0)
+        {
+            m_mistakeRows.clear();
+        }
         return 0;
     }
     if (event.getTypeName() != zv::KEYBOARD_EVENT)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class OptionsScreen;
 
@@ -12,6 +13,8 @@ inline constexpr char TITLE_SCREEN_TYPE[] = "TitleScreen";
 inline constexpr char TITLE_CONTINUE_TEXT[] = ": continue at "; // after the continue key's name
 inline constexpr float TITLE_CONTINUE_ROW = 21.0f;              // below the picture
 inline constexpr char TITLE_SPLASH_SPRITE[] = "titleSplash";
+inline constexpr int32_t TITLE_MISTAKE_STEPS = 250; // 5 s the settings file's mistakes show
+inline constexpr int32_t TITLE_MISTAKE_ROWS = 5;    // above the picture: rows 0 to 4
 
 // The title picture with its music: Space starts a game at level 0, Q quits the program, L shows
 // the levels reached. When a game has been played past level 0 before, a line below the picture
@@ -43,6 +46,10 @@ public:
 
     // The options screen opened by the options key, or null; owned by the world.
     const OptionsScreen* getOptions() const { return m_options; }
+    // The settings file's mistakes as shown above the picture, one row each, while they show:
+    // the first title of the program shows them for TITLE_MISTAKE_STEPS steps; none after.
+    const std::vector<std::string>& getMistakeRows() const { return m_mistakeRows; }
+
     // Over the picture's lines of keys, the keys bound, where they differ from the defaults.
     void drawKeyHints() const;
 
@@ -52,10 +59,13 @@ private:
     void refreshContinueLine();
 
     OptionsScreen* m_options = nullptr; // owned by the world; the title hands it its keys
+    void showMistakes();
 
     bool m_acted = false;
     int32_t m_continueLevel = -1;
     std::string m_continueName;
     std::string m_continueLine;
     bool m_ready = false;
+    std::vector<std::string> m_mistakeRows;
+    int32_t m_mistakeSteps = 0; // steps they still show
 };

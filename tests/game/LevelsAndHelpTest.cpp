@@ -8,6 +8,7 @@
 #include "GameActions.h"
 #include "GameManager.h"
 #include "Gamepad.h"
+#include "Ghost.h"
 #include "GlobalKeys.h"
 #include "HelpScreen.h"
 #include "InputManager.h"
@@ -17,6 +18,8 @@
 #include "PauseBanner.h"
 #include "Recording.h"
 #include "Replay.h"
+#include "ResourceManager.h"
+#include "SavedFile.h"
 #include "SavedGame.h"
 #include "TitleScreen.h"
 #include "TransitionScreen.h"
@@ -66,6 +69,8 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(gameActions().setTable(defaultGameActions(), defaultGameActionCount()), 0);
+        zv::ResourceManager::instance().setMuted(false);
+        Ghost::setShown(false);
         zv::GameManager::instance().setPaused(false);
         SavedGame::instance().unload();
         flowtest::RunFolderTest::TearDown();
@@ -465,6 +470,58 @@ TEST_F(LevelsAndHelp, ALayoutNamingTheDefaultMoveKeysGetsTheBoundOnesOverThem)
         key(Key::Q);
         step(2);
         EXPECT_EQ(countOf(KEY_HINT_TYPE), 0) << "the hints go with the level";
+    }
+}
+
+TEST_F(LevelsAndHelp, TheSettingsFilesMistakesShowOnTheFirstTitleForAFewSeconds)
+{
+    std::string text = "zorvane settings 1\njump = J\nup = I\nup = NoSuchKey\n";
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        text += "bad line\n";
+    }
+    zvtest::writeFile(zv::SavedFile::configPathFor(SETTINGS_FILE), text);
+    SavedGame::instance().unload();
+    SavedGame::instance().load();
+    auto* title = new TitleScreen();
+    const std::vector<std::string> expected = {
+        "settings.txt line 2: unknown action or setting \"jump\"; line skipped",
+        "settings.txt line 4: unknown key \"NoSuchKey\" for up; its default kept",
+        "settings.txt line 5: expected \"name = value\"; line skipped",
+        "settings.txt line 6: expected \"name = value\"; line skipped",
+        "... and 4 more in the log", // 8 mistakes, 4 shown
+    };
+    EXPECT_EQ(title->getMistakeRows(), expected);
+    step(TITLE_MISTAKE_STEPS - 1);
+    EXPECT_EQ(title->getMistakeRows().size(), expected.size());
+    step();
+    EXPECT_TRUE(title->getMistakeRows().empty());
+    key(Key::L);
+    step();
+    key(Key::Q);
+    step();
+    auto* again = dynamic_cast<TitleScreen*>(only(TITLE_SCREEN_TYPE));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->getMistakeRows().empty()) << "told once";
+}
+
+TEST_F(LevelsAndHelp, MuteAndGhostsShowAShortNotice)
+{
+    auto* keys = new GlobalKeys();
+    const struct
+    {
+        int32_t key;
+        const char* notice;
+    } presses[] = {{Key::M, "Sound off"}, {Key::M, "Sound on"}, {Key::G, "Ghosts shown"}, {Key::G, "Ghosts hidden"}};
+    for (const auto& press : presses)
+    {
+        SCOPED_TRACE(press.notice);
+        key(press.key);
+        EXPECT_EQ(keys->getNotice(), press.notice);
+        step(NOTICE_STEPS - 1);
+        EXPECT_EQ(keys->getNotice(), press.notice);
+        step();
+        EXPECT_EQ(keys->getNotice(), "");
     }
 }
 
