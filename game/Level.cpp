@@ -323,11 +323,12 @@ void Level::nextLevel()
     const int32_t seconds = m_clock.elapsed() / 1000;
     // A game continued past level 0 is timed, but is no whole run.
     RunBest best;
-    best.continued = m_firstLevel > 0 || m_chosen || m_replay != nullptr;
+    best.continued = m_firstLevel > 0 || m_chosen;
     if (BestTimes* times = SavedGame::instance().getBestTimes())
     {
         best.before = times->getRunBest() == NO_BEST_TIME ? WIN_NO_BEST : times->getRunBest();
-        best.isNew = !best.continued && times->recordRun(seconds);
+        // A run watched again is no run of the player's.
+        best.isNew = !best.continued && m_replay == nullptr && times->recordRun(seconds);
         for (int32_t n = 0; n < m_levelCount; ++n)
         {
             const int32_t levelBest = times->getLevelBest(n);

@@ -60,6 +60,18 @@ std::string screenKeysLine(const zv::ActionMap& map)
 
 } // namespace
 
+std::vector<std::string> TitleScreen::getKeyHints() const
+{
+    const std::string bound[] = {startKeysLine(gameActions()), screenKeysLine(gameActions())};
+    const std::string defaults[] = {startKeysLine(defaultActionMap()), screenKeysLine(defaultActionMap())};
+    std::vector<std::string> hints;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        hints.push_back(bound[i] == defaults[i] ? std::string() : bound[i]);
+    }
+    return hints;
+}
+
 void TitleScreen::drawKeyHints() const
 {
     // The picture's rows of keys: the third and second from its foot.
@@ -71,12 +83,11 @@ void TitleScreen::drawKeyHints() const
     const float top = getPosition().y - static_cast<float>(sprite->getHeight() / 2);
     const float rows[] = {top + static_cast<float>(sprite->getHeight() - 3),
                           top + static_cast<float>(sprite->getHeight() - 2)};
-    const std::string bound[] = {startKeysLine(gameActions()), screenKeysLine(gameActions())};
-    const std::string defaults[] = {startKeysLine(defaultActionMap()), screenKeysLine(defaultActionMap())};
+    const std::vector<std::string> bound = getKeyHints();
     const float left = getPosition().x - static_cast<float>(sprite->getWidth() / 2);
     for (size_t i = 0; i < 2; ++i)
     {
-        if (bound[i] == defaults[i])
+        if (bound[i].empty())
         {
             continue;
         }

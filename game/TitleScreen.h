@@ -50,6 +50,10 @@ public:
     // the first title of the program shows them for TITLE_MISTAKE_STEPS steps; none after.
     const std::vector<std::string>& getMistakeRows() const { return m_mistakeRows; }
 
+    // What is written over the picture's two lines of keys, "I to start     W A S D to sneak     Q
+    // to quit" and "O options     L levels     F1 help" with the keys bound; a line whose keys
+    // are the defaults is empty and left as the picture has it.
+    std::vector<std::string> getKeyHints() const;
     // Over the picture's lines of keys, the keys bound, where they differ from the defaults.
     void drawKeyHints() const;
 

@@ -427,6 +427,34 @@ TEST_F(LevelsAndHelp, HelpAndHintsShowTheKeysBound)
     EXPECT_EQ(PauseBanner().getKeysLine(), "K resume, R restart level, Q give up");
 }
 
+TEST_F(LevelsAndHelp, TheTitlesHintsAreWrittenOverThePictureOnlyForKeysRebound)
+{
+    struct Case
+    {
+        const char* what;
+        GameAction action;
+        int32_t key;
+        std::vector<std::string> hints;
+    };
+    const Case cases[] = {
+        {"defaults", GameAction::Start, Key::Space, {"", ""}},
+        {"a key the hints do not name", GameAction::Restart, Key::T, {"", ""}},
+        {"start on Enter", GameAction::Start, Key::Enter, {"Enter to start     W A S D to sneak     Q to quit", ""}},
+        {"left on J", GameAction::MoveLeft, Key::J, {"Space to start     W J S D to sneak     Q to quit", ""}},
+        {"help on H", GameAction::Help, Key::H, {"", "O options     L levels     H help"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(gameActions().setTable(defaultGameActions(), defaultGameActionCount()), 0);
+        ASSERT_EQ(gameActions().setKeys(static_cast<zv::ActionId>(c.action), &c.key, 1), 0);
+        auto* title = new TitleScreen();
+        EXPECT_EQ(title->getKeyHints(), c.hints);
+        zv::WorldManager::instance().scheduleRemoval(title);
+        step();
+    }
+}
+
 TEST_F(LevelsAndHelp, ALayoutNamingTheDefaultMoveKeysGetsTheBoundOnesOverThem)
 {
     writeLevelFile("level0-layout.txt", "=====\n|   W A S D to sneak   W A S D|\n");
