@@ -257,7 +257,9 @@ LEVELS_NO_RUN = "No best run of this level kept yet"
 
 def help_shown(screen):
     # "Keys" in yellow atop the box; the picture or level below is blanked in the box's columns.
-    return text_on(screen, 3, YELLOW, "Keys", HELP_BOX) and screen.count(WHITE, 25, 5, 55, 20) > 200
+    # The box is centred on the window, so its top row follows the number of actions.
+    return (any(text_on(screen, row, YELLOW, "Keys", HELP_BOX) for row in range(1, 5))
+            and screen.count(WHITE, 25, 5, 55, 20) > 200)
 
 
 def levels_listed(count):
