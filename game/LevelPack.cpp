@@ -77,21 +77,6 @@ void splitWord(const std::string& line, std::string& word, std::string& rest)
     rest = blank == std::string::npos ? "" : line.substr(std::min(line.find_first_not_of(' ', blank), line.size()));
 }
 
-bool readCount(const std::string& text, int32_t low, int32_t high, int32_t& value)
-{
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
-    {
-        return false;
-    }
-    const long number = std::strtol(text.c_str(), nullptr, 10);
-    if (number < low || number > high)
-    {
-        return false;
-    }
-    value = static_cast<int32_t>(number);
-    return true;
-}
-
 bool isCleanText(const std::string& text)
 {
     if (text.empty() || text.size() > LevelPack::MAX_TEXT_CHARS)
@@ -280,7 +265,7 @@ int PackParser::readLevel(const std::string& name, PackLevel& level)
             {
                 return fail(lineNumber(), "a second \"par\" line in level \"" + level.name + "\"");
             }
-            if (!readCount(rest, 1, Recording::MAX_STEPS, level.par))
+            if (!Recording::readCount(rest, 1, Recording::MAX_STEPS, level.par))
             {
                 return fail(lineNumber(),
                             "\"par\" needs a number of steps from 1 to " + std::to_string(Recording::MAX_STEPS));
@@ -318,7 +303,7 @@ int PackParser::readSection(const std::string& count, int64_t maxBytes, std::vec
 {
     const int32_t at = lineNumber();
     int32_t n = 0;
-    if (!readCount(count, 1, MAX_SECTION_LINES, n))
+    if (!Recording::readCount(count, 1, MAX_SECTION_LINES, n))
     {
         return fail(at, "a section needs its number of lines, from 1 to " + std::to_string(MAX_SECTION_LINES));
     }
@@ -351,7 +336,7 @@ int PackParser::checkRecording(const PackLevel& level)
     int32_t line = level.recordingLine - 1;
     const size_t colon = rest.find(':');
     int32_t inside = 0;
-    if (colon != std::string::npos && readCount(rest.substr(0, colon), 1, MAX_SECTION_LINES, inside))
+    if (colon != std::string::npos && Recording::readCount(rest.substr(0, colon), 1, MAX_SECTION_LINES, inside))
     {
         line = level.recordingLine + inside - 1;
         rest = rest.substr(colon + 1);

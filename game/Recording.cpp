@@ -70,22 +70,6 @@ std::string lowercase(std::string text)
     return text;
 }
 
-// A whole decimal number from low to high with no sign and no blanks; false otherwise.
-bool readCount(const std::string& text, int32_t low, int32_t high, int32_t& value)
-{
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
-    {
-        return false;
-    }
-    const long number = std::strtol(text.c_str(), nullptr, 10);
-    if (number < low || number > high)
-    {
-        return false;
-    }
-    value = static_cast<int32_t>(number);
-    return true;
-}
-
 // "D+S" or "wait" to MoveBits; false for anything else (an unknown letter, one named twice).
 bool readMoves(const std::string& text, uint8_t& moves)
 {
@@ -247,7 +231,7 @@ bool Parser::readField(Field field, int32_t number, const std::string& value)
         recording.setLevelSha256(lowercase(value));
         return true;
     case FIELD_STEPS:
-        if (!readCount(value, 0, Recording::MAX_STEPS, m_steps))
+        if (!Recording::readCount(value, 0, Recording::MAX_STEPS, m_steps))
         {
             return fail(number, "\"steps\" must be a number from 0 to " + std::to_string(Recording::MAX_STEPS) +
                                     ", not \"" + zv::TextLineReader::quoted(value) + "\"");
@@ -287,7 +271,7 @@ bool Parser::readMovesLine(int32_t number, const std::string& value)
         uint8_t moves = 0;
         int32_t steps = 0;
         if (!readMoves(keys, moves) || count.size() < 2 || count[0] != 'x' ||
-            !readCount(count.substr(1), 1, Recording::MAX_STEPS, steps))
+            !Recording::readCount(count.substr(1), 1, Recording::MAX_STEPS, steps))
         {
             return fail(number, "\"" + zv::TextLineReader::quoted(item) +
                                     "\" is not a stretch of moves: the keys held (W, A, S, D joined by +, or "
@@ -310,7 +294,7 @@ bool Parser::readDigest(int32_t number, const std::string& value)
     const std::string stepText = value.substr(0, blank);
     const std::string hex = blank == std::string::npos ? std::string() : trimmed(value.substr(blank));
     int32_t step = 0;
-    if (!readCount(stepText, 1, Recording::MAX_STEPS, step) || !isHex(hex, DIGEST_DIGITS))
+    if (!Recording::readCount(stepText, 1, Recording::MAX_STEPS, step) || !isHex(hex, DIGEST_DIGITS))
     {
         return fail(number, "\"digest " + zv::TextLineReader::quoted(value) +
                                 "\" is not a digest: a step from 1, a blank, then 16 hexadecimal digits");
@@ -585,4 +569,19 @@ std::string Recording::levelSha256(const std::string& layoutPath, const std::str
     hash.update(layout);
     hash.update(entities);
     return hash.finishHex();
+}
+
+bool Recording::readCount(const std::string& text, int32_t low, int32_t high, int32_t& value)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    {
+        return false;
+    }
+    const long number = std::strtol(text.c_str(), nullptr, 10);
+    if (number < low || number > high)
+    {
+        return false;
+    }
+    value = static_cast<int32_t>(number);
+    return true;
 }

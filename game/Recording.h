@@ -104,6 +104,9 @@ public:
     // SHA-256 over the layout file's bytes followed by the entity file's, in lowercase hex; ""
     // when either cannot be read (missing, not a regular file, over the level files' caps).
     static std::string levelSha256(const std::string& layoutPath, const std::string& entitiesPath);
+    // A whole decimal number from low to high with no sign and no blanks, as the run and pack
+    // formats write their counts; false, value untouched, otherwise.
+    static bool readCount(const std::string& text, int32_t low, int32_t high, int32_t& value);
 
 private:
     std::string m_gameVersion = ZV_VERSION;
