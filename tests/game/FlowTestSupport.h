@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "Gamepad.h"
 #include "TestSupport.h"
 
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/Window/Joystick.hpp>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,6 +35,24 @@ void writeWave(const std::string& path, float seconds);
 
 // Runs each test in a fresh folder of its own, with an empty levels/ in it, and an empty
 // 80 x 24 world; the working directory goes back afterwards.
+// A pad's state as a test sets it: one pad, its buttons and axes.
+class OnePad : public zv::JoystickState
+{
+public:
+    bool isConnected(uint32_t joystick) const override { return joystick == 0; }
+    bool isButtonPressed(uint32_t joystick, uint32_t button) const override
+    {
+        return joystick == 0 && button < buttons.size() && buttons[button];
+    }
+    float getAxisPosition(uint32_t joystick, sf::Joystick::Axis axis) const override
+    {
+        return joystick == 0 ? axes[static_cast<size_t>(axis)] : 0.0f;
+    }
+
+    std::array<bool, 8> buttons{};
+    std::array<float, sf::Joystick::AxisCount> axes{};
+};
+
 class RunFolderTest : public zvtest::WorldTest
 {
 protected:

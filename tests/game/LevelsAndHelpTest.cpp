@@ -237,33 +237,20 @@ TEST_F(LevelsAndHelp, TheChosenLevelIsPlayedAndItsBestCountsButTheRunIsNoRecord)
     }
 }
 
-// A pad's stick held right, for a win the agent walks to, which a replay can repeat.
-class RightStick : public zv::JoystickState
-{
-public:
-    bool isConnected(uint32_t joystick) const override { return joystick == 0; }
-    bool isButtonPressed(uint32_t, uint32_t) const override { return false; }
-    float getAxisPosition(uint32_t joystick, sf::Joystick::Axis axis) const override
-    {
-        return joystick == 0 && axis == sf::Joystick::X ? x : 0.0f;
-    }
-    float x = 0.0f;
-};
-
 TEST_F(LevelsAndHelp, ViewPlaysTheKeptBestRunAndReturnsToTheTitle)
 {
     writeLevelFile("level0-entities.txt", "player\npos 10 5\nend\n\ngoal\npos 16 5\nend\n");
-    RightStick stick;
+    flowtest::OnePad stick;
     zv::InputManager::instance().setJoystickState(&stick);
     fromTitle(Key::Space);
     finishTransition();
-    stick.x = 80.0f;
+    stick.axes[sf::Joystick::X] = 80.0f;
     zv::InputManager::instance().pollInput();
     for (int32_t i = 0; i < 500 && theLevel()->getCountdown() < 0; ++i)
     {
         step();
     }
-    stick.x = 0.0f;
+    stick.axes[sf::Joystick::X] = 0.0f;
     zv::InputManager::instance().pollInput();
     step();
     const int32_t runSteps = theLevel()->getAttempt().getSteps();

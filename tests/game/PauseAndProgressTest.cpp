@@ -43,23 +43,7 @@ namespace
 using Key = sf::Keyboard;
 constexpr int32_t PAUSE_STEPS = 10;
 
-// A pad's state as a test sets it: one pad, its buttons and axes.
-class OnePad : public zv::JoystickState
-{
-public:
-    bool isConnected(uint32_t joystick) const override { return joystick == 0; }
-    bool isButtonPressed(uint32_t joystick, uint32_t button) const override
-    {
-        return joystick == 0 && button < buttons.size() && buttons[button];
-    }
-    float getAxisPosition(uint32_t joystick, sf::Joystick::Axis axis) const override
-    {
-        return joystick == 0 ? axes[static_cast<size_t>(axis)] : 0.0f;
-    }
-
-    std::array<bool, 8> buttons{};
-    std::array<float, sf::Joystick::AxisCount> axes{};
-};
+using flowtest::OnePad;
 
 class PauseAndProgress : public flowtest::RunFolderTest
 {

@@ -39,18 +39,6 @@ namespace
 
 using Key = sf::Keyboard;
 
-class RightStick : public zv::JoystickState
-{
-public:
-    bool isConnected(uint32_t joystick) const override { return joystick == 0; }
-    bool isButtonPressed(uint32_t, uint32_t) const override { return false; }
-    float getAxisPosition(uint32_t joystick, sf::Joystick::Axis axis) const override
-    {
-        return joystick == 0 && axis == sf::Joystick::X ? x : 0.0f;
-    }
-    float x = 0.0f;
-};
-
 // A corridor won by walking right for about two seconds, with a guard pacing below the agent's
 // way, too far down to see it, so the digests follow a moving guard.
 class ReplayTest : public flowtest::RunFolderTest
@@ -87,13 +75,13 @@ protected:
         new TitleScreen();
         step();
         key(Key::Space);
-        m_stick.x = 80.0f;
+        m_stick.axes[sf::Joystick::X] = 80.0f;
         zv::InputManager::instance().pollInput();
         for (int32_t i = 0; i < 500 && !(theLevel() != nullptr && theLevel()->getCountdown() >= 0); ++i)
         {
             step();
         }
-        m_stick.x = 0.0f;
+        m_stick.axes[sf::Joystick::X] = 0.0f;
         zv::InputManager::instance().pollInput();
         Level* level = theLevel();
         EXPECT_NE(level, nullptr);
@@ -127,7 +115,7 @@ protected:
         return status;
     }
 
-    RightStick m_stick;
+    flowtest::OnePad m_stick;
 };
 
 TEST_F(ReplayTest, AWinRecordedInTheGameReplaysAsRecorded)
@@ -141,7 +129,7 @@ TEST_F(ReplayTest, AWinRecordedInTheGameReplaysAsRecorded)
     EXPECT_NE(run.getDigests()[0].value, run.getDigests()[1].value) << "the guard walks between them";
 
     // The stick is let go: the recording alone steers, and the win screen follows the pause.
-    m_stick.x = 0.0f;
+    m_stick.axes[sf::Joystick::X] = 0.0f;
     std::string message;
     int32_t winScreens = 0;
     auto* watcher = new zvtest::RecordingObject();
@@ -261,7 +249,7 @@ TEST_F(ReplayTest, TheGhostWalksTheKeptRunInStepWithTheLevel)
     new TitleScreen();
     step();
     key(Key::Space);
-    m_stick.x = 80.0f;
+    m_stick.axes[sf::Joystick::X] = 80.0f;
     zv::InputManager::instance().pollInput();
     step(TRANSITION_STEPS);
     const auto* ghost = dynamic_cast<const Ghost*>(only(GHOST_TYPE));
@@ -278,7 +266,7 @@ TEST_F(ReplayTest, TheGhostWalksTheKeptRunInStepWithTheLevel)
     EXPECT_EQ(apart, 0) << "steps on which the ghost was not where the agent was";
 
     // Another attempt, standing still: the ghost walks on alone, through where the agent stands.
-    m_stick.x = 0.0f;
+    m_stick.axes[sf::Joystick::X] = 0.0f;
     zv::InputManager::instance().pollInput();
     key(Key::R);
     step(2);
