@@ -50,7 +50,7 @@ foreach(case IN LISTS cases)
 
     file(READ "${build}/compile_commands.json" commands)
     string(REGEX MATCH "\"command\": \"[^\n]*SavedFile.cpp\"" command "${commands}")
-    file(READ "${build}/game/CMakeFiles/zorvane.dir/link.txt" link)
+    file(READ "${build}/app/CMakeFiles/zorvane.dir/link.txt" link)
     expect_count(${name} "${command}" _FORTIFY_SOURCE 1)
     expect_count(${name} "${command}" _FORTIFY_SOURCE=${level} 1)
     expect_count(${name} "${command}" -fstack-protector-strong 1)
