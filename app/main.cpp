@@ -31,7 +31,7 @@ void reportStartFailure()
                      folder.writePath(zv::LogManager::instance().getPath()).c_str(),
                      folder.isCurrentFolder() ? " in the working directory" : "");
     }
-    else if (zv::DisplayManager::instance().getWindow() == nullptr)
+    else if (!zv::DisplayManager::instance().hasWindow())
     {
         std::fprintf(stderr, "zorvane: cannot open the game window (is a display available?)\n");
     }

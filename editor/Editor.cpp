@@ -12,8 +12,6 @@
 #include "RunFolder.h"
 #include "SavedGame.h"
 
-#include <SFML/Graphics/RenderWindow.hpp>
-
 #include <cstdio>
 
 namespace
@@ -78,10 +76,7 @@ int runEditor(const GameOptions& options)
         game.stop();
         return 1;
     }
-    if (sf::RenderWindow* window = zv::DisplayManager::instance().getWindow())
-    {
-        window->setTitle(EDITOR_WINDOW_TITLE);
-    }
+    zv::DisplayManager::instance().setWindowTitle(EDITOR_WINDOW_TITLE);
     loadGameAssets();
     // The player's keys, sound and screen settings, for the plays; progress and best times are
     // not kept from levels played in the editor.

@@ -18,8 +18,6 @@
 #include "ViewObject.h"
 #include "WorldManager.h"
 
-#include <SFML/Graphics/RenderWindow.hpp>
-
 #include <filesystem>
 #include <utility>
 
@@ -59,14 +57,6 @@ private:
 void logLine(const std::string& text)
 {
     zv::LogManager::instance().write("%s\n", text.c_str());
-}
-
-void setMouseVisible(bool visible)
-{
-    if (sf::RenderWindow* window = zv::DisplayManager::instance().getWindow())
-    {
-        window->setMouseCursorVisible(visible);
-    }
 }
 
 } // namespace
@@ -280,7 +270,7 @@ void EditorSession::buildWorld()
     m_guardsBuilt = false;
     updatePreview();
     keepCursorInView();
-    setMouseVisible(true);
+    zv::DisplayManager::instance().setMouseVisible(true);
 }
 
 void EditorSession::tearDownWorld()
@@ -574,7 +564,7 @@ void EditorSession::play()
         return;
     }
     m_playMessage = "back from playing the level";
-    setMouseVisible(false);
+    zv::DisplayManager::instance().setMouseVisible(false);
     zv::GameManager& game = zv::GameManager::instance();
     const std::string list = (std::filesystem::path(prefix).parent_path() / "names.txt").string();
     new GlobalKeys(false); // mute and fullscreen, as everywhere in the game; owned by the world

@@ -10,9 +10,8 @@
 #include "EventText.h"
 #include "GameActions.h"
 #include "InputManager.h"
+#include "MouseButton.h"
 #include "WorldManager.h"
-
-#include <SFML/Window/Mouse.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +70,7 @@ int EditorSession::handleEvent(const zv::Event& event)
 
 void EditorSession::finishDrag()
 {
-    const bool held = zv::InputManager::instance().isButtonHeld(static_cast<int32_t>(sf::Mouse::Left));
+    const bool held = zv::InputManager::instance().isButtonHeld(zv::MouseButton::Left);
     if (m_dragging && !held)
     {
         m_dragging = false;
@@ -302,8 +301,7 @@ void EditorSession::onMouse(const zv::Event& event)
     {
         return;
     }
-    if (mouse.getAction() == zv::MouseAction::ButtonPressed &&
-        mouse.getButton() == static_cast<int32_t>(sf::Mouse::Left))
+    if (mouse.getAction() == zv::MouseAction::ButtonPressed && mouse.getButton() == zv::MouseButton::Left)
     {
         m_cursor = cell;
         m_dragCell = cell;
@@ -315,7 +313,7 @@ void EditorSession::onMouse(const zv::Event& event)
         }
         return;
     }
-    const bool held = zv::InputManager::instance().isButtonHeld(static_cast<int32_t>(sf::Mouse::Left));
+    const bool held = zv::InputManager::instance().isButtonHeld(zv::MouseButton::Left);
     if (m_boxDrag && held && mouse.getAction() == zv::MouseAction::Moved)
     {
         m_cursor = cell;

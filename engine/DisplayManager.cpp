@@ -147,6 +147,8 @@ void DisplayManager::stop()
         m_watchingExposure = false;
     }
     m_window.reset();
+    m_title = WINDOW_TITLE;
+    m_mouseVisible = false;
     m_batch.clear();
     m_clearPending = false;
     m_frameFromBlack = false;
@@ -158,16 +160,16 @@ void DisplayManager::openWindow()
 {
     if (m_fullscreen)
     {
-        m_window->create(sf::VideoMode::getDesktopMode(), WINDOW_TITLE, sf::Style::Fullscreen, sf::ContextSettings());
+        m_window->create(sf::VideoMode::getDesktopMode(), m_title, sf::Style::Fullscreen, sf::ContextSettings());
     }
     else
     {
         const auto scaled = [this](int32_t size)
         { return static_cast<unsigned int>(std::lround(static_cast<float>(size) * m_windowScale)); };
-        m_window->create(sf::VideoMode(scaled(m_windowWidth), scaled(m_windowHeight), 32), WINDOW_TITLE,
-                         sf::Style::Titlebar, sf::ContextSettings());
+        m_window->create(sf::VideoMode(scaled(m_windowWidth), scaled(m_windowHeight), 32), m_title, sf::Style::Titlebar,
+                         sf::ContextSettings());
     }
-    m_window->setMouseCursorVisible(false);
+    m_window->setMouseCursorVisible(m_mouseVisible);
     m_window->setVerticalSyncEnabled(true);
     setIconFrom(*m_window, RunFolder::current().readPath(ICON_FILE));
     // The new window has the library's defaults again; a started input manager had turned repeat off.
@@ -248,6 +250,24 @@ int DisplayManager::setFullscreen(bool fullscreen)
     flush();
     openWindow();
     return 0;
+}
+
+void DisplayManager::setWindowTitle(const std::string& title)
+{
+    m_title = title;
+    if (m_window)
+    {
+        m_window->setTitle(m_title);
+    }
+}
+
+void DisplayManager::setMouseVisible(bool visible)
+{
+    m_mouseVisible = visible;
+    if (m_window)
+    {
+        m_window->setMouseCursorVisible(m_mouseVisible);
+    }
 }
 
 void DisplayManager::setSkipping(bool skipping)

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace sf
@@ -74,8 +75,15 @@ public:
     int64_t getQuadsQueued() const { return m_quadsQueued; }
     int64_t getQuadsLeftOut() const { return m_quadsLeftOut; }
 
-    // Null while not started.
+    // Null while not started. Outside the engine, ask the queries below instead.
     sf::RenderWindow* getWindow() const { return m_window.get(); }
+    // Whether a window is open (start() made one and stop() has not closed it).
+    bool hasWindow() const { return m_window != nullptr; }
+    // The title bar's text and whether the mouse pointer shows over the window, at once for an
+    // open window and for every window remade by a new scale or fullscreen; stop() goes back to
+    // WINDOW_TITLE and a hidden pointer.
+    void setWindowTitle(const std::string& title);
+    void setMouseVisible(bool visible);
     // Empty until start() has loaded it; tests draw the reference picture with it.
     const sf::Font& getFont() const { return m_font; }
     int32_t getWindowWidth() const { return m_windowWidth; }
@@ -155,6 +163,8 @@ private:
     Palette m_palette = DEFAULT_PALETTE;
     float m_windowScale = 1.0f; // window pixels per picture pixel, when windowed
     bool m_fullscreen = false;
+    std::string m_title = WINDOW_TITLE;
+    bool m_mouseVisible = false;
     bool m_skipping = true;
     bool m_clearPending = false;                  // clear() was called and the window not yet cleared
     bool m_frameFromBlack = false;                // the frame began with clear(): the ink map tells what it holds

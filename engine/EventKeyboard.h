@@ -16,7 +16,7 @@ enum class KeyboardAction : int32_t
     Released = 1,
 };
 
-// A key press or release; the key is SFML's sf::Keyboard::Key number, unchanged.
+// A key press or release; the key is a Key code (the window library's number, unchanged).
 class EventKeyboard : public Event
 {
 public:

@@ -24,7 +24,7 @@ public:
     EventMouse(MouseAction action, int32_t button, const Vector& position);
 
     MouseAction getAction() const { return m_action; }
-    // SFML's sf::Mouse::Button number for a press, -1 for a move.
+    // A MouseButton code (the window library's number) for a press, -1 for a move.
     int32_t getButton() const { return m_button; }
     const Vector& getPosition() const { return m_position; }
 

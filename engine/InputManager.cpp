@@ -6,18 +6,32 @@
 #include "EventMouse.h"
 #include "EventText.h"
 #include "GameManager.h"
+#include "Key.h"
+#include "MouseButton.h"
 #include "WorldManager.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/Event.hpp>
-#include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Mouse.hpp>
 
 namespace zv
 {
 
-static_assert(sf::Keyboard::KeyCount <= MAX_KEY_CODES, "a key code would not fit the held-key table");
-static_assert(sf::Keyboard::KeyCount <= PAD_KEY_FIRST && PAD_KEY_FIRST + PAD_CONTROL_COUNT <= MAX_KEY_CODES,
+static_assert(Key::Count <= MAX_KEY_CODES, "a key code would not fit the held-key table");
+static_assert(Key::Count <= PAD_KEY_FIRST && PAD_KEY_FIRST + PAD_CONTROL_COUNT <= MAX_KEY_CODES,
               "the pad's keys must lie past the keyboard's and within the held-key table");
+// Buttons are passed on unchanged, so the engine's numbers must be the window library's.
+constexpr bool sameButton(MouseButton::Code button, sf::Mouse::Button library)
+{
+    return static_cast<int32_t>(button) == static_cast<int32_t>(library);
+}
+static_assert(sameButton(MouseButton::Left, sf::Mouse::Left) && sameButton(MouseButton::Right, sf::Mouse::Right) &&
+                  sameButton(MouseButton::Middle, sf::Mouse::Middle) &&
+                  sameButton(MouseButton::Extra1, sf::Mouse::XButton1) &&
+                  sameButton(MouseButton::Extra2, sf::Mouse::XButton2) &&
+                  sameButton(MouseButton::Count, sf::Mouse::ButtonCount),
+              "each mouse button is the window library's number");
+static_assert(MouseButton::Count <= MAX_MOUSE_BUTTONS, "a button would not fit the held-button table");
 
 namespace
 {

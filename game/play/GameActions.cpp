@@ -3,14 +3,13 @@
 
 #include "Gamepad.h"
 #include "InputManager.h"
+#include "Key.h"
 #include "KeyName.h"
-
-#include <SFML/Window/Keyboard.hpp>
 
 namespace
 {
 
-using Key = sf::Keyboard;
+using Key = zv::Key;
 
 // One of the editor's keys, which cannot be rebound.
 zv::ActionBinding editorKey(GameAction action, const char* name, int32_t key)
@@ -72,9 +71,9 @@ const zv::ActionBinding DEFAULT_ACTIONS[] = {
     editorKey(GameAction::EditorLeft, "editor-left", Key::Left),
     editorKey(GameAction::EditorDown, "editor-down", Key::Down),
     editorKey(GameAction::EditorRight, "editor-right", Key::Right),
-    editorKey(GameAction::EditorBackspace, "editor-backspace", Key::BackSpace),
+    editorKey(GameAction::EditorBackspace, "editor-backspace", Key::Backspace),
     editorKey(GameAction::EditorDelete, "editor-delete", Key::Delete),
-    editorKey(GameAction::EditorNewline, "editor-newline", Key::Return),
+    editorKey(GameAction::EditorNewline, "editor-newline", Key::Enter),
     editorKey(GameAction::EditorHelp, "editor-help", Key::F1),
     editorKey(GameAction::EditorAgent, "editor-agent", Key::F2),
     editorKey(GameAction::EditorGuard, "editor-guard", Key::F3),
@@ -87,7 +86,7 @@ const zv::ActionBinding DEFAULT_ACTIONS[] = {
     editorKey(GameAction::EditorPlay, "editor-play", Key::F9),
     {static_cast<zv::ActionId>(GameAction::EditorControl),
      "editor-control",
-     {Key::LControl, Key::RControl, zv::NO_KEY, zv::NO_KEY},
+     {Key::LeftControl, Key::RightControl, zv::NO_KEY, zv::NO_KEY},
      true},
     editorKey(GameAction::EditorSave, "editor-save", Key::S),
     editorKey(GameAction::EditorUndo, "editor-undo", Key::Z),
@@ -98,7 +97,7 @@ const zv::ActionBinding DEFAULT_ACTIONS[] = {
     editorKey(GameAction::EditorCamera, "editor-camera", Key::F10),
     {static_cast<zv::ActionId>(GameAction::EditorShift),
      "editor-shift",
-     {Key::LShift, Key::RShift, zv::NO_KEY, zv::NO_KEY},
+     {Key::LeftShift, Key::RightShift, zv::NO_KEY, zv::NO_KEY},
      true},
     editorKey(GameAction::EditorMark, "editor-mark", Key::M),
     editorKey(GameAction::EditorRectangle, "editor-rectangle", Key::R),

@@ -111,10 +111,9 @@ void SavedGame::applySettings() const
     // A window larger than the screen shows only part of the picture. The screen is known once
     // the display has opened its window.
     const float wanted = m_settings->getWindowScale();
-    const float scale = display.getWindow() == nullptr
-                            ? wanted
-                            : Settings::fitWindowScale(wanted, zv::DisplayManager::getScreenWidth(),
-                                                       zv::DisplayManager::getScreenHeight());
+    const float scale = !display.hasWindow() ? wanted
+                                             : Settings::fitWindowScale(wanted, zv::DisplayManager::getScreenWidth(),
+                                                                        zv::DisplayManager::getScreenHeight());
     if (scale != wanted)
     {
         zv::LogManager::instance().write("Settings: scale %g does not fit the %d x %d screen; %g used\n",

@@ -4,9 +4,8 @@
 #include "Assert.h"
 #include "DisplayManager.h"
 #include "GameActions.h"
+#include "Key.h"
 #include "KeyName.h"
-
-#include <SFML/Window/Keyboard.hpp>
 
 #include <algorithm>
 #include <array>
@@ -37,11 +36,11 @@ constexpr std::array<const char*, zv::COLOUR_COUNT> COLOUR_NAMES = {"black", "re
 // sits where other layouts have Q.
 const std::vector<KeyBinding>& zqsdBindings()
 {
-    static const std::vector<KeyBinding> bindings = {{"up", sf::Keyboard::Z, 0},
-                                                     {"left", sf::Keyboard::Q, 0},
-                                                     {"down", sf::Keyboard::S, 0},
-                                                     {"right", sf::Keyboard::D, 0},
-                                                     {"back", sf::Keyboard::A, 0}};
+    static const std::vector<KeyBinding> bindings = {{"up", zv::Key::Z, 0},
+                                                     {"left", zv::Key::Q, 0},
+                                                     {"down", zv::Key::S, 0},
+                                                     {"right", zv::Key::D, 0},
+                                                     {"back", zv::Key::A, 0}};
     return bindings;
 }
 

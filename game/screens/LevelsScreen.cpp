@@ -10,6 +10,7 @@
 #include "GameAudio.h"
 #include "GameManager.h"
 #include "HelpScreen.h"
+#include "Key.h"
 #include "Level.h"
 #include "ParTimes.h"
 #include "Progress.h"
@@ -19,8 +20,6 @@
 #include "SavedGame.h"
 #include "TitleScreen.h"
 #include "WorldManager.h"
-
-#include <SFML/Window/Keyboard.hpp>
 
 #include <algorithm>
 
@@ -169,7 +168,7 @@ int LevelsScreen::handleEvent(const zv::Event& event)
         m_notice.clear();
     }
     // Enter as in any list of choices, besides the start key.
-    else if (count > 0 && (isActionPress(event, GameAction::Start) || keyboard->getKey() == sf::Keyboard::Enter))
+    else if (count > 0 && (isActionPress(event, GameAction::Start) || keyboard->getKey() == zv::Key::Enter))
     {
         play();
     }

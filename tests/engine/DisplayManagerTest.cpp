@@ -8,6 +8,7 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Text.hpp>
+#include <SFML/Window/Event.hpp>
 #include <SFML/Window/VideoMode.hpp>
 
 #include <gtest/gtest.h>
@@ -557,6 +558,53 @@ TEST_F(DisplayTest, WindowIsFixedSizeWithTitleBarOnly)
     EXPECT_EQ(functions & (1ul << 5), 0u) << "close";
     XFree(data);
     XCloseDisplay(x);
+}
+
+// The title the window manager shows for the window; empty when it has none.
+std::string windowTitle(sf::RenderWindow& window)
+{
+    // Polling sends the window library's queued requests, a new title among them.
+    sf::Event event;
+    while (window.pollEvent(event))
+    {
+    }
+    std::string title;
+    Display* x = zvtest::openXDisplay();
+    if (x == nullptr)
+    {
+        ADD_FAILURE() << "no X connection of the test's own";
+        return title;
+    }
+    char* name = nullptr;
+    if (XFetchName(x, window.getSystemHandle(), &name) != 0 && name != nullptr)
+    {
+        title = name;
+        XFree(name);
+    }
+    XCloseDisplay(x);
+    return title;
+}
+
+// A new scale or fullscreen remakes the window: it keeps the title it was given, and a new
+// start after stop() has the game's own again.
+TEST_F(DisplayLifecycleTest, ATitleGivenOutlivesARemadeWindowUntilStop)
+{
+    ASSERT_EQ(display().start(), 0);
+    display().setWindowTitle("Title of its own");
+    EXPECT_EQ(windowTitle(*display().getWindow()), "Title of its own");
+    EXPECT_EQ(display().setWindowScale(1.5f), 0);
+    EXPECT_EQ(windowTitle(*display().getWindow()), "Title of its own") << "after a new scale";
+    EXPECT_EQ(display().setFullscreen(true), 0);
+    EXPECT_EQ(windowTitle(*display().getWindow()), "Title of its own") << "fullscreen";
+    EXPECT_EQ(display().setFullscreen(false), 0);
+    EXPECT_EQ(display().setWindowScale(1.0f), 0);
+    EXPECT_EQ(windowTitle(*display().getWindow()), "Title of its own") << "windowed again";
+
+    display().stop();
+    EXPECT_FALSE(display().hasWindow());
+    ASSERT_EQ(display().start(), 0);
+    EXPECT_TRUE(display().hasWindow());
+    EXPECT_EQ(windowTitle(*display().getWindow()), zv::WINDOW_TITLE);
 }
 
 TEST_F(DisplayLifecycleTest, StartTwiceOpensOneWindowAndKeepsTheFont)

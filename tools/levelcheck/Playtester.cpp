@@ -3,6 +3,7 @@
 
 #include "CampaignReport.h"
 #include "EventStep.h"
+#include "Key.h"
 #include "Level.h"
 #include "LevelStage.h"
 #include "Player.h"
@@ -10,8 +11,6 @@
 #include "SpawnTable.h"
 #include "Threat.h"
 #include "WorldManager.h"
-
-#include <SFML/Window/Keyboard.hpp>
 
 #include <algorithm>
 #include <array>
@@ -59,19 +58,19 @@ std::vector<int32_t> keysOf(int32_t move)
     std::vector<int32_t> keys;
     if (LATTICE_ACROSS[move] > 0)
     {
-        keys.push_back(sf::Keyboard::D);
+        keys.push_back(zv::Key::D);
     }
     else if (LATTICE_ACROSS[move] < 0)
     {
-        keys.push_back(sf::Keyboard::A);
+        keys.push_back(zv::Key::A);
     }
     if (LATTICE_DOWN[move] > 0)
     {
-        keys.push_back(sf::Keyboard::S);
+        keys.push_back(zv::Key::S);
     }
     else if (LATTICE_DOWN[move] < 0)
     {
-        keys.push_back(sf::Keyboard::W);
+        keys.push_back(zv::Key::W);
     }
     return keys;
 }
@@ -80,13 +79,13 @@ std::string keyName(int32_t key)
 {
     switch (key)
     {
-    case sf::Keyboard::A:
+    case zv::Key::A:
         return "A";
-    case sf::Keyboard::D:
+    case zv::Key::D:
         return "D";
-    case sf::Keyboard::S:
+    case zv::Key::S:
         return "S";
-    case sf::Keyboard::W:
+    case zv::Key::W:
         return "W";
     default:
         return "key " + std::to_string(key);

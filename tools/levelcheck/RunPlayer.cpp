@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "RunPlayer.h"
 
+#include "Key.h"
 #include "Level.h"
 #include "LevelStage.h"
 #include "SpawnTable.h"
 #include "StateDigest.h"
 #include "Threat.h"
-
-#include <SFML/Window/Keyboard.hpp>
 
 #include <utility>
 
@@ -21,10 +20,10 @@ struct MoveKey
     int32_t key;
 };
 constexpr MoveKey MOVE_KEYS[] = {
-    {MOVE_RIGHT, sf::Keyboard::D},
-    {MOVE_LEFT, sf::Keyboard::A},
-    {MOVE_DOWN, sf::Keyboard::S},
-    {MOVE_UP, sf::Keyboard::W},
+    {MOVE_RIGHT, zv::Key::D},
+    {MOVE_LEFT, zv::Key::A},
+    {MOVE_DOWN, zv::Key::S},
+    {MOVE_UP, zv::Key::W},
 };
 
 // Where the world moves the agent in the coming update, computed as the world computes it.
