@@ -2,6 +2,8 @@
 #include "CommandLine.h"
 #include "DisplayManager.h"
 #include "Editor.h"
+#include "EditorActions.h"
+#include "GameActions.h"
 #include "GameAssets.h"
 #include "GameManager.h"
 #include "GlobalKeys.h"
@@ -115,6 +117,8 @@ int main(int argc, char* argv[])
     {
         return 1;
     }
+    // The editor's keys are fixed, but a settings file that names them reads as it always has.
+    setOuterActions(editorActionRows(), editorActionCount());
     if (options.edit)
     {
         return runEditor(options);

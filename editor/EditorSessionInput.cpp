@@ -2,13 +2,13 @@
 // The editor session's keys, mouse and steps: what each one does, and the cursor and the view
 // they move.
 #include "DisplayManager.h"
+#include "EditorActions.h"
 #include "EditorCells.h"
 #include "EditorSession.h"
 #include "EventKeyboard.h"
 #include "EventMouse.h"
 #include "EventStep.h"
 #include "EventText.h"
-#include "GameActions.h"
 #include "InputManager.h"
 #include "MouseButton.h"
 #include "WorldManager.h"
@@ -29,15 +29,15 @@ constexpr int32_t REPEAT_EVERY_STEPS = 3;
 
 struct Move
 {
-    GameAction action;
+    EditorAction action;
     int32_t dx;
     int32_t dy;
 };
 const Move MOVES[] = {
-    {GameAction::EditorUp, 0, -1},
-    {GameAction::EditorLeft, -1, 0},
-    {GameAction::EditorDown, 0, 1},
-    {GameAction::EditorRight, 1, 0},
+    {EditorAction::Up, 0, -1},
+    {EditorAction::Left, -1, 0},
+    {EditorAction::Down, 0, 1},
+    {EditorAction::Right, 1, 0},
 };
 
 } // namespace
@@ -92,7 +92,7 @@ void EditorSession::onStep()
     if (m_heldMove >= 0)
     {
         const Move& move = MOVES[m_heldMove];
-        if (!isActionHeld(move.action))
+        if (!isEditorHeld(move.action))
         {
             m_heldMove = -1;
         }
@@ -122,11 +122,11 @@ void EditorSession::onKey(const zv::Event& event)
     }
     if (m_offering)
     {
-        if (isActionPress(event, GameAction::EditorRestore) || isActionPress(event, GameAction::EditorDiscard))
+        if (isEditorPress(event, EditorAction::Restore) || isEditorPress(event, EditorAction::Discard))
         {
-            answerOffer(isActionPress(event, GameAction::EditorRestore));
+            answerOffer(isEditorPress(event, EditorAction::Restore));
         }
-        else if (isActionPress(event, GameAction::EditorLeave))
+        else if (isEditorPress(event, EditorAction::Leave))
         {
             leave();
         }
@@ -134,12 +134,12 @@ void EditorSession::onKey(const zv::Event& event)
     }
     if (m_asking)
     {
-        if (isActionPress(event, GameAction::EditorYes))
+        if (isEditorPress(event, EditorAction::Yes))
         {
             endRun(Request::Leave);
             m_swallowText = true;
         }
-        else if (isActionPress(event, GameAction::EditorNo) || isActionPress(event, GameAction::EditorLeave))
+        else if (isEditorPress(event, EditorAction::No) || isEditorPress(event, EditorAction::Leave))
         {
             m_asking = false;
             m_swallowText = true;
@@ -147,23 +147,23 @@ void EditorSession::onKey(const zv::Event& event)
         }
         return;
     }
-    if (m_help && !isActionPress(event, GameAction::EditorControl))
+    if (m_help && !isEditorPress(event, EditorAction::Control))
     {
         m_help = false;
         m_swallowText = true;
         return;
     }
-    if (isActionHeld(GameAction::EditorControl))
+    if (isEditorHeld(EditorAction::Control))
     {
-        if (isActionPress(event, GameAction::EditorSave))
+        if (isEditorPress(event, EditorAction::Save))
         {
             requestSave();
         }
-        else if (isActionPress(event, GameAction::EditorUndo))
+        else if (isEditorPress(event, EditorAction::Undo))
         {
             undo(true);
         }
-        else if (isActionPress(event, GameAction::EditorRedo))
+        else if (isEditorPress(event, EditorAction::Redo))
         {
             undo(false);
         }
@@ -175,9 +175,9 @@ void EditorSession::onKey(const zv::Event& event)
     }
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(MOVES)); ++i)
     {
-        if (isActionPress(event, MOVES[i].action))
+        if (isEditorPress(event, MOVES[i].action))
         {
-            if (isActionHeld(GameAction::EditorShift) && nudgeWaypoint(MOVES[i].dx, MOVES[i].dy))
+            if (isEditorHeld(EditorAction::Shift) && nudgeWaypoint(MOVES[i].dx, MOVES[i].dy))
             {
                 return;
             }
@@ -192,7 +192,7 @@ void EditorSession::onKey(const zv::Event& event)
 
 bool EditorSession::onCommandKey(const zv::Event& event)
 {
-    if (isActionPress(event, GameAction::EditorBackspace))
+    if (isEditorPress(event, EditorAction::Backspace))
     {
         if (m_cursor.column > 0)
         {
@@ -201,12 +201,12 @@ bool EditorSession::onCommandKey(const zv::Event& event)
             changed();
         }
     }
-    else if (isActionPress(event, GameAction::EditorDelete))
+    else if (isEditorPress(event, EditorAction::Delete))
     {
         m_document.blankCell(m_cursor.column, m_cursor.row);
         changed();
     }
-    else if (isActionPress(event, GameAction::EditorNewline))
+    else if (isEditorPress(event, EditorAction::Newline))
     {
         if (m_cursor.row + 1 >= m_document.getHeight() && m_document.reach(0, m_cursor.row + 1) != 0)
         {
@@ -216,54 +216,54 @@ bool EditorSession::onCommandKey(const zv::Event& event)
         m_cursor = {0, m_cursor.row + 1};
         changed();
     }
-    else if (isActionPress(event, GameAction::EditorHelp))
+    else if (isEditorPress(event, EditorAction::Help))
     {
         m_help = true;
     }
-    else if (isActionPress(event, GameAction::EditorAgent))
+    else if (isEditorPress(event, EditorAction::Agent))
     {
         placeSingle(false);
     }
-    else if (isActionPress(event, GameAction::EditorGoal))
+    else if (isEditorPress(event, EditorAction::Goal))
     {
         placeSingle(true);
     }
-    else if (isActionPress(event, GameAction::EditorGuard))
+    else if (isEditorPress(event, EditorAction::Guard))
     {
         addGuard();
     }
-    else if (isActionPress(event, GameAction::EditorWaypoint))
+    else if (isEditorPress(event, EditorAction::Waypoint))
     {
         placeWaypoint();
     }
-    else if (isActionPress(event, GameAction::EditorCamera))
+    else if (isEditorPress(event, EditorAction::Camera))
     {
         addCamera();
     }
-    else if (isActionPress(event, GameAction::EditorNextGuard))
+    else if (isEditorPress(event, EditorAction::NextGuard))
     {
         nextGuard();
     }
-    else if (isActionPress(event, GameAction::EditorRemove))
+    else if (isEditorPress(event, EditorAction::Remove))
     {
         removeUnderCursor();
     }
-    else if (isActionPress(event, GameAction::EditorPreview))
+    else if (isEditorPress(event, EditorAction::Preview))
     {
         m_preview = !m_preview;
         m_status = m_preview ? "Live preview on: the guards walk their paths" : "Live preview off";
         updatePreview();
     }
-    else if (isActionPress(event, GameAction::EditorCheck))
+    else if (isEditorPress(event, EditorAction::Check))
     {
         startCheck();
     }
-    else if (isActionPress(event, GameAction::EditorPlay))
+    else if (isEditorPress(event, EditorAction::Play))
     {
         m_status = "Playing the level...";
         endRun(Request::Play);
     }
-    else if (isActionPress(event, GameAction::EditorLeave))
+    else if (isEditorPress(event, EditorAction::Leave))
     {
         leave();
     }
@@ -284,7 +284,7 @@ void EditorSession::onText(uint32_t character)
         return;
     }
     if (m_asking || m_askingSave || m_answered || m_offering || m_help || character < 0x20 || character > 0x7e ||
-        isActionHeld(GameAction::EditorControl))
+        isEditorHeld(EditorAction::Control))
     {
         return;
     }
@@ -306,7 +306,7 @@ void EditorSession::onMouse(const zv::Event& event)
         m_cursor = cell;
         m_dragCell = cell;
         // With Shift, the drag marks the corners of a rectangle of walls instead of painting.
-        m_boxDrag = isActionHeld(GameAction::EditorShift);
+        m_boxDrag = isEditorHeld(EditorAction::Shift);
         if (m_boxDrag)
         {
             markCorner();
@@ -405,13 +405,13 @@ bool EditorSession::answerSave(const zv::Event& event)
     {
         return false;
     }
-    if (isActionPress(event, GameAction::EditorYes))
+    if (isEditorPress(event, EditorAction::Yes))
     {
         m_askingSave = false;
         m_answered = true;
         save();
     }
-    else if (isActionPress(event, GameAction::EditorNo) || isActionPress(event, GameAction::EditorLeave))
+    else if (isEditorPress(event, EditorAction::No) || isEditorPress(event, EditorAction::Leave))
     {
         m_askingSave = false;
         m_answered = true;

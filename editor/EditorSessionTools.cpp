@@ -2,9 +2,9 @@
 // The editor session's building tools: the rectangle and the line of walls between a marked corner
 // and the cursor, copy and paste of a marked region, the palette of characters in use, a new
 // level's walled room, and waypoints picked up, put down and nudged where the files hold them.
+#include "EditorActions.h"
 #include "EditorCells.h"
 #include "EditorSession.h"
-#include "GameActions.h"
 
 #include <algorithm>
 #include <string>
@@ -34,19 +34,19 @@ std::vector<std::string> EditorSession::startingRoom()
 
 bool EditorSession::onToolKey(const zv::Event& event)
 {
-    if (isActionPress(event, GameAction::EditorMark))
+    if (isEditorPress(event, EditorAction::Mark))
     {
         markCorner();
     }
-    else if (isActionPress(event, GameAction::EditorRectangle) || isActionPress(event, GameAction::EditorLine))
+    else if (isEditorPress(event, EditorAction::Rectangle) || isEditorPress(event, EditorAction::Line))
     {
-        drawWalls(isActionPress(event, GameAction::EditorRectangle));
+        drawWalls(isEditorPress(event, EditorAction::Rectangle));
     }
-    else if (isActionPress(event, GameAction::EditorCopy))
+    else if (isEditorPress(event, EditorAction::Copy))
     {
         copyRegion();
     }
-    else if (isActionPress(event, GameAction::EditorPaste))
+    else if (isEditorPress(event, EditorAction::Paste))
     {
         pasteRegion();
     }

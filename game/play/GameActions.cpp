@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "GameActions.h"
 
+#include "Assert.h"
 #include "Gamepad.h"
 #include "InputManager.h"
 #include "Key.h"
@@ -11,8 +12,8 @@ namespace
 
 using Key = zv::Key;
 
-// One of the editor's keys, which cannot be rebound.
-zv::ActionBinding editorKey(GameAction action, const char* name, int32_t key)
+// A key that cannot be rebound.
+zv::ActionBinding fixedKey(GameAction action, const char* name, int32_t key)
 {
     return {static_cast<zv::ActionId>(action), name, {key, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, true};
 }
@@ -66,49 +67,25 @@ const zv::ActionBinding DEFAULT_ACTIONS[] = {
     {static_cast<zv::ActionId>(GameAction::Help), "help", {Key::F1, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, false},
     {static_cast<zv::ActionId>(GameAction::Levels), "levels", {Key::L, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, false},
     {static_cast<zv::ActionId>(GameAction::View), "view", {Key::V, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, false},
-    editorKey(GameAction::OptionsCancel, "options-cancel", Key::Escape),
-    editorKey(GameAction::EditorUp, "editor-up", Key::Up),
-    editorKey(GameAction::EditorLeft, "editor-left", Key::Left),
-    editorKey(GameAction::EditorDown, "editor-down", Key::Down),
-    editorKey(GameAction::EditorRight, "editor-right", Key::Right),
-    editorKey(GameAction::EditorBackspace, "editor-backspace", Key::Backspace),
-    editorKey(GameAction::EditorDelete, "editor-delete", Key::Delete),
-    editorKey(GameAction::EditorNewline, "editor-newline", Key::Enter),
-    editorKey(GameAction::EditorHelp, "editor-help", Key::F1),
-    editorKey(GameAction::EditorAgent, "editor-agent", Key::F2),
-    editorKey(GameAction::EditorGuard, "editor-guard", Key::F3),
-    editorKey(GameAction::EditorWaypoint, "editor-waypoint", Key::F4),
-    editorKey(GameAction::EditorNextGuard, "editor-next-guard", Key::Tab),
-    editorKey(GameAction::EditorGoal, "editor-goal", Key::F5),
-    editorKey(GameAction::EditorRemove, "editor-remove", Key::F6),
-    editorKey(GameAction::EditorPreview, "editor-preview", Key::F7),
-    editorKey(GameAction::EditorCheck, "editor-check", Key::F8),
-    editorKey(GameAction::EditorPlay, "editor-play", Key::F9),
-    {static_cast<zv::ActionId>(GameAction::EditorControl),
-     "editor-control",
-     {Key::LeftControl, Key::RightControl, zv::NO_KEY, zv::NO_KEY},
-     true},
-    editorKey(GameAction::EditorSave, "editor-save", Key::S),
-    editorKey(GameAction::EditorUndo, "editor-undo", Key::Z),
-    editorKey(GameAction::EditorRedo, "editor-redo", Key::Y),
-    editorKey(GameAction::EditorLeave, "editor-leave", Key::Escape),
-    editorKey(GameAction::EditorYes, "editor-yes", Key::Y),
-    editorKey(GameAction::EditorNo, "editor-no", Key::N),
-    editorKey(GameAction::EditorCamera, "editor-camera", Key::F10),
-    {static_cast<zv::ActionId>(GameAction::EditorShift),
-     "editor-shift",
-     {Key::LeftShift, Key::RightShift, zv::NO_KEY, zv::NO_KEY},
-     true},
-    editorKey(GameAction::EditorMark, "editor-mark", Key::M),
-    editorKey(GameAction::EditorRectangle, "editor-rectangle", Key::R),
-    editorKey(GameAction::EditorLine, "editor-line", Key::L),
-    editorKey(GameAction::EditorCopy, "editor-copy", Key::C),
-    editorKey(GameAction::EditorPaste, "editor-paste", Key::V),
-    editorKey(GameAction::EditorRestore, "editor-restore", Key::R),
-    editorKey(GameAction::EditorDiscard, "editor-discard", Key::D),
+    fixedKey(GameAction::OptionsCancel, "options-cancel", Key::Escape),
 };
 
 constexpr int32_t DEFAULT_ACTION_COUNT = static_cast<int32_t>(sizeof DEFAULT_ACTIONS / sizeof DEFAULT_ACTIONS[0]);
+
+const zv::ActionBinding* outerRows = nullptr; // borrowed from the program above, which keeps them
+int32_t outerCount = 0;
+
+bool hasName(const zv::ActionBinding* rows, int32_t count, const std::string& name)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (name == rows[i].name)
+        {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -120,6 +97,26 @@ const zv::ActionBinding* defaultGameActions()
 int32_t defaultGameActionCount()
 {
     return DEFAULT_ACTION_COUNT;
+}
+
+void setOuterActions(const zv::ActionBinding* rows, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const bool shared = hasName(DEFAULT_ACTIONS, DEFAULT_ACTION_COUNT, rows[i].name);
+        ZV_ASSERT(!shared, (std::string("an outer action has a name of the game's: ") + rows[i].name).c_str());
+        if (shared)
+        {
+            return;
+        }
+    }
+    outerRows = rows;
+    outerCount = count;
+}
+
+bool isActionName(const std::string& name)
+{
+    return hasName(DEFAULT_ACTIONS, DEFAULT_ACTION_COUNT, name) || hasName(outerRows, outerCount, name);
 }
 
 zv::ActionMap& gameActions()

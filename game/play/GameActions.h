@@ -29,49 +29,22 @@ enum class GameAction : zv::ActionId
     Options = 12,       // the options screen, from the title or a pause
     OptionsCancel = 13, // fixed: leaves the wait for a key to bind, which any other key ends
     // The screens that explain the game.
-    Help = 16,   // the keys bound, shown and hidden, anywhere but the editor
+    Help = 16,   // the keys bound, shown and hidden, on the game's screens
     Levels = 17, // on the title: the levels reached, to play one or view its best run
     View = 18,   // on the levels screen: the chosen level's kept best run played back
-
-    // The level editor's keys: fixed, so that what the help lists is what works everywhere.
-    EditorUp = 32,
-    EditorLeft = 33,
-    EditorDown = 34,
-    EditorRight = 35,
-    EditorBackspace = 36,
-    EditorDelete = 37,
-    EditorNewline = 38,
-    EditorHelp = 39,
-    EditorAgent = 40,
-    EditorGuard = 41,
-    EditorWaypoint = 42,
-    EditorNextGuard = 43,
-    EditorGoal = 44,
-    EditorRemove = 45,
-    EditorPreview = 46,
-    EditorCheck = 47,
-    EditorPlay = 48,
-    EditorControl = 49, // held with the three below
-    EditorSave = 50,
-    EditorUndo = 51,
-    EditorRedo = 52,
-    EditorLeave = 53,
-    EditorYes = 54,
-    EditorNo = 55,
-    EditorCamera = 56,
-    EditorShift = 57, // held with an arrow: nudges a waypoint half a cell
-    EditorMark = 58,  // with Control, as the four below
-    EditorRectangle = 59,
-    EditorLine = 60,
-    EditorCopy = 61,
-    EditorPaste = 62,
-    EditorRestore = 63, // kept unsaved work, offered at the next open
-    EditorDiscard = 64,
 };
 
 // The game's default keys, one row per action in GameAction order.
 const zv::ActionBinding* defaultGameActions();
 int32_t defaultGameActionCount();
+
+// The fixed rows of a program built above the game, with keys of its own: a settings file line
+// naming one of them is read as a fixed action's (kept, changing no key) rather than reported as
+// unknown. Borrowed: the rows must outlive every settings file read. A name the game's table has
+// too is a programmer's mistake: it asserts, and the rows are not taken.
+void setOuterActions(const zv::ActionBinding* rows, int32_t count);
+// Whether a settings file's name is an action: of the game's table or of those outer rows.
+bool isActionName(const std::string& name);
 
 // The game's one action map, which the screens and the player read; it holds the defaults until
 // something replaces them.

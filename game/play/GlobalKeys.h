@@ -13,8 +13,8 @@ inline constexpr float NOTICE_ROW = 23.0f;  // of the window: its last
 class HelpScreen;
 
 // The keys that work on every screen of the game: mute, fullscreen and the ghosts, each change
-// kept in the settings file, and the help key, which shows the keys bound (the editor, with its
-// own help, makes its GlobalKeys without it). The program makes one at start; it stays until the end.
+// kept in the settings file, and the help key, which shows the keys bound (a program with a help
+// of its own makes its GlobalKeys without it). The program makes one at start; it stays until the end.
 class GlobalKeys : public zv::Object
 {
 public:

@@ -151,15 +151,7 @@ Settings::Settings(const std::string& path) : m_file(path, SETTINGS_VERSION, "Se
 
 bool Settings::isActionName(const std::string& name)
 {
-    const zv::ActionBinding* rows = defaultGameActions();
-    for (int32_t i = 0; i < defaultGameActionCount(); ++i)
-    {
-        if (name == rows[i].name)
-        {
-            return true;
-        }
-    }
-    return false;
+    return ::isActionName(name);
 }
 
 std::vector<SettingRow> Settings::makeTable()

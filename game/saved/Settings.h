@@ -120,7 +120,8 @@ public:
     // is empty after this call, so the title tells them once.
     std::vector<std::string> takeMistakes();
 
-    // The names actions have in settings files: the game's action table's.
+    // The names actions have in settings files: the game's action table's and its outer rows'
+    // (setOuterActions).
     static bool isActionName(const std::string& name);
     // The one-word settings, in the order README lists them.
     static const std::vector<SettingRow>& getTable();

@@ -94,32 +94,6 @@ TEST(GameActions, TheDefaultsAreTheDesignsKeysAndTheArrows)
     EXPECT_EQ(names.size(), std::size(cases));
 }
 
-// The editor's keys are what its help lists, whatever a settings file asks.
-TEST(GameActions, TheEditorsKeysAreFixed)
-{
-    struct Case
-    {
-        GameAction action;
-        std::vector<int32_t> keys;
-    };
-    const Case cases[] = {
-        {GameAction::EditorUp, {Key::Up}},          {GameAction::EditorBackspace, {Key::BackSpace}},
-        {GameAction::EditorNewline, {Key::Return}}, {GameAction::EditorHelp, {Key::F1}},
-        {GameAction::EditorAgent, {Key::F2}},       {GameAction::EditorNextGuard, {Key::Tab}},
-        {GameAction::EditorPlay, {Key::F9}},        {GameAction::EditorControl, {Key::LControl, Key::RControl}},
-        {GameAction::EditorSave, {Key::S}},         {GameAction::EditorLeave, {Key::Escape}},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(static_cast<int>(c.action));
-        const int32_t other = Key::K;
-        EXPECT_EQ(gameActions().setKeys(static_cast<zv::ActionId>(c.action), &other, 1), -1);
-        EXPECT_EQ(keysOf(c.action), c.keys);
-        ASSERT_NE(gameActions().find(static_cast<zv::ActionId>(c.action)), nullptr);
-        EXPECT_TRUE(gameActions().find(static_cast<zv::ActionId>(c.action))->fixed);
-    }
-}
-
 // With every key the screens and the player use moved elsewhere, the old keys do nothing and the
 // new ones do what the old did: nothing compares key codes of its own.
 class GameActionsRebound : public flowtest::RunFolderTest
