@@ -18,7 +18,7 @@ inline constexpr int32_t MAX_ACTION_KEYS = 4; // keys one action can have
 inline constexpr int32_t NO_KEY = -1;         // an unused key slot
 
 // One row of an action table: an action, the name a settings file or a menu calls it by, and
-// the keys (SFML key codes) that trigger it. A key may trigger several actions.
+// the keys (Key codes, or pad keys) that trigger it. A key may trigger several actions.
 struct ActionBinding
 {
     ActionId action = -1;

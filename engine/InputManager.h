@@ -38,7 +38,7 @@ public:
     // kept alive by the caller; nullptr goes back to the library's).
     void setJoystickState(const JoystickState* state);
 
-    // Whether the mouse button (SFML's number) went down in the window and has not come up
+    // Whether the mouse button (a MouseButton code) went down in the window and has not come up
     // since; releases send no event, so a drag is a press, moves while this holds, and no more.
     bool isButtonHeld(int32_t button) const;
     // Whether a press of the key has been passed on and its release not yet.

@@ -32,7 +32,7 @@ inline constexpr int32_t PALETTE_CHOICE_COUNT = 3;
 struct KeyBinding
 {
     std::string action; // its name in settings files: "up", "back", ...
-    int32_t key = -1;   // the window library's key code, or a pad key
+    int32_t key = -1;   // a zv::Key code, or a pad key
     int32_t line = 0;   // of the settings file; 0 for a preset's
 };
 
