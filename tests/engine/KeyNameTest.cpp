@@ -2,6 +2,8 @@
 #include "KeyName.h"
 
 #include "Gamepad.h"
+#include "Key.h"
+#include "MouseButton.h"
 
 #include <SFML/Window/Keyboard.hpp>
 
@@ -37,6 +39,47 @@ TEST(KeyName, EveryKeyCodeHasOneNameThatLeadsBackToIt)
     EXPECT_EQ(zv::keyName(sf::Keyboard::KeyCount), nullptr);
     EXPECT_EQ(zv::keyName(zv::PAD_KEY_FIRST - 1), nullptr);
     EXPECT_EQ(zv::keyName(zv::PAD_KEY_FIRST + zv::PAD_CONTROL_COUNT), nullptr);
+}
+
+// The engine's codes are the numbers keyboard and mouse events carry, and each key's name in a
+// settings file is its code's.
+TEST(KeyCodes, AreTheEventsNumbersUnderTheirSettingsNames)
+{
+    struct Case
+    {
+        int32_t code;
+        int32_t number;
+        const char* name;
+    };
+    const Case cases[] = {
+        {zv::Key::A, 0, "A"},
+        {zv::Key::D, 3, "D"},
+        {zv::Key::Q, 16, "Q"},
+        {zv::Key::S, 18, "S"},
+        {zv::Key::W, 22, "W"},
+        {zv::Key::Num0, 26, "0"},
+        {zv::Key::Escape, 36, "Escape"},
+        {zv::Key::LeftControl, 37, "LeftControl"},
+        {zv::Key::RightShift, 42, "RightShift"},
+        {zv::Key::Space, 57, "Space"},
+        {zv::Key::Enter, 58, "Enter"},
+        {zv::Key::NumpadPlus, 67, "NumpadPlus"},
+        {zv::Key::Up, 73, "Up"},
+        {zv::Key::F1, 85, "F1"},
+        {zv::Key::Pause, 100, "Pause"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.code, c.number);
+        ASSERT_NE(zv::keyName(c.code), nullptr);
+        EXPECT_STREQ(zv::keyName(c.code), c.name);
+    }
+    EXPECT_EQ(zv::Key::Count, sf::Keyboard::KeyCount);
+    EXPECT_EQ(zv::keyName(zv::Key::Unknown), nullptr);
+    EXPECT_EQ(zv::MouseButton::Left, 0);
+    EXPECT_EQ(zv::MouseButton::Right, 1);
+    EXPECT_EQ(zv::MouseButton::Middle, 2);
 }
 
 TEST(KeyName, NamesAreReadIgnoringCaseAndMatchTheKeys)
