@@ -6,6 +6,7 @@
 #include "Gamepad.h"
 #include "Level.h"
 #include "Player.h"
+#include "TestSupport.h"
 #include "TitleScreen.h"
 #include "WinScreen.h"
 #include "WorldManager.h"
@@ -92,6 +93,33 @@ TEST(GameActions, TheDefaultsAreTheDesignsKeysAndTheArrows)
         names.insert(row->name);
     }
     EXPECT_EQ(names.size(), std::size(cases));
+}
+
+// Outer rows add names a settings file may use; one that would shadow a game action is a
+// programmer's mistake, named, and takes no row at all.
+TEST(GameActions, OuterRowsAddNamesButNeverShadowTheGames)
+{
+    const zv::ActionBinding outer[] = {{100, "outer-one", {Key::K, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, true},
+                                       {101, "outer-two", {Key::J, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, true}};
+    EXPECT_FALSE(isActionName("outer-one"));
+    setOuterActions(outer, 2);
+    EXPECT_TRUE(isActionName("outer-one"));
+    EXPECT_TRUE(isActionName("outer-two"));
+    EXPECT_TRUE(isActionName("up")) << "the game's own names stay";
+    EXPECT_FALSE(isActionName("outer"));
+
+    const zv::ActionBinding shadowing[] = {{102, "outer-three", {Key::H, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, true},
+                                           {103, "pause", {Key::U, zv::NO_KEY, zv::NO_KEY, zv::NO_KEY}, true}};
+    {
+        zvtest::AssertCatcher asserts;
+        setOuterActions(shadowing, 2);
+        EXPECT_EQ(asserts.take(),
+                  zvtest::AssertCatcher::oneWhereChecked("an outer action has a name of the game's: pause"));
+    }
+    EXPECT_FALSE(isActionName("outer-three"));
+    EXPECT_TRUE(isActionName("outer-one")) << "the rows taken before stay";
+    setOuterActions(nullptr, 0);
+    EXPECT_FALSE(isActionName("outer-one"));
 }
 
 // With every key the screens and the player use moved elsewhere, the old keys do nothing and the
