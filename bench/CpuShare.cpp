@@ -13,6 +13,7 @@
 // gives it just before starting the program) when that is set, so it includes loading the
 // program and its libraries; otherwise from the program's first static initialisation.
 #include "Clock.h"
+#include "Course.h"
 #include "DisplayManager.h"
 #include "EventStep.h"
 #include "GameAssets.h"
@@ -275,7 +276,7 @@ int runScene(const std::string& scene, int32_t level, const Options& options)
         stepQuietly(101);
         if (scene == "paused")
         {
-            gameLevel->setPaused(true);
+            gameLevel->getCourse()->setPaused(true);
         }
     }
     if (options.everyFrame)

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "EditorLevels.h"
 
+#include "Course.h"
 #include "EventStep.h"
 #include "GameActions.h"
 
 #include <utility>
 
-PreviewLevel::PreviewLevel() : Level(WithoutGame()) {}
+PreviewLevel::PreviewLevel() : Level(nullptr) {}
 
 // Not even steps: a level pauses the game when the window loses the focus, which the editor,
 // whose author may look elsewhere, must not.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Player.h"
 
+#include "Course.h"
 #include "EventKeyboard.h"
 #include "EventStep.h"
 #include "GameActions.h"
@@ -152,7 +153,8 @@ zv::Vector stepForMoves(uint8_t moves)
 void Player::steer()
 {
     const uint8_t held = getHeldMoves();
-    const zv::Vector wanted = stepForMoves(m_level != nullptr ? m_level->steerMoves(held) : held);
+    Course* course = m_level != nullptr ? m_level->getCourse() : nullptr;
+    const zv::Vector wanted = stepForMoves(course != nullptr ? course->steerMoves(held) : held);
     float across = wanted.x;
     float vertical = wanted.y;
     // Both tests start from the current place, so a blocked axis drops out and the other stays.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Replay.h"
 
+#include "Course.h"
 #include "EventStep.h"
 #include "GameManager.h"
 #include "Level.h"
@@ -46,7 +47,7 @@ Replay::Replay(const Recording& recording, int32_t level, bool inGame) : m_recor
     setTypeName(REPLAY_TYPE);
     setSolidity(zv::Solidity::Ghost);
     m_level = new Level();
-    m_level->setReplay(this);
+    m_level->getCourse()->setReplay(this);
     m_level->startLevel(level);
 }
 
@@ -54,7 +55,7 @@ Replay::~Replay()
 {
     if (m_level != nullptr)
     {
-        m_level->setReplay(nullptr);
+        m_level->getCourse()->setReplay(nullptr);
     }
 }
 
@@ -102,7 +103,7 @@ void Replay::endInGame()
         {
             level->giveUp();
         }
-        level->setReplay(nullptr);
+        level->getCourse()->setReplay(nullptr);
     }
     zv::WorldManager::instance().scheduleRemoval(this);
 }
@@ -167,7 +168,7 @@ void Replay::afterStep(Level& level, const Recording& attempt, bool ending, RunE
     }
     else if (recordedEnd == RunEnd::Restarted)
     {
-        level.restartLevel();
+        level.getCourse()->restartLevel();
     }
 }
 

@@ -32,12 +32,12 @@ SavedGame& SavedGame::instance()
     return saved;
 }
 
-void SavedGame::load()
+void SavedGame::load(const CoursePaths& paths)
 {
     zv::SavedFile::recover(zv::SavedFile::pathFor(zv::SAVED_FILES_JOURNAL));
-    m_progress = std::make_unique<Progress>();
-    m_bestTimes = std::make_unique<BestTimes>();
-    m_bestRuns = std::make_unique<BestRuns>();
+    m_progress = std::make_unique<Progress>(paths.progress);
+    m_bestTimes = std::make_unique<BestTimes>(paths.bestTimes);
+    m_bestRuns = std::make_unique<BestRuns>(paths.runs);
     m_settings = std::make_unique<Settings>(settingsPath());
     m_progress->load();
     m_bestTimes->load();

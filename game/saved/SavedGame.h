@@ -3,6 +3,7 @@
 
 #include "BestRuns.h"
 #include "BestTimes.h"
+#include "CoursePaths.h"
 #include "Progress.h"
 #include "Settings.h"
 
@@ -15,12 +16,12 @@ class SavedGame
 public:
     static SavedGame& instance();
 
-    // Reads progress and best times from beside the log (where SavedFile::pathFor points at the
-    // time; the kept runs there are read when first asked for) and settings from where
-    // SavedFile::configPathFor does; a later call reads them again.
+    // Reads progress and best times from where paths name them (the game's own: beside the log,
+    // where SavedFile::pathFor points at the time; the kept runs there are read when first asked
+    // for) and settings from where SavedFile::configPathFor does; a later call reads them again.
     // An installed game first moves a settings file left in the state folder to the config
     // folder, saying so in the log; when the move fails the old file is read where it is.
-    void load();
+    void load(const CoursePaths& paths = CoursePaths::ofGame());
     // Forgets them: nothing is kept or written from then on.
     void unload();
     // Puts the loaded settings to work: the keys into the game's action map, the palette, the

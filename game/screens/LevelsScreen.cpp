@@ -3,6 +3,7 @@
 
 #include "BestRuns.h"
 #include "BestTimes.h"
+#include "Course.h"
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
 #include "EventStep.h"
@@ -91,8 +92,8 @@ std::string LevelsScreen::rowText(int32_t index) const
     const LevelsEntry& entry = m_entries[static_cast<size_t>(index)];
     std::string name = entry.name.substr(0, NAME_WIDTH);
     std::string text = padded(std::to_string(entry.level), 4) + padded(name, NAME_WIDTH + 2);
-    text += padded(entry.best == NO_BEST_TIME ? "Best -" : "Best " + Level::tenthsUp(entry.best) + " s", TIME_WIDTH);
-    text += padded(entry.par == NO_PAR ? "" : "Par " + Level::tenthsUp(int64_t{entry.par} * zv::FRAME_TIME_MS) + " s",
+    text += padded(entry.best == NO_BEST_TIME ? "Best -" : "Best " + Course::tenthsUp(entry.best) + " s", TIME_WIDTH);
+    text += padded(entry.par == NO_PAR ? "" : "Par " + Course::tenthsUp(int64_t{entry.par} * zv::FRAME_TIME_MS) + " s",
                    TIME_WIDTH);
     if (entry.underPar)
     {
@@ -192,7 +193,7 @@ void LevelsScreen::play()
     stopMusic(TITLE_MUSIC);
     zv::WorldManager::instance().scheduleRemoval(this);
     Level* game = new Level();
-    game->setChosen(true);
+    game->getCourse()->setChosen(true);
     game->startLevel(m_entries[static_cast<size_t>(m_selected)].level);
 }
 

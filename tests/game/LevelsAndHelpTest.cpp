@@ -3,6 +3,7 @@
 // bound (F1 anywhere but the editor), and the texts that follow a rebinding.
 #include "BestRuns.h"
 #include "BestTimes.h"
+#include "Course.h"
 #include "EventWin.h"
 #include "FlowTestSupport.h"
 #include "GameActions.h"
@@ -137,7 +138,7 @@ TEST_F(LevelsAndHelp, TheListHoldsTheLevelsReachedWithBestParAndMark)
         std::vector<std::string> rows;
     };
     // Each row's best: the steps of the win, at 20 ms a step.
-    const std::string best = "Best " + Level::tenthsUp((MOVE_STEPS + 1) * zv::FRAME_TIME_MS) + " s";
+    const std::string best = "Best " + Course::tenthsUp((MOVE_STEPS + 1) * zv::FRAME_TIME_MS) + " s";
     const auto row =
         [](const std::string& start, const std::string& bestText, const std::string& par, const std::string& mark = "")
     {
@@ -221,7 +222,7 @@ TEST_F(LevelsAndHelp, TheChosenLevelIsPlayedAndItsBestCountsButTheRunIsNoRecord)
         Level* level = theLevel();
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->getCurrentLevel(), c.level);
-        EXPECT_TRUE(level->isChosen());
+        EXPECT_TRUE(level->getCourse()->isChosen());
         finishTransition();
         for (int32_t n = c.level; n < 3; ++n)
         {
@@ -253,8 +254,8 @@ TEST_F(LevelsAndHelp, ViewPlaysTheKeptBestRunAndReturnsToTheTitle)
     stick.axes[sf::Joystick::X] = 0.0f;
     zv::InputManager::instance().pollInput();
     step();
-    const int32_t runSteps = theLevel()->getAttempt().getSteps();
-    ASSERT_EQ(theLevel()->getAttempt().getEnd(), RunEnd::Won);
+    const int32_t runSteps = theLevel()->getCourse()->getAttempt().getSteps();
+    ASSERT_EQ(theLevel()->getCourse()->getAttempt().getEnd(), RunEnd::Won);
     step(PAUSE_STEPS + 1);
     key(Key::Q);
     step();
@@ -358,7 +359,7 @@ TEST_F(LevelsAndHelp, F1HoldsTheLevelStillAndTheSameKeyGoesOn)
     // The level's keys wait under the help.
     key(Key::P);
     key(Key::R);
-    EXPECT_FALSE(level->isPaused());
+    EXPECT_FALSE(level->getCourse()->isPaused());
     EXPECT_FALSE(level->isRestarting());
     key(Key::F1);
     EXPECT_FALSE(HelpScreen::isShown());
@@ -366,7 +367,7 @@ TEST_F(LevelsAndHelp, F1HoldsTheLevelStillAndTheSameKeyGoesOn)
 
     // Over a pause the help leaves the game paused, its banner still up.
     key(Key::P);
-    ASSERT_TRUE(level->isPaused());
+    ASSERT_TRUE(level->getCourse()->isPaused());
     key(Key::F1);
     key(Key::F1);
     EXPECT_TRUE(game.isPaused());

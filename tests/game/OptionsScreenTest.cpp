@@ -3,6 +3,7 @@
 // defaults, the values it steps through, and the settings lines it writes.
 #include "OptionsScreen.h"
 
+#include "Course.h"
 #include "DisplayManager.h"
 #include "FlowTestSupport.h"
 #include "GameActions.h"
@@ -269,7 +270,7 @@ TEST_F(OptionsFlow, OInAPauseOpensOptionsAndLeavingThemKeepsThePause)
     key(Key::O);
     EXPECT_EQ(countOf(OPTIONS_SCREEN_TYPE), 0) << "O does nothing while playing";
     key(Key::P);
-    ASSERT_TRUE(level->isPaused());
+    ASSERT_TRUE(level->getCourse()->isPaused());
     key(Key::O);
     ASSERT_EQ(countOf(OPTIONS_SCREEN_TYPE), 1);
     auto* banner = dynamic_cast<PauseBanner*>(flowtest::only(PAUSE_BANNER_TYPE));
@@ -283,11 +284,11 @@ TEST_F(OptionsFlow, OInAPauseOpensOptionsAndLeavingThemKeepsThePause)
     key(Key::Q); // leaves the options; does not give up the level
     step();
     EXPECT_EQ(countOf(OPTIONS_SCREEN_TYPE), 0);
-    EXPECT_TRUE(level->isPaused());
+    EXPECT_TRUE(level->getCourse()->isPaused());
     EXPECT_FALSE(banner->isHidden());
     EXPECT_EQ(banner->getKeysLine(), "K resume, R restart level, Q give up");
     key(Key::K);
-    EXPECT_FALSE(level->isPaused());
+    EXPECT_FALSE(level->getCourse()->isPaused());
 }
 
 TEST_F(OptionsFlow, ThePadsDPadMovesItsAChoosesAndItsBackLeaves)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What a player expects beyond the design's keys: pause, quick restart, progress kept for the
 // title's continue line, best times, mute, and the gamepad, through the game's own objects.
+#include "Course.h"
 #include "EventGameover.h"
 #include "EventWin.h"
 #include "FlowTestSupport.h"
@@ -117,7 +118,7 @@ TEST_F(PauseAndProgress, PausePausesTheGameUnderABannerAndTheSameKeyResumes)
         {
             key(pauseKey);
             EXPECT_TRUE(game.isPaused());
-            EXPECT_TRUE(level->isPaused());
+            EXPECT_TRUE(level->getCourse()->isPaused());
             const auto* banner = dynamic_cast<PauseBanner*>(only(PAUSE_BANNER_TYPE));
             ASSERT_NE(banner, nullptr);
             EXPECT_EQ(banner->getKeysLine(), "P resume, R restart level, Q give up");
@@ -194,7 +195,7 @@ TEST_F(PauseAndProgress, RestartLoadsTheLevelAgainAtOnceWithoutItsNameScreen)
     EXPECT_EQ(level->getCurrentLevel(), 0);
     EXPECT_EQ(level->getCountdown(), -1);
     EXPECT_FALSE(level->isRestarting());
-    EXPECT_EQ(level->getLevelClock().elapsed(), 4000) << "a restart is a replay: the level's time goes on";
+    EXPECT_EQ(level->getCourse()->getLevelClock().elapsed(), 4000) << "a restart is a replay: the level's time goes on";
     EXPECT_EQ(zv::WorldManager::instance().objectsOfType(TILE_TYPE).getCount(), 6);
 }
 
@@ -223,7 +224,7 @@ TEST_F(PauseAndProgress, RestartSkipsTheNameScreenAndTheCapturesPauseButNotAWin)
             c.capture ? world.broadcast(EventGameover()) : world.broadcast(EventWin());
             step(c.stepsBefore);
         }
-        EXPECT_EQ(level->restartLevel(), c.restarts ? 0 : -1);
+        EXPECT_EQ(level->getCourse()->restartLevel(), c.restarts ? 0 : -1);
         step(2);
         EXPECT_EQ(countOf(TRANSITION_SCREEN_TYPE), 0);
         if (c.restarts)
@@ -262,6 +263,31 @@ TEST_F(PauseAndProgress, WinsKeepTheNextLevelUntilTheLastClearsIt)
     EXPECT_EQ(countOf(WIN_SCREEN_TYPE), 1);
     EXPECT_EQ(zvtest::readFile("progress.txt"), "zorvane progress 1\n");
     EXPECT_EQ(SavedGame::instance().getProgress()->getContinueLevel(), -1);
+}
+
+// A course of levels kept elsewhere names its own files; the game's stay as they were.
+TEST_F(PauseAndProgress, ACourseGivenItsOwnPathsKeepsWinsAndReadsParsThereAlone)
+{
+    std::filesystem::create_directories("other");
+    zvtest::writeFile("other/par.txt", "level0 7\n");
+    writeLevelFile("par.txt", "level0 9\n");
+    const CoursePaths paths{"other/par.txt", "other/progress.txt", "other/best-times.txt", "other/runs"};
+    EXPECT_EQ(Course(paths).getPar(0), 7);
+    EXPECT_EQ(Course().getPar(0), 9) << "the game's own pars";
+
+    startLog();
+    SavedGame::instance().load(paths);
+    startFromTitle();
+    finishTransition();
+    step(3);
+    win();
+    EXPECT_EQ(zvtest::readFile("other/progress.txt"), "zorvane progress 1\nlevel = 1\n");
+    EXPECT_NE(zvtest::readFile("other/best-times.txt").find("\nlevel 0 = "), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists("other/runs/level0.zvrec"));
+    for (const char* game : {"progress.txt", "best-times.txt", "runs"})
+    {
+        EXPECT_FALSE(std::filesystem::exists(game)) << game;
+    }
 }
 
 TEST_F(PauseAndProgress, TheTitleOffersToContinueAtTheKeptLevelAndCStartsThere)
@@ -304,7 +330,7 @@ TEST_F(PauseAndProgress, TheTitleOffersToContinueAtTheKeptLevelAndCStartsThere)
         Level* level = theLevel();
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->getCurrentLevel(), offered);
-        EXPECT_EQ(level->getFirstLevel(), offered);
+        EXPECT_EQ(level->getCourse()->getFirstLevel(), offered);
         const auto* screen = dynamic_cast<TransitionScreen*>(only(TRANSITION_SCREEN_TYPE));
         ASSERT_NE(screen, nullptr) << "the level's name screen comes first";
         EXPECT_EQ(c.line, "C: continue at " + screen->getLevelName());
@@ -663,9 +689,9 @@ TEST_F(PauseAndProgress, AGamepadStartsPausesMovesAndGivesUp)
     input.pollInput();
 
     press(zv::PAD_BUTTON_PAUSE);
-    EXPECT_TRUE(level->isPaused()) << "Start pauses";
+    EXPECT_TRUE(level->getCourse()->isPaused()) << "Start pauses";
     press(zv::PAD_BUTTON_PAUSE);
-    EXPECT_FALSE(level->isPaused());
+    EXPECT_FALSE(level->getCourse()->isPaused());
     press(zv::PAD_BUTTON_BACK);
     step();
     EXPECT_EQ(countOf(LEVEL_TYPE), 0) << "Back gives up";

@@ -3,6 +3,7 @@
 // the replay tells a run that ends as recorded from one that parts from the recording.
 #include "Replay.h"
 
+#include "Course.h"
 #include "EventStep.h"
 #include "FlowTestSupport.h"
 #include "GameManager.h"
@@ -86,7 +87,7 @@ protected:
         Level* level = theLevel();
         EXPECT_NE(level, nullptr);
         step(); // the step's update ends the attempt
-        const Recording run = level != nullptr ? level->getAttempt() : Recording();
+        const Recording run = level != nullptr ? level->getCourse()->getAttempt() : Recording();
         // The win is kept as the pause after it ends; the win screen follows, and Space leaves it.
         step(LEVEL_END_PAUSE_STEPS);
         EXPECT_EQ(countOf(WIN_SCREEN_TYPE), 1);

@@ -2,6 +2,7 @@
 #include "LevelStage.h"
 
 #include "CampaignReport.h"
+#include "Course.h"
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
 #include "EventStep.h"
@@ -77,7 +78,7 @@ LevelStage::LevelStage(const std::string& prefix, LogCapture& log)
     // from its step handler and is removed in the same step, which moves the last actor read
     // into its slot. This stand-in does the same, so steps reach the actors in the game's order.
     zv::Object* transition = new zv::Object();
-    m_level = new Level();
+    m_level = new Level(nullptr);
     // Without a log file the layout's complaints go unheard; the checker proved it can make one.
     // The game says a thing about a file once per run; the checker wants to hear it each time.
     LevelFile::forgetLogged();
