@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Camera.h"
 #include "CatchMark.h"
+#include "Course.h"
 #include "EventGameover.h"
 #include "EventKeyboard.h"
 #include "EventMouse.h"
@@ -11,6 +12,7 @@
 #include "Goal.h"
 #include "Guard.h"
 #include "Level.h"
+#include "PauseBanner.h"
 #include "Player.h"
 #include "ResourceManager.h"
 #include "Tile.h"
@@ -325,6 +327,38 @@ TEST_F(LevelFlow, AGameStartedAgainBeginsAtLevelZeroWithAFreshClock)
     m_platform.advance(2500);
     step();
     EXPECT_EQ(state(), "win(2)");
+}
+
+// The level a tool stages (the editor's preview, the level checker) runs with no course: its own
+// files and win/catch flow, and nothing of the game around it.
+TEST_F(LevelFlow, ALevelWithNoCourseKeepsItsOwnFlowAndNoneOfTheGames)
+{
+    ASSERT_NO_FATAL_FAILURE(loadAudio());
+    writeLevels({"Dock", "Archive"});
+    writeLevelFile("level0-entities.txt", "player\npos 10 5\nend\n");
+    Level* level = new Level(nullptr);
+    EXPECT_EQ(level->getCourse(), nullptr);
+    EXPECT_NE(zv::ResourceManager::instance().findMusic("ingame")->getStatus(), sf::SoundSource::Playing);
+    EXPECT_EQ(level->getLevelCount(), 0) << "no list is read";
+    level->loadLevel(Level::filePrefix(0));
+    step();
+    const size_t actors = level->getEntities().size();
+    ASSERT_EQ(actors, 1u) << "the player, and no ghost or key hint beside it";
+    for (const int32_t code : {sf::Keyboard::P, sf::Keyboard::R})
+    {
+        SCOPED_TRACE(code);
+        key(code);
+        step(3);
+        EXPECT_FALSE(zv::GameManager::instance().isPaused());
+        EXPECT_EQ(countOf(PAUSE_BANNER_TYPE), 0);
+        EXPECT_EQ(level->getCountdown(), -1);
+        EXPECT_EQ(level->getEntities().size(), actors);
+    }
+    zv::WorldManager::instance().broadcast(EventGameover());
+    EXPECT_TRUE(level->isCaught());
+    EXPECT_EQ(level->getCountdown(), PAUSE_STEPS);
+    step();
+    EXPECT_EQ(state(), "level*1") << "cleared at once, as in the game";
 }
 
 TEST_F(LevelFlow, EventsThatChangeNothing)
