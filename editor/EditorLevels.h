@@ -8,7 +8,8 @@
 #include <string>
 
 // The level under the editor: the layout's tiles and, with the live preview, the guards, all made
-// by the game's own code. It takes part in no game: it answers no key and never ends.
+// by the game's own code. It takes part in no game: a level with no course, it answers no event
+// at all, so no key, win or catch ends it.
 class PreviewLevel : public Level
 {
 public:

@@ -5,7 +5,6 @@
 #include "Object.h"
 #include "PlayClock.h"
 #include "RemovalQueue.h"
-#include "WorldManager.h"
 
 #include <cstdint>
 #include <memory>

@@ -18,8 +18,9 @@ class Threat;
 class LevelStage
 {
 public:
-    // Empties the world, then makes a Level and reads prefix + "-layout.txt" and prefix +
-    // "-entities.txt" with the game's readers; what the layout reading logged is kept.
+    // Empties the world, then makes a Level with no course (no music, no level list, nothing
+    // recorded or kept) and reads prefix + "-layout.txt" and prefix + "-entities.txt" with the
+    // game's readers; what the layout reading logged is kept.
     LevelStage(const std::string& prefix, LogCapture& log);
     // Empties the world again: every object of the stage, and any added since, is deleted.
     ~LevelStage();
