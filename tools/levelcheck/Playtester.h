@@ -109,6 +109,14 @@ struct ThreatIndex
     std::vector<std::vector<int32_t>> guards; // per index cell, row by row: guards in rising order
 };
 
+// Shared by the search and its grids.
+inline constexpr int32_t STEPS_PER_MOVE = 5;
+// Fine steps per move along each lattice axis: a move covers one cell across or half a row.
+inline constexpr int32_t FINE_PER_MOVE = STEPS_PER_MOVE;
+// The sight test reaches 6 rows, or 12 columns, from its origin; farther never counts.
+inline constexpr float SIGHT_REACH_ACROSS = 12.5f;
+inline constexpr float SIGHT_REACH_DOWN = 6.5f;
+
 // The automatic playtester. It searches held keys that take the level's player from the spawn
 // to a goal unseen and untouched, with the guards walking as recorded: moves of five steps (one
 // cell across, half a row up or down, or both, or a wait) over the spawn's lattice, each step
@@ -160,6 +168,8 @@ private:
     // The guards that might threaten the place, in rising order; null when every guard must be tried.
     const std::vector<int32_t>* guardsNear(const zv::Vector& where, float contact);
     void makeThreatIndex(float contact);
+    // The box with by cells more on every side (less, when by is negative).
+    static zv::Box grown(const zv::Box& box, float by);
 
     Level& m_level;
     zv::Object* m_player = nullptr; // the level's player, owned by the world
