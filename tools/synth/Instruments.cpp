@@ -8,6 +8,33 @@
 namespace synth
 {
 
+namespace
+{
+
+// Harmonics 1 to count, falling as 1/k and faster above brightnessHz: a soft, plain tone.
+std::vector<Partial> softHarmonics(double freq, int count, double brightnessHz)
+{
+    std::vector<Partial> partials;
+    for (int k = 1; k <= count; ++k)
+        partials.push_back({1.0 * k, std::exp(-k * freq / brightnessHz) / k, 0.0});
+    return partials;
+}
+
+// Voices of one note mixed evenly, each tuned as voiceTone(voice) says: a section, not a player.
+template <typename VoiceTone> Buffer ensemble(int voices, const std::vector<Partial>& partials, VoiceTone voiceTone)
+{
+    Buffer out;
+    for (int voice = 0; voice < voices; ++voice)
+    {
+        const Buffer part = renderTone(voiceTone(voice), partials);
+        out.resize(std::max(out.size(), part.size()), 0.0);
+        mixAt(out, part, 0, 1.0 / voices);
+    }
+    return out;
+}
+
+} // namespace
+
 Buffer guitar(double freq, double held, Noise& noise)
 {
     // Plucked near the bridge for twang; the cabinet roll-off keeps the overdrive from fizzing.
@@ -48,53 +75,41 @@ Buffer bass(double freq, double held, Noise& noise)
 
 Buffer pad(double freq, double held, double brightnessHz)
 {
-    std::vector<Partial> partials;
-    for (int k = 1; k <= 24; ++k)
-        partials.push_back({1.0 * k, std::exp(-k * freq / brightnessHz) / k, 0.0});
-    Buffer out;
     constexpr double DETUNE[] = {-0.0042, 0.0, 0.0037};
     constexpr double PHASE[] = {0.0, 0.31, 0.67};
-    for (int voice = 0; voice < 3; ++voice)
-    {
-        Tone tone;
-        tone.freq = freq * (1.0 + DETUNE[voice]);
-        tone.held = held;
-        tone.attack = 0.35;
-        tone.release = 0.6;
-        tone.vibratoDepth = 0.0015;
-        tone.vibratoRate = 4.3 + 0.4 * voice;
-        tone.phase = PHASE[voice];
-        const Buffer part = renderTone(tone, partials);
-        out.resize(std::max(out.size(), part.size()), 0.0);
-        mixAt(out, part, 0, 1.0 / 3.0);
-    }
-    return out;
+    return ensemble(3, softHarmonics(freq, 24, brightnessHz),
+                    [&](int voice)
+                    {
+                        Tone tone;
+                        tone.freq = freq * (1.0 + DETUNE[voice]);
+                        tone.held = held;
+                        tone.attack = 0.35;
+                        tone.release = 0.6;
+                        tone.vibratoDepth = 0.0015;
+                        tone.vibratoRate = 4.3 + 0.4 * voice;
+                        tone.phase = PHASE[voice];
+                        return tone;
+                    });
 }
 
 Buffer tremoloStrings(double freq, double held, double tremoloRate)
 {
-    std::vector<Partial> partials;
-    for (int k = 1; k <= 24; ++k)
-        partials.push_back({1.0 * k, std::exp(-k * freq / 1700.0) / k, 0.0});
-    Buffer out;
     constexpr double DETUNE[] = {-0.0025, 0.0028};
-    for (int voice = 0; voice < 2; ++voice)
-    {
-        Tone tone;
-        tone.freq = freq * (1.0 + DETUNE[voice]);
-        tone.held = held;
-        tone.attack = 0.4;
-        tone.release = 0.5;
-        tone.vibratoDepth = 0.003;
-        tone.vibratoRate = 5.3 + 0.5 * voice;
-        tone.tremoloDepth = 0.6;
-        tone.tremoloRate = tremoloRate;
-        tone.phase = 0.4 * voice;
-        const Buffer part = renderTone(tone, partials);
-        out.resize(std::max(out.size(), part.size()), 0.0);
-        mixAt(out, part, 0, 0.5);
-    }
-    return out;
+    return ensemble(2, softHarmonics(freq, 24, 1700.0),
+                    [&](int voice)
+                    {
+                        Tone tone;
+                        tone.freq = freq * (1.0 + DETUNE[voice]);
+                        tone.held = held;
+                        tone.attack = 0.4;
+                        tone.release = 0.5;
+                        tone.vibratoDepth = 0.003;
+                        tone.vibratoRate = 5.3 + 0.5 * voice;
+                        tone.tremoloDepth = 0.6;
+                        tone.tremoloRate = tremoloRate;
+                        tone.phase = 0.4 * voice;
+                        return tone;
+                    });
 }
 
 Buffer vibes(double freq, double held, Noise& noise)

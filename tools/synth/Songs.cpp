@@ -14,6 +14,28 @@ namespace synth
 namespace
 {
 
+// The three parts a song is played into, each as long as its loop, kept apart so that the echo
+// and the room reach only some of them.
+struct Stems
+{
+    explicit Stems(const Song& song) : lead(song.length(), 0.0), backing(song.length(), 0.0), drums(song.length(), 0.0)
+    {
+    }
+
+    // out becomes the three summed.
+    void mixInto(Buffer& out) const
+    {
+        out.assign(lead.size(), 0.0);
+        mixWrapped(out, lead, 0, 1.0);
+        mixWrapped(out, backing, 0, 1.0);
+        mixWrapped(out, drums, 0, 1.0);
+    }
+
+    Buffer lead;
+    Buffer backing;
+    Buffer drums;
+};
+
 const char* const TITLE_MELODY_A = R"(
     r:4 B3 E4 G4 | F#4:2. D#4:4 | E4:8 F#4 G4 A4 B4:4 D5 | C#5:2. r:4 |
     r:8 E4 A4 C5 E5:4.> D5:8 | C5:4 B4 G#4:2 | A4:8 C5 E5 F#5 E5:4 C5 | D#5:4.> C5:8 B4:4 F#4 |)";
@@ -120,30 +142,25 @@ bool makeTitle(Buffer& out)
 {
     const Song song{10332, 16, 0.64};
     Noise noise(0x5eed7171u);
-    Buffer lead(song.length(), 0.0);
-    Buffer backing(song.length(), 0.0);
-    Buffer drums(song.length(), 0.0);
+    Stems stems(song);
     auto guitarVoice = [&noise](double freq, double held) { return guitar(freq, held, noise); };
     auto vibesVoice = [&noise](double freq, double held) { return vibes(freq, held, noise); };
     auto bassVoice = [&noise](double freq, double held) { return bass(freq, held, noise); };
     auto padVoice = [](double freq, double held) { return pad(freq, held, 1500.0); };
     const std::string melody = std::string(TITLE_MELODY_A) + TITLE_MELODY_B;
     const std::string vibesPart = std::string("r:1*8 |") + TITLE_MELODY_B;
-    if (!playPart(lead, song, "title melody", melody, 0, 0.5, 0.92, guitarVoice) ||
-        !playPart(lead, song, "title vibes", vibesPart, 12, 0.16, 0.9, vibesVoice) ||
-        !playPart(backing, song, "title bass", TITLE_BASS, 0, 0.6, 0.9, bassVoice) ||
-        !playPart(backing, song, "title pad", TITLE_PAD, 0, 0.1, 1.0, padVoice))
+    if (!playPart(stems.lead, song, "title melody", melody, 0, 0.5, 0.92, guitarVoice) ||
+        !playPart(stems.lead, song, "title vibes", vibesPart, 12, 0.16, 0.9, vibesVoice) ||
+        !playPart(stems.backing, song, "title bass", TITLE_BASS, 0, 0.6, 0.9, bassVoice) ||
+        !playPart(stems.backing, song, "title pad", TITLE_PAD, 0, 0.1, 1.0, padVoice))
         return false;
-    playDrums(drums, song, titleDrums(song), 0.32, noise);
+    playDrums(stems.drums, song, titleDrums(song), 0.32, noise);
 
-    out.assign(song.length(), 0.0);
-    mixWrapped(out, lead, 0, 1.0);
-    mixWrapped(out, backing, 0, 1.0);
-    mixWrapped(out, drums, 0, 1.0);
+    stems.mixInto(out);
     // Dotted-eighth slap echo on the guitar, then a small room over everything but the bass.
-    addEcho(out, lead, static_cast<std::size_t>(song.samplesPerBeat * 3 / 4), 0.32, 3, true);
-    Buffer send = lead;
-    mixWrapped(send, drums, 0, 0.5);
+    addEcho(out, stems.lead, static_cast<std::size_t>(song.samplesPerBeat * 3 / 4), 0.32, 3, true);
+    Buffer send = stems.lead;
+    mixWrapped(send, stems.drums, 0, 0.5);
     addRoom(out, send, 1.0, 0.12, true);
     master(out, PEAK_LOUD, 1.3, true);
     return true;
@@ -153,27 +170,22 @@ bool makeIngame(Buffer& out)
 {
     const Song song{13230, 12, 0.5};
     Noise noise(0x0c0ffee5u);
-    Buffer lead(song.length(), 0.0);
-    Buffer backing(song.length(), 0.0);
-    Buffer drums(song.length(), 0.0);
+    Stems stems(song);
     const double sixteenthsHz = 4.0 * SAMPLE_RATE / static_cast<double>(song.samplesPerBeat);
     auto reedVoice = [&noise](double freq, double held) { return reed(freq, held, noise); };
     auto bassVoice = [&noise](double freq, double held) { return bass(freq, held, noise); };
     auto stringsVoice = [sixteenthsHz](double freq, double held) { return tremoloStrings(freq, held, sixteenthsHz); };
     auto highVoice = [](double freq, double held) { return pad(freq, held, 2600.0); };
-    if (!playPart(lead, song, "ingame melody", INGAME_MELODY, 0, 0.42, 0.8, reedVoice) ||
-        !playPart(backing, song, "ingame bass", INGAME_BASS, 0, 0.7, 0.42, bassVoice) ||
-        !playPart(backing, song, "ingame strings", INGAME_STRINGS, 0, 0.14, 1.0, stringsVoice) ||
-        !playPart(lead, song, "ingame high", INGAME_HIGH, 0, 0.2, 1.0, highVoice))
+    if (!playPart(stems.lead, song, "ingame melody", INGAME_MELODY, 0, 0.42, 0.8, reedVoice) ||
+        !playPart(stems.backing, song, "ingame bass", INGAME_BASS, 0, 0.7, 0.42, bassVoice) ||
+        !playPart(stems.backing, song, "ingame strings", INGAME_STRINGS, 0, 0.14, 1.0, stringsVoice) ||
+        !playPart(stems.lead, song, "ingame high", INGAME_HIGH, 0, 0.2, 1.0, highVoice))
         return false;
-    playDrums(drums, song, ingameDrums(song), 0.3, noise);
+    playDrums(stems.drums, song, ingameDrums(song), 0.3, noise);
 
-    out.assign(song.length(), 0.0);
-    mixWrapped(out, lead, 0, 1.0);
-    mixWrapped(out, backing, 0, 1.0);
-    mixWrapped(out, drums, 0, 1.0);
-    Buffer send = lead;
-    mixWrapped(send, drums, 0, 0.6);
+    stems.mixInto(out);
+    Buffer send = stems.lead;
+    mixWrapped(send, stems.drums, 0, 0.6);
     addRoom(out, send, 1.4, 0.14, true);
     master(out, PEAK_LOUD, 1.3, true);
     return true;
