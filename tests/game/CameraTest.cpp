@@ -30,26 +30,6 @@ protected:
         ASSERT_TRUE(zvtest::loadActorSprites()) << "run from the staged run folder";
     }
 
-    // An open 41 x 21 layout with a wall down column 26 and the player at (30, 10).
-    Level* makeLevel()
-    {
-        const std::string layout = zvtest::temporaryPath("camera-layout.txt");
-        std::string rows;
-        for (int32_t r = 0; r < 21; ++r)
-        {
-            std::string row(41, ' ');
-            row[26] = '|';
-            rows += row + "\n";
-        }
-        zvtest::writeFile(layout, rows);
-        const std::string entities = zvtest::temporaryPath("camera-entities.txt");
-        zvtest::writeFile(entities, "player\npos 30 10\nend\n");
-        Level* level = new Level();
-        level->readLayout(layout);
-        level->loadEntities(entities);
-        return level;
-    }
-
     static Camera* makeCamera(Level& level, const zv::Vector& at, float from, float to, int32_t steps)
     {
         auto* camera = static_cast<Camera*>(Camera::spawn(level));
@@ -89,7 +69,7 @@ TEST_F(CameraTest, FacingAtEachStepSweepsTheShortWayAndBack)
         {"a facing below 0 is the same facing above it", -1.57075f, -1.57075f, 5, 0, 4.71225f, 1},
         {"one step each way", 0.0f, 1.0f, 1, 1, 1.0f, 2},
     };
-    Level* level = makeLevel();
+    Level* level = zvtest::makeSightLevel();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -105,7 +85,7 @@ TEST_F(CameraTest, FacingAtEachStepSweepsTheShortWayAndBack)
 // cell; walking into it is a stop, never a catch; a player in its cone is caught.
 TEST_F(CameraTest, CatchesBySightOnlyAndStopsTheAgentLikeAWall)
 {
-    Level* level = makeLevel();
+    Level* level = zvtest::makeSightLevel();
     zv::Object* player = level->getPlayer();
     ASSERT_NE(player, nullptr);
     zv::WorldManager& world = zv::WorldManager::instance();
@@ -155,7 +135,7 @@ TEST_F(CameraTest, CatchesBySightOnlyAndStopsTheAgentLikeAWall)
 // it looks right, seen by the time it looks down.
 TEST_F(CameraTest, TheSweepBringsTheAgentIntoSightAtItsTime)
 {
-    Level* level = makeLevel();
+    Level* level = zvtest::makeSightLevel();
     level->getPlayer()->setPosition(zv::Vector(20.0f, 13.0f));
     Camera* camera = makeCamera(*level, zv::Vector(20.0f, 10.0f), ANGLE_RIGHT, ANGLE_LEFT, 100);
     step(20);
@@ -230,7 +210,7 @@ TEST_F(CameraTest, TheGameMakesItFromItsBlockAndLogsABadSweep)
     zv::LogManager& log = zv::LogManager::instance();
     log.setPath(logPath);
     ASSERT_EQ(log.start(), 0);
-    Level* level = makeLevel();
+    Level* level = zvtest::makeSightLevel();
     const std::string path = zvtest::temporaryPath("camera-block.txt");
     zvtest::writeFile(path, "camera\npos 12 6.5\nsweep 4.71225 0 40\nsweep 1 2 nope\nend\n");
     level->loadEntities(path);

@@ -321,20 +321,7 @@ protected:
     void SetUp() override
     {
         GuardTest::SetUp();
-        const std::string layout = zvtest::temporaryPath("sight-layout.txt");
-        std::string rows;
-        for (int32_t r = 0; r < 21; ++r)
-        {
-            std::string row(41, ' ');
-            row[26] = '|';
-            rows += row + "\n";
-        }
-        zvtest::writeFile(layout, rows);
-        const std::string entities = zvtest::temporaryPath("sight-entities.txt");
-        zvtest::writeFile(entities, "player\npos 30 10\nend\n");
-        m_level = new Level();
-        m_level->readLayout(layout);
-        m_level->loadEntities(entities);
+        m_level = zvtest::makeSightLevel();
         ASSERT_NE(m_level->getPlayer(), nullptr);
     }
 

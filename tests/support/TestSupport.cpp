@@ -5,6 +5,7 @@
 #include "EventStep.h"
 #include "Goal.h"
 #include "Guard.h"
+#include "Level.h"
 #include "Player.h"
 #include "ResourceManager.h"
 #include "WorldManager.h"
@@ -150,6 +151,25 @@ bool loadActorSprites()
         loaded = loaded && resources.findSprite(label) != nullptr;
     }
     return loaded;
+}
+
+Level* makeSightLevel()
+{
+    const std::string layout = temporaryPath("sight-layout.txt");
+    std::string rows;
+    for (int32_t r = 0; r < 21; ++r)
+    {
+        std::string row(41, ' ');
+        row[26] = '|';
+        rows += row + "\n";
+    }
+    writeFile(layout, rows);
+    const std::string entities = temporaryPath("sight-entities.txt");
+    writeFile(entities, "player\npos 30 10\nend\n");
+    auto* level = new Level();
+    level->readLayout(layout);
+    level->loadEntities(entities);
+    return level;
 }
 
 void step(int32_t count)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class Level;
+
 namespace zvtest
 {
 
@@ -87,6 +89,10 @@ private:
 // Loads the agent's, walk, guard and goal sprites from the staged run folder under the game's
 // labels, so actors get their real boxes; false when one of them is missing.
 bool loadActorSprites();
+
+// A level for sight tests: 41 x 21 cells of floor with a wall down column 26 and the player at
+// (30, 10). The level and its actors belong to the world.
+Level* makeSightLevel();
 
 // Game steps as the main loop takes them: a step event to every object, then the world's update.
 void step(int32_t count = 1);
