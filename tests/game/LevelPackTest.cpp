@@ -15,19 +15,6 @@
 namespace
 {
 
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size())
-    {
-        const size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 // Two levels whose lines look like the pack's own keywords, so a reader that looked for fences
 // inside a section would cut it short.
 LevelPack samplePack()
@@ -49,7 +36,8 @@ LevelPack samplePack()
         run.addStep(i < 30 ? MOVE_RIGHT : 0);
     }
     run.addDigest(50, 0x1234abcdULL);
-    first.recording = linesOf(run.toText());
+    first.recording = zvtest::linesOf(run.toText());
+    first.recording.pop_back(); // the empty line after the text's last line feed
     PackLevel second;
     second.name = "Back Door";
     second.layout = {"#####", "#   #", "#####"};
