@@ -4,6 +4,7 @@
 #include "EditorCheck.h"
 
 #include "ChildProcess.h"
+#include "EditorTestSupport.h"
 #include "Level.h"
 #include "TestSupport.h"
 
@@ -27,15 +28,7 @@ const std::string CHECKER_FIXTURES = ZV_FIXTURES_DIR "/levelcheck";
 
 using zvtest::linesOf;
 
-LevelDocument documentOf(const std::string& layout, const std::string& entities)
-{
-    LevelText text;
-    text.layout = linesOf(layout);
-    text.entities = linesOf(entities);
-    LevelDocument document;
-    document.setText(text);
-    return document;
-}
+using editortest::documentOf;
 
 EditorCheckResult checked(const LevelDocument& document)
 {

@@ -2,6 +2,7 @@
 #include "LevelDocument.h"
 
 #include "EditorCells.h"
+#include "EditorTestSupport.h"
 #include "EntitySpawner.h"
 #include "Guard.h"
 #include "Level.h"
@@ -32,17 +33,7 @@ const SpawnKind& kindNamed(const std::string& keyword)
     return *SpawnTable::find(keyword);
 }
 
-using zvtest::linesOf;
-
-LevelDocument documentOf(const std::string& layout, const std::string& entities)
-{
-    LevelText text;
-    text.layout = linesOf(layout);
-    text.entities = linesOf(entities);
-    LevelDocument document;
-    document.setText(text);
-    return document;
-}
+using editortest::documentOf;
 
 // Where each actor of an entity file stands and walks, as a list of lines to compare.
 std::vector<std::string> describeActors(const std::vector<const SpawnKind*>& kinds,
