@@ -103,6 +103,18 @@ protected:
         }
     }
 
+    // Q takes the game to one title screen, and nothing comes after it (a level loading late, a
+    // second title); then the world is cleared for the next case.
+    void expectQLeavesForOneTitle()
+    {
+        key(sf::Keyboard::Q);
+        step();
+        EXPECT_EQ(state(), "title*1");
+        step(2 * TRANSITION_STEPS);
+        EXPECT_EQ(state(), "title*1");
+        zv::WorldManager::instance().stop();
+    }
+
     void winAndPause()
     {
         zv::WorldManager::instance().broadcast(EventWin());
@@ -261,12 +273,7 @@ TEST_F(LevelFlow, QDuringThePauseReturnsToTheTitleAndNothingFollows)
             zv::WorldManager::instance().broadcast(EventWin());
         }
         step(c.stepsIntoPause);
-        key(sf::Keyboard::Q);
-        step();
-        EXPECT_EQ(state(), "title*1");
-        step(2 * TRANSITION_STEPS);
-        EXPECT_EQ(state(), "title*1");
-        zv::WorldManager::instance().stop();
+        expectQLeavesForOneTitle();
     }
 }
 
@@ -281,12 +288,7 @@ TEST_F(LevelFlow, QDuringATransitionTakesTheScreenAlongAndNoLevelAppears)
         startGame();
         step(steps);
         ASSERT_EQ(state(), "level*1 transition(Dock)");
-        key(sf::Keyboard::Q);
-        step();
-        EXPECT_EQ(state(), "title*1");
-        step(2 * TRANSITION_STEPS);
-        EXPECT_EQ(state(), "title*1");
-        zv::WorldManager::instance().stop();
+        expectQLeavesForOneTitle();
     }
 }
 
