@@ -54,6 +54,7 @@ const zv::ActionBinding EDITOR_ACTIONS[] = {
     fixedKey(EditorAction::Paste, "editor-paste", Key::V),
     fixedKey(EditorAction::Restore, "editor-restore", Key::R),
     fixedKey(EditorAction::Discard, "editor-discard", Key::D),
+    fixedKey(EditorAction::Export, "editor-export", Key::E),
 };
 
 constexpr int32_t EDITOR_ACTION_COUNT = static_cast<int32_t>(sizeof EDITOR_ACTIONS / sizeof EDITOR_ACTIONS[0]);

@@ -47,6 +47,7 @@ enum class EditorAction : zv::ActionId
     Paste = 62,
     Restore = 63, // kept unsaved work, offered at the next open
     Discard = 64,
+    Export = 65, // with Control: the player's levels as one pack
 };
 
 // The editor's keys, one fixed row per action in EditorAction order: what its help lists is what

@@ -510,7 +510,7 @@ void EditorSession::startCheck()
     // The sprites the checker sizes the actors by: the game's own data, wherever it is installed.
     const zv::RunFolder& folder = zv::RunFolder::current();
     const std::string assets = folder.isCurrentFolder() ? std::string(".") : folder.getDataFolder();
-    if (m_checkRun->start(findLevelChecker(), m_document, m_level.name, assets, error) != 0)
+    if (m_checkRun->start(m_checker, m_document, m_level.name, assets, error) != 0)
     {
         m_status = "The level cannot be checked: " + error;
         logLine("Editor: " + m_status);

@@ -3,6 +3,7 @@
 
 #include "EditorCheck.h"
 #include "LevelDocument.h"
+#include "PackExport.h"
 #include "Vector.h"
 
 #include <cstdint>
@@ -67,12 +68,24 @@ public:
     std::string getStatusLine() const;
     // The source checkout's levels folder the saves also go to; empty when there is none.
     const std::string& getSourceLevels() const { return m_sourceLevels; }
+    // The level checker program F8 and the export run: by default the one findLevelChecker finds.
+    void setLevelChecker(const std::string& path) { m_checker = path; }
+    // Whether a pack export is checking the levels; pollExport() takes its end.
+    bool isExporting() const;
+    // Waits for a running export to end, then writes the pack as a step would.
+    void finishExport();
     // Makes the editor's world: the preview level and the screen.
     void buildWorld();
     // Brings the preview's tiles and guards up to date with the text.
     void updatePreview();
 
 private:
+    enum class PackQuestion
+    {
+        None,
+        Name,
+        Author,
+    };
     enum class Request
     {
         None,
@@ -120,6 +133,19 @@ private:
     void requestSave();
     // Y or N to "save it anyway?"; false when that question is not showing.
     bool answerSave(const zv::Event& event);
+    // Ctrl+E: asks for the pack's name, then its author, then exports.
+    void askPackName();
+    // A key while the pack's name or author is asked: Enter confirms, Escape cancels, Backspace
+    // takes back a character; false when no question is showing.
+    bool answerPackQuestion(const zv::Event& event);
+    // A character typed while the question shows.
+    void typePackAnswer(uint32_t character);
+    std::string packQuestionLine() const;
+    // Reads the player's levels and starts checking them for the pack.
+    void startExport();
+    // Takes the running export's end once it has come, and writes the pack.
+    void pollExport();
+    void writePack();
     void undo(bool back);
     void leave();
     void endRun(Request request);
@@ -196,6 +222,13 @@ private:
     std::vector<std::string> m_panel;
     EditorCheckResult m_check;
     std::unique_ptr<EditorCheckRun> m_checkRun;
+    std::string m_checker = findLevelChecker(); // see setLevelChecker()
+    PackQuestion m_packQuestion = PackQuestion::None;
+    std::string m_packAnswer; // what is typed so far
+    std::string m_packName;   // the name given, while the author is asked and the export runs
+    std::string m_packAuthor;
+    std::string m_packNote; // a word on the answer, as the question shows it
+    std::unique_ptr<PackExport> m_export;
     // A par belongs to the files it was proven on: the text the last winning check proved and
     // its steps, and the text of the level's files as last read or saved.
     LevelText m_provenText;

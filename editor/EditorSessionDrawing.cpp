@@ -39,7 +39,7 @@ const char* const HELP[] = {
     "F7             live preview on or off: the guards walk and the cameras turn",
     "F8             check the level with the level checker (the editor keeps going)",
     "F9             play the level (Q comes back here)",
-    "Ctrl+S         save                Ctrl+Z  undo                Ctrl+Y  redo",
+    "Ctrl+S         save   Ctrl+Z  undo   Ctrl+Y  redo   Ctrl+E  export a pack",
     "Escape         leave (asks first with unsaved changes)   F1  these keys",
 };
 
@@ -240,8 +240,8 @@ std::string EditorSession::describe() const
 {
     return "Level " + std::to_string(m_level.number) + " \"" + m_level.name + "\"" + (m_history.isSaved() ? "" : " *") +
            "  " + std::to_string(m_cursor.column) + "," + std::to_string(m_cursor.row) +
-           (m_preview ? "  preview" : "") + (m_checkRun->isRunning() ? "  Checking..." : "") + "  " + palette() +
-           "  F1 keys";
+           (m_preview ? "  preview" : "") + (m_checkRun->isRunning() ? "  Checking..." : "") +
+           (isExporting() ? "  Exporting..." : "") + "  " + palette() + "  F1 keys";
 }
 
 std::string EditorSession::getStatusLine() const
@@ -254,6 +254,10 @@ std::string EditorSession::getStatusLine() const
     {
         return "Unsaved changes: leave without saving? (Y/N)";
     }
+    if (m_packQuestion != PackQuestion::None)
+    {
+        return packQuestionLine();
+    }
     return describe() + "  " + m_status;
 }
 
@@ -264,6 +268,15 @@ void EditorSession::drawStatus() const
     if (m_offering || m_asking)
     {
         drawText(0, LEVEL_ROWS, getStatusLine(), static_cast<int>(zv::Colour::Yellow));
+        return;
+    }
+    if (m_packQuestion != PackQuestion::None)
+    {
+        // A long answer shows its end, where the typing is.
+        const std::string line = packQuestionLine();
+        const size_t columns = static_cast<size_t>(zv::WINDOW_COLUMNS);
+        drawText(0, LEVEL_ROWS, line.size() <= columns ? line : "..." + line.substr(line.size() - columns + 3),
+                 static_cast<int>(zv::Colour::Yellow));
         return;
     }
     if (m_askingSave)

@@ -89,6 +89,7 @@ void EditorSession::onStep()
     m_answered = false;
     finishDrag();
     pollCheck();
+    pollExport();
     if (m_heldMove >= 0)
     {
         const Move& move = MOVES[m_heldMove];
@@ -116,7 +117,7 @@ void EditorSession::onKey(const zv::Event& event)
     m_swallowText = false;
     // A drag whose button came up in this same poll is a step of its own before what the key does.
     finishDrag();
-    if (answerSave(event))
+    if (answerSave(event) || answerPackQuestion(event))
     {
         return;
     }
@@ -166,6 +167,10 @@ void EditorSession::onKey(const zv::Event& event)
         else if (isEditorPress(event, EditorAction::Redo))
         {
             undo(false);
+        }
+        else if (isEditorPress(event, EditorAction::Export))
+        {
+            askPackName();
         }
         else
         {
@@ -283,6 +288,11 @@ void EditorSession::onText(uint32_t character)
         m_swallowText = false;
         return;
     }
+    if (m_packQuestion != PackQuestion::None)
+    {
+        typePackAnswer(character);
+        return;
+    }
     if (m_asking || m_askingSave || m_answered || m_offering || m_help || character < 0x20 || character > 0x7e ||
         isEditorHeld(EditorAction::Control))
     {
@@ -296,8 +306,8 @@ void EditorSession::onMouse(const zv::Event& event)
 {
     const auto& mouse = static_cast<const zv::EventMouse&>(event);
     const EditorCell cell = cellAtPixel(mouse.getPosition());
-    if (m_asking || m_askingSave || m_offering || m_help || cell.row - m_viewRow >= LEVEL_ROWS || cell.column < 0 ||
-        cell.row < 0)
+    if (m_asking || m_askingSave || m_offering || m_help || m_packQuestion != PackQuestion::None ||
+        cell.row - m_viewRow >= LEVEL_ROWS || cell.column < 0 || cell.row < 0)
     {
         return;
     }
