@@ -114,6 +114,7 @@ void EditorSession::typePackAnswer(uint32_t character)
         !isEditorHeld(EditorAction::Control))
     {
         m_packAnswer += static_cast<char>(character);
+        m_packNote.clear();
     }
 }
 
