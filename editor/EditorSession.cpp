@@ -231,9 +231,22 @@ void EditorSession::run()
 
 void EditorSession::finish()
 {
-    if (zv::GameManager::instance().isQuitRequested() && !m_history.isSaved())
+    const bool quitting = zv::GameManager::instance().isQuitRequested();
+    if (quitting && !m_history.isSaved())
     {
         keepUnsaved();
+    }
+    // Leaving the author's way lets the export end and write its pack; a close request or a quit
+    // signal cannot wait for the checks, and the pack's old file stays as it was.
+    if (isExporting() && quitting)
+    {
+        m_export->stop();
+        logLine("Editor: closed while exporting a pack: no pack written");
+    }
+    else if (isExporting())
+    {
+        logLine("Editor: leaving once the pack is exported");
+        finishExport();
     }
 }
 

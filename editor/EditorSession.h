@@ -146,6 +146,8 @@ private:
     // Takes the running export's end once it has come, and writes the pack.
     void pollExport();
     void writePack();
+    // "  Exporting 1/3..." for the status line while the levels are checked; empty otherwise.
+    std::string exportProgress() const;
     void undo(bool back);
     void leave();
     void endRun(Request request);

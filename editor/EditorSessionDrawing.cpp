@@ -240,8 +240,8 @@ std::string EditorSession::describe() const
 {
     return "Level " + std::to_string(m_level.number) + " \"" + m_level.name + "\"" + (m_history.isSaved() ? "" : " *") +
            "  " + std::to_string(m_cursor.column) + "," + std::to_string(m_cursor.row) +
-           (m_preview ? "  preview" : "") + (m_checkRun->isRunning() ? "  Checking..." : "") +
-           (isExporting() ? "  Exporting..." : "") + "  " + palette() + "  F1 keys";
+           (m_preview ? "  preview" : "") + (m_checkRun->isRunning() ? "  Checking..." : "") + exportProgress() + "  " +
+           palette() + "  F1 keys";
 }
 
 std::string EditorSession::getStatusLine() const

@@ -49,6 +49,16 @@ bool EditorSession::isExporting() const
     return m_export != nullptr && m_export->isRunning();
 }
 
+std::string EditorSession::exportProgress() const
+{
+    if (!isExporting())
+    {
+        return std::string();
+    }
+    return "  Exporting " + std::to_string(m_export->getChecked()) + "/" +
+           std::to_string(m_export->getPack().getLevels().size()) + "...";
+}
+
 void EditorSession::askPackName()
 {
     if (isExporting())

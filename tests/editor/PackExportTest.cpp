@@ -31,6 +31,7 @@ namespace
 {
 
 namespace fs = std::filesystem;
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -331,7 +332,8 @@ TEST_F(PackExportCheckedTest, TheCheckerTakesTheExportAndItsProofs)
         exportAs(*session, "Shared", "Ann");
         for (int32_t step = 1; session->isExporting(); ++step)
         {
-            EXPECT_THAT(session->getStatusLine(), HasSubstr("Exporting..."));
+            EXPECT_THAT(session->getStatusLine(),
+                        ContainsRegex("  Exporting [0-9]/" + std::to_string(c.proven.size()) + "\\.\\.\\.  "));
             session->handleEvent(zv::EventStep(step));
         }
         const size_t count = c.proven.size();
@@ -356,6 +358,45 @@ TEST_F(PackExportCheckedTest, TheCheckerTakesTheExportAndItsProofs)
         EXPECT_EQ(checkPack("packs/shared.zvpack", output), c.status) << output;
         EXPECT_THAT(output, HasSubstr("recording of level 0")) << "the stored run is re-run";
         EXPECT_THAT(output, Not(HasSubstr("parts from"))) << output;
+        fs::remove_all("packs");
+    }
+}
+
+// Escape while the levels are checked leaves once the pack is written, proofs and all; a close
+// request or quit signal cannot wait, and writes no pack. No step comes between: the export has
+// not taken a single answer when the session finishes.
+TEST_F(PackExportCheckedTest, LeavingWaitsForTheExportAndAQuitStopsIt)
+{
+    // The quit last: nothing takes a quit request back in this process.
+    for (const bool quit : {false, true})
+    {
+        SCOPED_TRACE(quit ? "a quit signal" : "Escape");
+        zv::GameManager::instance().setGameOver(false);
+        {
+            const std::unique_ptr<EditorSession> session = openEditor(CHECKER);
+            exportAs(*session, "Shared", "Ann");
+            ASSERT_TRUE(session->isExporting());
+            if (quit)
+            {
+                zv::GameManager::instance().requestQuit();
+            }
+            else
+            {
+                press(*session, Key::Escape);
+                EXPECT_TRUE(zv::GameManager::instance().isGameOver());
+            }
+            session->finish();
+            EXPECT_FALSE(session->isExporting());
+        }
+        EXPECT_EQ(fs::exists("packs/shared.zvpack"), !quit);
+        if (!quit)
+        {
+            const LevelPack pack = packAt("packs/shared.zvpack");
+            for (const PackLevel& level : pack.getLevels())
+            {
+                EXPECT_FALSE(level.recording.empty()) << level.name;
+            }
+        }
         fs::remove_all("packs");
     }
 }
