@@ -407,9 +407,39 @@ def kept_work(run_dir, levels_dir, levelcheck):
         expect(game.wait_exit(after="Escape after the save") == 0, "the editor did not end cleanly")
 
 
+def pack_export(run_dir, levels_dir, levelcheck):
+    """Ctrl+E exports the folder's two levels as a pack: the name and author typed on the status
+    line reach no level, the checker wins the first and not the second, and the checker's --pack
+    takes the file: the first level's run re-runs to its win, the second is unproven."""
+    layouts = [read(os.path.join(levels_dir, "level%d-layout.txt" % n)) for n in range(2)]
+    with Editor(run_dir, levels_dir, ["0"]) as game:
+        game.press("ctrl+e")
+        game.type("Night Shift")
+        game.press("Return")
+        game.type("Ann")
+        game.press("Return")
+        path = "packs/night-shift.zvpack"
+        game.wait_log("Editor: Exported 2 levels to %s: 1 proven, the others marked unproven" % path, seconds=60)
+        # Saved as it is, so that a name typed into the layout would show in the file.
+        game.save()
+        expect(read(game.level_file("level0-layout.txt")) == layouts[0], "the answers were typed into the level")
+        pack = read(os.path.join(game.work, path))
+        expect(pack.startswith("zorvane-pack 1\nname Night Shift\nauthor Ann\nversion 1\n"), pack[:100])
+        expect(pack.count("\nrecording ") == 1 and pack.count("\npar ") == 1, "not one proof in the pack")
+        expect(layouts[1] in pack, "the second level's layout is not in the pack")
+        checked = subprocess.run([levelcheck, "--assets", run_dir, "--pack", os.path.join(game.work, path)],
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+        report = checked.stdout.decode()
+        expect(checked.returncode == 1, "the checker's --pack exits %d: %s" % (checked.returncode, report[-600:]))
+        expect(re.search(r"recording of level 0 \"Open Room\": won in \d+ steps", report), report[-600:])
+        expect("level 1 \"Guarded Door\"" in report and "no plan found" in report, report[-600:])
+        game.press("Escape")
+        expect(game.wait_exit(after="Escape") == 0, "the editor did not end cleanly")
+
+
 SCENARIOS = {"check-keeps-drawing": check_keeps_drawing, "new-level": new_level, "waypoint-back": waypoint_back,
              "save-unwinnable": save_unwinnable, "box-drag": box_drag, "campaign-unchanged": campaign_unchanged,
-             "odd-files": odd_files, "kept-work": kept_work}
+             "odd-files": odd_files, "kept-work": kept_work, "pack-export": pack_export}
 
 
 def main():
