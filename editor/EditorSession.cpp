@@ -236,18 +236,7 @@ void EditorSession::finish()
     {
         keepUnsaved();
     }
-    // Leaving the author's way lets the export end and write its pack; a close request or a quit
-    // signal cannot wait for the checks, and the pack's old file stays as it was.
-    if (isExporting() && quitting)
-    {
-        m_export->stop();
-        logLine("Editor: closed while exporting a pack: no pack written");
-    }
-    else if (isExporting())
-    {
-        logLine("Editor: leaving once the pack is exported");
-        finishExport();
-    }
+    endExport(quitting);
 }
 
 // A close request or a quit signal cannot wait for an answer: the unsaved text is kept beside the

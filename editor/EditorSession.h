@@ -70,7 +70,7 @@ public:
     const std::string& getSourceLevels() const { return m_sourceLevels; }
     // The level checker program F8 and the export run: by default the one findLevelChecker finds.
     void setLevelChecker(const std::string& path) { m_checker = path; }
-    // Whether a pack export is checking the levels; pollExport() takes its end.
+    // Whether a pack export is checking the levels; a step takes its end and writes the pack.
     bool isExporting() const;
     // Waits for a running export to end, then writes the pack as a step would.
     void finishExport();
@@ -146,6 +146,9 @@ private:
     // Takes the running export's end once it has come, and writes the pack.
     void pollExport();
     void writePack();
+    // At the end of the sitting: leaving the author's way lets the export end and write its
+    // pack; a close request or a quit signal cannot wait for the checks, and stops them.
+    void endExport(bool quitting);
     // "  Exporting 1/3..." for the status line while the levels are checked; empty otherwise.
     std::string exportProgress() const;
     void undo(bool back);

@@ -182,6 +182,22 @@ void EditorSession::finishExport()
     }
 }
 
+void EditorSession::endExport(bool quitting)
+{
+    if (!isExporting())
+    {
+        return;
+    }
+    if (quitting)
+    {
+        m_export->stop();
+        logLine("Editor: closed while exporting a pack: no pack written");
+        return;
+    }
+    logLine("Editor: leaving once the pack is exported");
+    finishExport();
+}
+
 void EditorSession::writePack()
 {
     const std::unique_ptr<PackExport> done = std::move(m_export);
