@@ -271,6 +271,40 @@ TEST_F(PackExportTest, AListThePackCannotHoldWritesNothing)
     }
 }
 
+// A pack holds up to MAX_LEVELS levels: a list of that many exports, one more writes nothing.
+TEST_F(PackExportTest, AListOfMoreLevelsThanAPackHoldsWritesNothing)
+{
+    for (const int32_t count : {LevelPack::MAX_LEVELS, LevelPack::MAX_LEVELS + 1})
+    {
+        SCOPED_TRACE(count);
+        std::string names;
+        for (int32_t n = 0; n < count; ++n)
+        {
+            names += (n == 0 ? "" : "\n") + std::string("Room ") + std::to_string(n);
+            for (const char* part : {"-layout.txt", "-entities.txt"})
+            {
+                fs::copy_file(E2E_LEVELS + "/level0" + part, "levels/level" + std::to_string(n) + part,
+                              fs::copy_options::overwrite_existing);
+            }
+        }
+        zvtest::writeFile("levels/names.txt", names);
+        const std::unique_ptr<EditorSession> session = openEditor("");
+        exportAs(*session, "Many", "Ann");
+        const bool fits = count <= LevelPack::MAX_LEVELS;
+        ASSERT_EQ(fs::exists("packs/many.zvpack"), fits) << session->getStatus();
+        if (fits)
+        {
+            EXPECT_EQ(packAt("packs/many.zvpack").getLevels().size(), static_cast<size_t>(count));
+            fs::remove_all("packs");
+        }
+        else
+        {
+            EXPECT_EQ(session->getStatus(),
+                      "No pack exported: levels/names.txt names 201 levels, where a pack holds 1 to 200");
+        }
+    }
+}
+
 // A pack exported again under its name is replaced whole, its author offered back and its
 // version one more; a write that fails leaves the old file as it was and says so.
 TEST_F(PackExportTest, ExportingAgainReplacesThePackWholeOrNotAtAll)
