@@ -169,6 +169,13 @@ int PackExport::start(const std::string& checker, const LevelPack& pack, const s
         return -1;
     }
     const std::string folder = (base / ("zorvane-export-" + std::to_string(std::random_device{}()))).string();
+    // A folder made afresh, never one that was there already: the runs read back from it go into
+    // the pack.
+    if (!fs::create_directory(folder, status))
+    {
+        error = "cannot make a folder of its own in " + base.string() + (status ? ": " + status.message() : "");
+        return -1;
+    }
     // The checker reads the levels unpacked: the same bytes the pack will hold.
     if (m_pack.unpack(folder + "/levels", error) != 0)
     {
