@@ -57,6 +57,7 @@ TEST(EditorActions, TheKeysAreTheHelpsAndFixed)
         {EditorAction::Save, {Key::S}},
         {EditorAction::Leave, {Key::Escape}},
         {EditorAction::Discard, {Key::D}},
+        {EditorAction::Export, {Key::E}},
     };
     EXPECT_EQ(zv::ActionMap::findFault(editorActionRows(), editorActionCount()), "");
     ASSERT_EQ(editorActions().getCount(), editorActionCount());
