@@ -12,6 +12,8 @@
 #include "ViewObject.h"
 #include "WorldManager.h"
 
+#include <algorithm>
+
 namespace zv
 {
 
@@ -27,12 +29,17 @@ int32_t elapsedSince(const Clock& clock)
     return elapsed < 0 ? 0 : elapsed;
 }
 
+// The step balance is kept in hundredths of a millisecond of game time: a wall-clock ms is worth
+// speed of them, so at full speed every sum is the millisecond one times 100, and exact.
+constexpr int64_t BALANCE_PER_MS = FULL_SPEED_PERCENT;
+
 // The balance less the pass's time, never below the clamp (wide arithmetic: a month change
 // reads as nearly 2^31 ms).
-int32_t settle(int32_t stepBalance, int32_t elapsed)
+int64_t settle(int64_t stepBalance, int32_t elapsed, int32_t speed)
 {
-    const int64_t settled = static_cast<int64_t>(stepBalance) - elapsed;
-    return settled < MIN_STEP_BALANCE_MS ? MIN_STEP_BALANCE_MS : static_cast<int32_t>(settled);
+    const int64_t settled = stepBalance - int64_t{elapsed} * speed;
+    const int64_t floor = int64_t{MIN_STEP_BALANCE_MS} * BALANCE_PER_MS;
+    return settled < floor ? floor : settled;
 }
 
 } // namespace
@@ -82,7 +89,7 @@ void GameManager::run()
 {
     m_gameOver = false;
     m_stepCount = 0;
-    int32_t stepBalance = 0; // ms of game time owed (negative) or run ahead (positive)
+    int64_t stepBalance = 0; // game time owed (negative) or run ahead (positive), 1/100 ms
     Clock clock;
     DisplayManager& display = DisplayManager::instance();
     // Only while the loop runs is there anyone to read a caught signal.
@@ -104,15 +111,15 @@ void GameManager::run()
         }
         while (!m_paused && stepBalance <= 0)
         {
-            stepBalance += m_frameTime;
+            stepBalance += int64_t{m_frameTime} * BALANCE_PER_MS;
             step();
         }
         display.clear();
         drawPass();
         display.present();
         const int32_t elapsed = elapsedSince(clock);
-        Platform::current().sleepMilliseconds(m_frameTime - elapsed > 0 ? m_frameTime - elapsed : 0);
-        stepBalance = m_paused ? 0 : settle(stepBalance, elapsedSince(clock));
+        Platform::current().sleepMilliseconds(sleepTime(elapsed, stepBalance));
+        stepBalance = m_paused ? 0 : settle(stepBalance, elapsedSince(clock), m_speed);
     } while (!m_gameOver);
     Platform::releaseQuitSignals();
 }
@@ -154,6 +161,25 @@ void GameManager::setPaused(bool paused)
 int64_t GameManager::getPausedTime() const
 {
     return m_pausedBefore + (m_paused ? elapsedSince(m_pauseClock) : 0);
+}
+
+int GameManager::setSpeed(int32_t percent)
+{
+    if (percent < MIN_SPEED_PERCENT || percent > FULL_SPEED_PERCENT)
+    {
+        return -1;
+    }
+    m_speed = percent;
+    return 0;
+}
+
+int32_t GameManager::sleepTime(int32_t elapsed, int64_t stepBalance) const
+{
+    // A slower step lasts a fraction of a ms more than a whole number of them: the pass lasts
+    // until the balance runs out, rounded up, so the rounding never adds up to a lost step.
+    const int64_t passTime =
+        m_speed == FULL_SPEED_PERCENT ? m_frameTime : (std::max<int64_t>(stepBalance, 0) + m_speed - 1) / m_speed;
+    return passTime > elapsed ? static_cast<int32_t>(passTime - elapsed) : 0;
 }
 
 void GameManager::step()

@@ -12,6 +12,10 @@ namespace zv
 inline constexpr int32_t FRAME_TIME_MS = 20;
 // A stall can leave at most this much step debt: the next pass then runs 26 steps, not more.
 inline constexpr int32_t MIN_STEP_BALANCE_MS = -500;
+// The game's speed in percent of the step rate: a slower game keeps every step the same and only
+// waits longer between them, so the steps, and what is recorded of them, never change.
+inline constexpr int32_t FULL_SPEED_PERCENT = 100;
+inline constexpr int32_t MIN_SPEED_PERCENT = 10;
 inline constexpr int32_t MAX_ALTITUDE = 4;
 // A program ended by a signal exits with this plus the signal's number, as a shell reports it.
 inline constexpr int SIGNAL_EXIT_BASE = 128;
@@ -36,6 +40,11 @@ public:
     void setGameOver(bool gameOver) { m_gameOver = gameOver; }
     int32_t getFrameTime() const { return m_frameTime; }
     int32_t getStepCount() const { return m_stepCount; }
+    // FULL_SPEED_PERCENT runs a step every frame time; 60 runs 60 steps in the time of 100.
+    // -1, changing nothing, outside MIN_SPEED_PERCENT to FULL_SPEED_PERCENT. Takes effect from
+    // the next pass.
+    [[nodiscard]] int setSpeed(int32_t percent);
+    int32_t getSpeed() const { return m_speed; }
     // Draws every object in view, altitude 0 to 4, each in list order, as one pass of run() does.
     void drawPass();
 
@@ -62,10 +71,13 @@ public:
 private:
     GameManager();
     void step();
+    // The ms to sleep after a pass's elapsed ms, the step balance (1/100 ms) left after its steps.
+    int32_t sleepTime(int32_t elapsed, int64_t stepBalance) const;
 
     bool m_gameOver = false;
     int32_t m_frameTime = FRAME_TIME_MS; // ms per step
     int32_t m_stepCount = 0;             // steps since run() began
+    int32_t m_speed = FULL_SPEED_PERCENT;
     bool m_quitRequested = false;
     int32_t m_quitSignal = 0;
     bool m_paused = false;

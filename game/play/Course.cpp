@@ -191,11 +191,12 @@ RunBest Course::runBest(int32_t seconds) const
     // A game continued past level 0 is timed, but is no whole run.
     RunBest best;
     best.continued = m_firstLevel > 0 || m_chosen;
+    best.slowed = m_slowed;
     if (BestTimes* times = SavedGame::instance().getBestTimes())
     {
         best.before = times->getRunBest() == NO_BEST_TIME ? WIN_NO_BEST : times->getRunBest();
         // A run watched again is no run of the player's.
-        best.isNew = !best.continued && m_replay == nullptr && times->recordRun(seconds);
+        best.isNew = !best.continued && !best.slowed && m_replay == nullptr && times->recordRun(seconds);
         for (int32_t n = 0; n < m_level->getLevelCount(); ++n)
         {
             const int32_t levelBest = times->getLevelBest(n);
@@ -245,6 +246,7 @@ zv::Object* Course::onLoaded(const std::string& prefix)
     m_attemptState = AttemptState::Loading;
     m_stepMoves = 0;
     m_attemptTooLong = false;
+    m_attemptSlowed = false;
     m_hasWonRun = false;
     BestRuns* runs = SavedGame::instance().getBestRuns();
     const zv::Object* player = m_level->getPlayer();
@@ -291,6 +293,11 @@ void Course::afterUpdate()
         }
     }
     m_stepMoves = 0;
+    if (zv::GameManager::instance().getSpeed() < zv::FULL_SPEED_PERCENT)
+    {
+        m_attemptSlowed = true;
+        m_slowed = true;
+    }
     const bool ending = m_attemptState == AttemptState::Ending;
     if (m_replay != nullptr)
     {
@@ -314,7 +321,8 @@ void Course::finishAttempt(RunEnd end)
     {
         runs->keepLast(*m_attempt);
     }
-    if (end == RunEnd::Won)
+    // A win at a slower speed counts for the progress, never as a record.
+    if (end == RunEnd::Won && !m_attemptSlowed)
     {
         *m_wonRun = *m_attempt;
         m_hasWonRun = true;

@@ -134,6 +134,8 @@ private:
     RunEnd m_attemptEnd{};               // how an ending attempt ends
     uint8_t m_stepMoves = 0;             // MoveBits the agent took in it
     bool m_attemptTooLong = false;       // past Recording::MAX_STEPS: no longer recorded, not kept
+    bool m_attemptSlowed = false;        // a step of it ran below full speed: its win is no record
+    bool m_slowed = false;               // the same for any step of the game
     std::unique_ptr<Recording> m_wonRun; // kept once the pause after the win is over; never null
     bool m_hasWonRun = false;
     Replay* m_replay = nullptr;         // borrowed; see setReplay

@@ -123,6 +123,8 @@ void SavedGame::applySettings() const
     display.setWindowScale(scale);
     zv::ResourceManager::instance().setMusicVolume(static_cast<float>(m_settings->getMusicVolume()));
     zv::ResourceManager::instance().setEffectsVolume(static_cast<float>(m_settings->getEffectsVolume()));
+    // The settings only hold speeds the loop takes.
+    static_cast<void>(zv::GameManager::instance().setSpeed(m_settings->getGameSpeed()));
     if (m_settings->isMuted())
     {
         zv::ResourceManager::instance().setMuted(true);

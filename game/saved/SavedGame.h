@@ -25,7 +25,7 @@ public:
     // Forgets them: nothing is kept or written from then on.
     void unload();
     // Puts the loaded settings to work: the keys into the game's action map, the palette, the
-    // window's scale and fullscreen, the mute. Without settings loaded nothing changes.
+    // window's scale and fullscreen, the mute, the volumes, the game speed. Without settings loaded nothing changes.
     void applySettings() const;
 
     // A level won, with the level the title then offers (-1 after the last) and the run that won

@@ -24,6 +24,12 @@ constexpr char SOUND_KEY[] = "sound";
 constexpr char GHOST_KEY[] = "ghost";
 constexpr char MUSIC_VOLUME_KEY[] = "music volume";
 constexpr char EFFECTS_VOLUME_KEY[] = "effects volume";
+constexpr char GAME_SPEED_KEY[] = "game speed";
+
+bool isGameSpeed(int32_t percent)
+{
+    return percent >= MIN_GAME_SPEED && percent <= MAX_GAME_SPEED && percent % GAME_SPEED_STEP == 0;
+}
 
 constexpr std::array<const char*, PALETTE_CHOICE_COUNT> PALETTE_NAMES = {"standard", "colour-blind", "high-contrast"};
 
@@ -193,6 +199,19 @@ std::vector<SettingRow> Settings::makeTable()
          { return zv::SavedFile::readInteger(value, 0, MAX_VOLUME, settings.m_effectsVolume); },
          [](const Settings& settings) { return std::to_string(settings.m_effectsVolume); },
          "expected a whole number from 0 to 100 for effects volume; line skipped", "70"},
+        {GAME_SPEED_KEY, "100",
+         [](Settings& settings, const std::string& value)
+         {
+             int32_t percent = 0;
+             if (!zv::SavedFile::readInteger(value, MIN_GAME_SPEED, MAX_GAME_SPEED, percent) || !isGameSpeed(percent))
+             {
+                 return false;
+             }
+             settings.m_gameSpeed = percent;
+             return true;
+         },
+         [](const Settings& settings) { return std::to_string(settings.m_gameSpeed); },
+         "expected 60, 70, 80, 90 or 100 for game speed; line skipped", "70"},
     };
 }
 
@@ -504,6 +523,20 @@ void Settings::setEffectsVolume(int32_t volume)
         m_effectsVolume = volume;
         remember(*findSetting(EFFECTS_VOLUME_KEY));
     }
+}
+
+int Settings::setGameSpeed(int32_t percent)
+{
+    if (!isGameSpeed(percent))
+    {
+        return -1;
+    }
+    if (percent != m_gameSpeed)
+    {
+        m_gameSpeed = percent;
+        remember(*findSetting(GAME_SPEED_KEY));
+    }
+    return 0;
 }
 
 void Settings::resetBindings()

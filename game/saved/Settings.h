@@ -18,6 +18,10 @@ inline constexpr float MAX_WINDOW_SCALE = 4.0f;
 inline constexpr std::array<float, 10> WINDOW_SCALES = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f, 3.0f, 4.0f};
 inline constexpr int32_t MAX_VOLUME = 100;
 inline constexpr int32_t VOLUME_STEP = 10;
+// The game speeds the player may choose, in percent of the full step rate.
+inline constexpr int32_t MIN_GAME_SPEED = 60;
+inline constexpr int32_t MAX_GAME_SPEED = 100;
+inline constexpr int32_t GAME_SPEED_STEP = 10;
 
 // The palettes a settings file can name; colour lines change single colours of any of them.
 enum class PaletteChoice : int32_t
@@ -59,7 +63,7 @@ struct SettingRow
 // The player's settings file: "name = value" lines, each optional, read once at start. Keys for
 // actions ("up = I"), a keyboard preset ("preset = zqsd"), colours ("palette = colour-blind",
 // "red = #ff8000"), the window ("scale = 1.5", "window = fullscreen"), "sound = off", "music volume
-// = 70", "effects volume = 70" and "ghost = on". The game changes a setting's line in place, or
+// = 70", "effects volume = 70", "ghost = on" and "game speed = 80". The game changes a setting's line in place, or
 // adds one, keeping every other line as written.
 class Settings
 {
@@ -88,6 +92,7 @@ public:
     bool isGhostShown() const { return m_ghost; }
     int32_t getMusicVolume() const { return m_musicVolume; }     // 0 to 100
     int32_t getEffectsVolume() const { return m_effectsVolume; } // 0 to 100
+    int32_t getGameSpeed() const { return m_gameSpeed; }         // percent, MIN_GAME_SPEED to MAX_GAME_SPEED
 
     // Kept and saved at once, only when changed.
     void setFullscreen(bool fullscreen);
@@ -101,6 +106,9 @@ public:
     // Clamped to 0 to 100.
     void setMusicVolume(int32_t volume);
     void setEffectsVolume(int32_t volume);
+    // -1, changing nothing, for a speed that is not one of the steps from MIN_GAME_SPEED to
+    // MAX_GAME_SPEED.
+    int setGameSpeed(int32_t percent);
     // Gives the action the key in place of the one its last line gave (or its first default key
     // when no line gave one), as "up = I" read from the file would. -1, changing nothing, for a
     // name that is no action or a fixed one's.
@@ -169,5 +177,6 @@ private:
     bool m_ghost = false;
     int32_t m_musicVolume = MAX_VOLUME;
     int32_t m_effectsVolume = MAX_VOLUME;
+    int32_t m_gameSpeed = MAX_GAME_SPEED;
     std::vector<std::string> m_mistakes;
 };

@@ -28,7 +28,7 @@ constexpr size_t NAME_WIDTH = 12; // characters, the action's name padded
 
 constexpr std::array<const char*, OPTION_ITEM_COUNT> ITEM_LABELS = {
     "Keys back to defaults", "Keyboard preset", "Palette", "Window scale", "Fullscreen",
-    "Music volume",          "Effects volume",  "Ghosts",  "Back"};
+    "Music volume",          "Effects volume",  "Ghosts",  "Game speed",   "Back"};
 
 // The only options screen that can wait at a time is the one open.
 bool g_waiting = false;
@@ -288,6 +288,16 @@ void OptionsScreen::change(int32_t direction)
             m_settings->setGhostShown(Ghost::isShown());
         }
         break;
+    case OptionItem::GameSpeed:
+    {
+        zv::GameManager& game = zv::GameManager::instance();
+        const int32_t speed = std::clamp(game.getSpeed() + direction * GAME_SPEED_STEP, MIN_GAME_SPEED, MAX_GAME_SPEED);
+        if (game.setSpeed(speed) == 0 && m_settings != nullptr)
+        {
+            static_cast<void>(m_settings->setGameSpeed(speed));
+        }
+        break;
+    }
     case OptionItem::KeysDefault:
     case OptionItem::Back:
         break;
@@ -402,6 +412,9 @@ std::string OptionsScreen::getRowText(int32_t row) const
         break;
     case OptionItem::Ghosts:
         value = onOff(Ghost::isShown());
+        break;
+    case OptionItem::GameSpeed:
+        value = std::to_string(zv::GameManager::instance().getSpeed()) + " %";
         break;
     case OptionItem::KeysDefault:
     case OptionItem::Back:

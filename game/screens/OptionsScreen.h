@@ -24,9 +24,10 @@ enum class OptionItem : int32_t
     MusicVolume = 5,
     EffectsVolume = 6,
     Ghosts = 7,
-    Back = 8,
+    GameSpeed = 8,
+    Back = 9,
 };
-inline constexpr int32_t OPTION_ITEM_COUNT = 9;
+inline constexpr int32_t OPTION_ITEM_COUNT = 10;
 
 // The options screen over the whole window: first one row per game action that can be rebound,
 // then the settings. Up and down move between rows, start chooses, left and right change a value;

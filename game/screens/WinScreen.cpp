@@ -20,16 +20,20 @@ constexpr size_t SECONDS_LINE = 2;
 
 WinLine bestLine(const RunBest& best)
 {
-    if (best.before == WIN_NO_BEST && !best.continued)
+    if (best.before == WIN_NO_BEST && !best.continued && !best.slowed)
     {
         return {};
     }
-    if (best.isNew && !best.continued)
+    if (best.isNew && !best.continued && !best.slowed)
     {
         return {WIN_LINE_NEW_BEST + std::to_string(best.before) + " seconds", zv::Colour::Green};
     }
     const std::string kept = best.before == WIN_NO_BEST ? "none yet" : std::to_string(best.before) + " seconds";
-    return {WIN_LINE_BEST + kept + (best.continued ? WIN_LINE_CONTINUED : ""), zv::Colour::White};
+    return {WIN_LINE_BEST + kept +
+                (best.continued ? WIN_LINE_CONTINUED
+                 : best.slowed  ? WIN_LINE_SLOWED
+                                : ""),
+            zv::Colour::White};
 }
 
 WinLine parLine(const RunBest& best)
@@ -47,7 +51,8 @@ WinLine parLine(const RunBest& best)
 WinScreen::WinScreen(int32_t seconds, const RunBest& best)
     : m_seconds(seconds), m_lines{{{WIN_LINE_CONGRATULATION, zv::Colour::White},
                                    {WIN_LINE_DECIPHER, zv::Colour::White},
-                                   {WIN_LINE_SECONDS + std::to_string(seconds), zv::Colour::Cyan},
+                                   {WIN_LINE_SECONDS + std::to_string(seconds) + (best.slowed ? SLOWED_MARK : ""),
+                                    zv::Colour::Cyan},
                                    {WIN_LINE_RETURN, zv::Colour::Yellow}}},
       m_best(bestLine(best)), m_par(parLine(best))
 {

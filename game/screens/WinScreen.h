@@ -20,6 +20,9 @@ inline constexpr int32_t WIN_LINE_COUNT = 4;
 inline constexpr char WIN_LINE_BEST[] = "Best run: ";
 inline constexpr char WIN_LINE_NEW_BEST[] = "A new best run! The best before took ";
 inline constexpr char WIN_LINE_CONTINUED[] = "; a continued run is no record";
+inline constexpr char WIN_LINE_SLOWED[] = "; a slowed run is no record";
+// After the seconds of a game that ran below full speed for a while.
+inline constexpr char SLOWED_MARK[] = " (slowed)";
 inline constexpr int32_t WIN_NO_BEST = -1;
 inline constexpr char WIN_LINE_UNDER_PAR[] = "Under par: ";
 
@@ -29,6 +32,7 @@ struct RunBest
     int32_t before = WIN_NO_BEST; // s, the best kept before this run; WIN_NO_BEST for none
     bool isNew = false;           // this run beat it
     bool continued = false;       // started past level 0: timed, but no record
+    bool slowed = false;          // ran below full speed for a while: timed, marked, but no record
     // "Under par: K of N levels", told once a level with a par has a best: K levels whose best
     // takes fewer steps than their par, of the N that have a par.
     bool parShown = false;

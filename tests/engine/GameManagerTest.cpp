@@ -146,6 +146,63 @@ TEST_F(GameLoopTest, GameOverDuringAStepStillFinishesThePass)
     EXPECT_EQ(records.back().what, "draw") << "the pass that saw game over still drew";
 }
 
+struct SpeedCase
+{
+    int32_t speed;
+    int32_t shortest; // ms
+    int32_t longest;  // ms
+};
+
+class GameSpeedTest : public GameLoopTest, public ::testing::WithParamInterface<SpeedCase>
+{
+protected:
+    void TearDown() override
+    {
+        EXPECT_EQ(zv::GameManager::instance().setSpeed(zv::FULL_SPEED_PERCENT), 0);
+        GameLoopTest::TearDown();
+    }
+};
+
+// A slower game runs the same steps with longer passes between them: one step a pass, the
+// passes' sleeps adding up to exactly 2000 / speed ms a step, no pass more than a ms off.
+TEST_P(GameSpeedTest, StretchesThePassesExactly)
+{
+    const SpeedCase& c = GetParam();
+    constexpr int32_t STEPS = 63; // 63 x 2000 is a multiple of every speed's
+    ASSERT_EQ(zv::GameManager::instance().setSpeed(c.speed), 0);
+    const std::vector<int32_t> perPass = runLoop([](int32_t) { return 0; }, STEPS - 1);
+    EXPECT_EQ(perPass, std::vector<int32_t>(STEPS, 1));
+    int64_t slept = 0;
+    for (const int32_t sleep : m_platform.getSleeps())
+    {
+        EXPECT_GE(sleep, c.shortest);
+        EXPECT_LE(sleep, c.longest);
+        slept += sleep;
+    }
+    EXPECT_EQ(slept, int64_t{STEPS} * zv::FRAME_TIME_MS * zv::FULL_SPEED_PERCENT / c.speed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, GameSpeedTest,
+                         ::testing::Values(SpeedCase{100, 20, 20}, SpeedCase{90, 22, 23}, SpeedCase{80, 25, 25},
+                                           SpeedCase{70, 28, 29}, SpeedCase{60, 33, 34}),
+                         [](const ::testing::TestParamInfo<SpeedCase>& param)
+                         { return "Percent" + std::to_string(param.param.speed); });
+
+// The clamp counts game time at any speed: a stall still leaves 26 steps to catch up, and a speed
+// out of range changes nothing.
+TEST_F(GameSpeedTest, CatchesUpAStallWithAtMost26Steps)
+{
+    zv::GameManager& game = zv::GameManager::instance();
+    for (const int32_t refused : {0, 9, 101, -60})
+    {
+        EXPECT_EQ(game.setSpeed(refused), -1) << refused;
+    }
+    EXPECT_EQ(game.getSpeed(), zv::FULL_SPEED_PERCENT);
+    ASSERT_EQ(game.setSpeed(60), 0);
+    const std::vector<int32_t> perPass = runLoop([](int32_t step) { return step == 0 ? 5000 : 0; }, 28);
+    EXPECT_EQ(perPass, (std::vector<int32_t>{1, 26, 1, 1}));
+}
+
 // An object whose drawing runs a hook: the one thing that happens in every pass, paused or not.
 struct PassHook : zv::Object
 {

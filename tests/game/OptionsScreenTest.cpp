@@ -255,6 +255,33 @@ TEST_F(OptionsFlow, PaletteGhostsAndEffectsAreKeptAsLines)
     EXPECT_EQ(nextRun.getMusicVolume(), 100);
 }
 
+// The speed steps by ten within 60 to 100 and runs the loop at once; the next run starts at it.
+TEST_F(OptionsFlow, GameSpeedStepsWithinItsRangeAndIsKept)
+{
+    OptionsScreen* screen = openFromTitle("zorvane settings 1\ngame speed = 70\n");
+    zv::GameManager& game = zv::GameManager::instance();
+    EXPECT_EQ(game.getSpeed(), 70) << "the settings' speed is applied at start";
+    select(screen->findItemRow(OptionItem::GameSpeed));
+    EXPECT_EQ(screen->getRowText(screen->findItemRow(OptionItem::GameSpeed)), "Game speed      < 70 % >");
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        key(Key::A);
+    }
+    EXPECT_EQ(game.getSpeed(), MIN_GAME_SPEED);
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        key(Key::D);
+    }
+    EXPECT_EQ(game.getSpeed(), MAX_GAME_SPEED);
+    key(Key::A);
+    EXPECT_EQ(game.getSpeed(), 90);
+    EXPECT_EQ(settingsFile(), "zorvane settings 1\ngame speed = 90\n");
+    Settings nextRun(m_folder + "/" + SETTINGS_FILE);
+    nextRun.load();
+    EXPECT_EQ(nextRun.getGameSpeed(), 90);
+    EXPECT_EQ(game.setSpeed(zv::FULL_SPEED_PERCENT), 0);
+}
+
 TEST_F(OptionsFlow, OInAPauseOpensOptionsAndLeavingThemKeepsThePause)
 {
     openFromTitle();
@@ -302,7 +329,7 @@ TEST_F(OptionsFlow, ThePadsDPadMovesItsAChoosesAndItsBackLeaves)
     key(zv::padKey(zv::PadControl::Start));
     EXPECT_TRUE(Ghost::isShown());
     key(zv::padKey(zv::PadControl::Down));
-    EXPECT_EQ(screen->getSelected(), screen->findItemRow(OptionItem::Back));
+    EXPECT_EQ(screen->getSelected(), screen->findItemRow(OptionItem::GameSpeed));
     key(zv::padKey(zv::PadControl::Back));
     EXPECT_EQ(m_title->getOptions(), nullptr);
     EXPECT_FALSE(zv::GameManager::instance().isGameOver()) << "Back left the options, not the game";

@@ -414,6 +414,37 @@ TEST_F(PauseAndProgress, BestTimesAreTheWinningStepsAndOnlyARunFromLevelZeroIsAR
     EXPECT_EQ(reread.getLevelBest(0), 200);
 }
 
+// A game that ran below full speed for any step keeps its progress, but neither its levels'
+// times and runs nor its whole run are records, and the win screen marks its seconds.
+TEST_F(PauseAndProgress, AWinBelowFullSpeedKeepsTheProgressButIsNoRecord)
+{
+    loadSaved();
+    zv::GameManager& game = zv::GameManager::instance();
+    startFromTitle();
+    finishTransition();
+    win(); // level 0 at full speed: a record
+    ASSERT_EQ(game.setSpeed(60), 0);
+    step(3);
+    ASSERT_EQ(game.setSpeed(zv::FULL_SPEED_PERCENT), 0); // back before the win: the level was still slowed
+    win();
+    ASSERT_EQ(game.setSpeed(80), 0);
+    win();
+    ASSERT_EQ(game.setSpeed(zv::FULL_SPEED_PERCENT), 0);
+    BestTimes* times = SavedGame::instance().getBestTimes();
+    EXPECT_NE(times->getLevelBest(0), NO_BEST_TIME);
+    EXPECT_EQ(times->getLevelBest(1), NO_BEST_TIME);
+    EXPECT_EQ(times->getLevelBest(2), NO_BEST_TIME);
+    EXPECT_EQ(times->getRunBest(), NO_BEST_TIME);
+    EXPECT_EQ(SavedGame::instance().getBestRuns()->find(
+                  1, Recording::levelSha256("levels/level1-layout.txt", "levels/level1-entities.txt")),
+              nullptr);
+    EXPECT_EQ(SavedGame::instance().getProgress()->getContinueLevel(), -1) << "the last level's win clears it";
+    auto* screen = dynamic_cast<WinScreen*>(only(WIN_SCREEN_TYPE));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->getLines()[2].text, "Seconds played: 0 (slowed)");
+    EXPECT_EQ(screen->getBestLine().text, "Best run: none yet; a slowed run is no record");
+}
+
 // Every attempt is recorded; a level keeps its fewest-steps win in runs/, and that run's steps
 // become its best time. A best from before, with no run behind it, stands until a run beats it;
 // a kept run made on other level files is set aside, not deleted.

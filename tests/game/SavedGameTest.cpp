@@ -384,6 +384,10 @@ TEST_F(SavedGameTest, ABadSettingsLineIsLoggedWithItsNumberAndTheDefaultKept)
         {"music volume = 101", "expected a whole number from 0 to 100 for music volume; line skipped"},
         {"effects volume = -1", "expected a whole number from 0 to 100 for effects volume; line skipped"},
         {"effects volume = 7.5", "expected a whole number from 0 to 100 for effects volume; line skipped"},
+        {"game speed = 50", "expected 60, 70, 80, 90 or 100 for game speed; line skipped"},
+        {"game speed = 75", "expected 60, 70, 80, 90 or 100 for game speed; line skipped"},
+        {"game speed = 110", "expected 60, 70, 80, 90 or 100 for game speed; line skipped"},
+        {"game speed = 80%", "expected 60, 70, 80, 90 or 100 for game speed; line skipped"},
         {"mute = on", "unknown key \"on\" for mute; its default kept"},
     };
     for (const Case& c : cases)
@@ -406,6 +410,7 @@ TEST_F(SavedGameTest, ABadSettingsLineIsLoggedWithItsNumberAndTheDefaultKept)
         EXPECT_FALSE(settings.isGhostShown());
         EXPECT_EQ(settings.getMusicVolume(), MAX_VOLUME);
         EXPECT_EQ(settings.getEffectsVolume(), MAX_VOLUME);
+        EXPECT_EQ(settings.getGameSpeed(), MAX_GAME_SPEED);
         EXPECT_FALSE(fs::exists(path("settings.txt.bad")));
     }
 }
