@@ -8,7 +8,9 @@
 #include "GameManager.h"
 #include "GlobalKeys.h"
 #include "Level.h"
+#include "LevelPack.h"
 #include "LogManager.h"
+#include "PackCourse.h"
 #include "Recording.h"
 #include "Replay.h"
 #include "RunFolder.h"
@@ -64,6 +66,7 @@ int32_t findRecordedLevel(const Recording& recording)
 
 // zorvane --replay FILE: the recorded run played in the real window and loop. Nothing of the
 // player's is read or written but the log: no settings, progress, best times or kept runs.
+// With --pack the level is looked for among the pack's.
 int runReplay(const std::string& file)
 {
     Recording recording;
@@ -122,6 +125,18 @@ int main(int argc, char* argv[])
     if (options.edit)
     {
         return runEditor(options);
+    }
+    if (options.pack)
+    {
+        LevelPack pack;
+        std::string error;
+        if (PackCourse::open(options.packFile, pack, error) != 0)
+        {
+            std::fprintf(stderr, "zorvane: %s\n", error.c_str());
+            return EXIT_BAD_PACK;
+        }
+        PackCourse::setHome(PackCourse::folderOf(pack));
+        PackCourse::use(PackCourse::getHome());
     }
     if (options.replay)
     {

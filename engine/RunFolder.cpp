@@ -181,8 +181,45 @@ int RunFolder::choose(const std::string& name, const std::string& installedData,
     return 0;
 }
 
+void RunFolder::redirect(const std::string& path, const std::string& folder)
+{
+    for (auto& entry : m_redirects)
+    {
+        if (entry.first == path)
+        {
+            entry.second = folder;
+            return;
+        }
+    }
+    m_redirects.emplace_back(path, folder);
+}
+
+void RunFolder::clearRedirects()
+{
+    m_redirects.clear();
+}
+
+bool RunFolder::redirected(const std::string& file, std::string& path) const
+{
+    for (const auto& [from, folder] : m_redirects)
+    {
+        // "levels" covers "levels/names.txt", not "levels2".
+        if (file.compare(0, from.size(), from) == 0 && (file.size() == from.size() || file[from.size()] == '/'))
+        {
+            path = folder + file.substr(from.size());
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string RunFolder::readPath(const std::string& file) const
 {
+    std::string path;
+    if (redirected(file, path))
+    {
+        return path;
+    }
     if (isCurrentFolder() || fs::path(file).is_absolute())
     {
         return file;
@@ -200,6 +237,11 @@ std::string RunFolder::readPath(const std::string& file) const
 
 std::string RunFolder::writePath(const std::string& file) const
 {
+    std::string path;
+    if (redirected(file, path))
+    {
+        return path;
+    }
     if (isCurrentFolder() || fs::path(file).is_absolute())
     {
         return file;
@@ -257,6 +299,7 @@ void RunFolder::reset()
     m_stateFolder.clear();
     m_configFolder.clear();
     m_playerDataFolder.clear();
+    m_redirects.clear();
 }
 
 std::string installedDataFolder(const std::string& dataFromBinary)

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zv
 {
@@ -51,22 +53,34 @@ public:
     // was done, in a line for the log, or is empty when there was nothing to do.
     [[nodiscard]] int moveToConfig(const std::string& file, std::string& note) const;
 
+    // Sends every read and write of path (a relative file or folder name such as "levels" or
+    // "progress.txt") and of the files below it to folder instead, before the rules above; a
+    // later call for the same path replaces the earlier. So a second set of files (another
+    // course of levels with its own saved files) is used by the same code as the first.
+    void redirect(const std::string& path, const std::string& folder);
+    // Drops every redirect: the files are where the rules above put them.
+    void clearRedirects();
+    bool hasRedirects() const { return !m_redirects.empty(); }
+
     bool isCurrentFolder() const { return m_stateFolder.empty(); }
     // All empty while in the current folder. The data folder is the installed one.
     const std::string& getDataFolder() const { return m_dataFolder; }
     const std::string& getStateFolder() const { return m_stateFolder; }
     const std::string& getConfigFolder() const { return m_configFolder; }
     const std::string& getPlayerDataFolder() const { return m_playerDataFolder; }
-    // Back to the current folder.
+    // Back to the current folder, without redirects.
     void reset();
 
 private:
     RunFolder() = default;
+    // file's redirected path, or false when no redirect covers it.
+    bool redirected(const std::string& file, std::string& path) const;
 
     std::string m_dataFolder;
     std::string m_stateFolder;
     std::string m_configFolder;
     std::string m_playerDataFolder;
+    std::vector<std::pair<std::string, std::string>> m_redirects; // path, folder
 };
 
 // The data folder of an installed program: dataFromBinary (set at configure time, such as

@@ -25,9 +25,16 @@ int readGameCommandLine(int argc, char** argv, GameOptions& options)
                    "matching level, 3 when the run parts from the recording")
         ->type_name("FILE")
         ->excludes(edit);
+    app.add_option("--pack", options.packFile,
+                   "Play the level pack in FILE (a .zvpack) as a game of its own, with its\n"
+                   "own progress, best times and kept runs; with --replay, play a recording\n"
+                   "of one of its levels. Status 2 for a pack that cannot be read")
+        ->type_name("FILE")
+        ->excludes(edit);
     const int status = parseCommandLine(app, argc, argv);
     options.edit = app.count("--edit") > 0;
     options.named = app.count("--name") > 0;
     options.replay = app.count("--replay") > 0;
+    options.pack = app.count("--pack") > 0;
     return status;
 }

@@ -20,9 +20,11 @@ struct GameOptions
     std::string name;      // the level's name in the list
     bool replay = false;   // --replay: play a recording instead of a game
     std::string replayFile;
+    bool pack = false; // --pack: play a level pack as a course of its own
+    std::string packFile;
 };
 
 // The game's own command line: --help, --version, --edit N [--name "..."] for the editor, and
-// --replay FILE.
+// --replay FILE, --pack FILE (with --replay: the recording is of one of the pack's levels).
 // Returns the exit status to end with, or COMMAND_LINE_ACCEPTED to go on with options.
 int readGameCommandLine(int argc, char** argv, GameOptions& options);

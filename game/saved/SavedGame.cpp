@@ -44,6 +44,20 @@ void SavedGame::load(const CoursePaths& paths)
     m_settings->load();
 }
 
+void SavedGame::reloadCourse(const CoursePaths& paths)
+{
+    if (!m_progress)
+    {
+        return;
+    }
+    zv::SavedFile::recover(zv::SavedFile::pathFor(zv::SAVED_FILES_JOURNAL));
+    m_progress = std::make_unique<Progress>(paths.progress);
+    m_bestTimes = std::make_unique<BestTimes>(paths.bestTimes);
+    m_bestRuns = std::make_unique<BestRuns>(paths.runs);
+    m_progress->load();
+    m_bestTimes->load();
+}
+
 void SavedGame::unload()
 {
     m_progress.reset();

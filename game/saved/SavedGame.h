@@ -22,6 +22,9 @@ public:
     // An installed game first moves a settings file left in the state folder to the config
     // folder, saying so in the log; when the move fails the old file is read where it is.
     void load(const CoursePaths& paths = CoursePaths::ofGame());
+    // Reads the progress, best times and kept runs again from paths (another course's, now the
+    // run folder redirects them), when they were loaded; the settings stay.
+    void reloadCourse(const CoursePaths& paths = CoursePaths::ofGame());
     // Forgets them: nothing is kept or written from then on.
     void unload();
     // Puts the loaded settings to work: the keys into the game's action map, the palette, the

@@ -12,6 +12,7 @@
 #include "Level.h"
 #include "LevelsScreen.h"
 #include "OptionsScreen.h"
+#include "PackCourse.h"
 #include "SavedGame.h"
 #include "Sprite.h"
 #include "WorldManager.h"
@@ -28,6 +29,8 @@ TitleScreen::TitleScreen()
     zv::WorldManager::instance().setViewPosition(zv::Vector(0.0f, 0.0f));
     playLoopingMusic(TITLE_MUSIC);
     showMistakes();
+    // A pack chosen on the levels screen is played until the title: the title is the home course's.
+    static_cast<void>(PackCourse::goHome());
     const Progress* progress = SavedGame::instance().getProgress();
     const int32_t level = progress != nullptr ? progress->getContinueLevel() : -1;
     if (level >= 0)

@@ -208,6 +208,51 @@ TEST_F(RunFolderTest, PlayersOwnFileWinsOverTheInstalledOne)
     }
 }
 
+// A redirect sends a folder's files or one file elsewhere, for reading and writing alike, in
+// the current folder as in an installed game; a name that only starts alike is not covered.
+TEST_F(RunFolderTest, ARedirectCoversItsPathAndWhatIsBelowItOnly)
+{
+    struct Case
+    {
+        const char* file;
+        std::string read;
+        std::string written;
+    };
+    const std::string course = (m_root / "course").string();
+    for (const bool installedGame : {false, true})
+    {
+        SCOPED_TRACE(installedGame);
+        std::string error;
+        if (installedGame)
+        {
+            ASSERT_EQ(choose(error), 0) << error;
+        }
+        RunFolder& folder = RunFolder::current();
+        folder.redirect("levels", course + "/old");
+        folder.redirect("levels", course + "/levels"); // the later wins
+        folder.redirect("progress.txt", course + "/progress.txt");
+        const std::string state = installedGame ? defaultState().string() + "/" : "";
+        const std::string data = installedGame ? installed().string() + "/" : "";
+        const Case cases[] = {
+            {"levels/names.txt", course + "/levels/names.txt", course + "/levels/names.txt"},
+            {"levels", course + "/levels", course + "/levels"},
+            {"progress.txt", course + "/progress.txt", course + "/progress.txt"},
+            {"levels2/names.txt", data + "levels2/names.txt", state + "levels2/names.txt"},
+            {"progress.txt.bad", data + "progress.txt.bad", state + "progress.txt.bad"},
+            {"best-times.txt", data + "best-times.txt", state + "best-times.txt"},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.file);
+            EXPECT_EQ(folder.readPath(c.file), c.read);
+            EXPECT_EQ(folder.writePath(c.file), c.written);
+        }
+        folder.clearRedirects();
+        EXPECT_EQ(folder.readPath("levels/names.txt"), data + "levels/names.txt");
+        folder.reset();
+    }
+}
+
 TEST_F(RunFolderTest, LinksOfTheOldLauncherGoThePlayersOwnStay)
 {
     const fs::path state = defaultState();
