@@ -213,6 +213,12 @@ bool RunFolder::redirected(const std::string& file, std::string& path) const
     return false;
 }
 
+bool RunFolder::isRedirected(const std::string& file) const
+{
+    std::string ignored;
+    return redirected(file, ignored);
+}
+
 std::string RunFolder::readPath(const std::string& file) const
 {
     std::string path;

@@ -61,6 +61,8 @@ public:
     // Drops every redirect: the files are where the rules above put them.
     void clearRedirects();
     bool hasRedirects() const { return !m_redirects.empty(); }
+    // Whether a redirect covers file.
+    bool isRedirected(const std::string& file) const;
 
     bool isCurrentFolder() const { return m_stateFolder.empty(); }
     // All empty while in the current folder. The data folder is the installed one.

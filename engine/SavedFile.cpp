@@ -281,6 +281,11 @@ bool SavedFile::readInteger(const std::string& text, int32_t low, int32_t high, 
 
 std::string SavedFile::pathFor(const std::string& fileName)
 {
+    // A redirected file (another course's) goes where the redirect says, wherever the log is.
+    if (RunFolder::current().isRedirected(fileName))
+    {
+        return RunFolder::current().writePath(fileName);
+    }
     // Where the log itself goes, so the game's files stay together.
     const fs::path folder = fs::path(LogManager::instance().getPath()).parent_path();
     return RunFolder::current().writePath(folder.empty() ? fileName : (folder / fileName).string());

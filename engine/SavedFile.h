@@ -65,7 +65,7 @@ public:
     // A whole decimal number from low to high, blanks around it allowed; false for anything else.
     static bool readInteger(const std::string& text, int32_t low, int32_t high, int32_t& value);
     // Where the game keeps a saved file of that name: beside the log, in the folder the run
-    // folder writes to.
+    // folder writes to; where the run folder redirects the name, when it does.
     static std::string pathFor(const std::string& fileName);
     // Where the game keeps a settings file of that name: in the config folder of an installed
     // game, else beside the log as pathFor says.

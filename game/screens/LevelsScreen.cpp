@@ -13,6 +13,7 @@
 #include "HelpScreen.h"
 #include "Key.h"
 #include "Level.h"
+#include "LogManager.h"
 #include "ParTimes.h"
 #include "Progress.h"
 #include "Recording.h"
@@ -23,6 +24,7 @@
 #include "WorldManager.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -32,8 +34,9 @@ constexpr float FIRST_ROW = 3.0f;
 constexpr float KEYS_ROW = 21.0f;
 constexpr float NOTICE_ROW = 22.0f;
 constexpr float LEFT_COLUMN = 3.0f;
-constexpr size_t NAME_WIDTH = 30; // cells; longer names are cut
-constexpr size_t TIME_WIDTH = 14; // cells of "Best 12.3 s" and its gap
+constexpr size_t NAME_WIDTH = 30;       // cells; longer names are cut
+constexpr size_t TIME_WIDTH = 14;       // cells of "Best 12.3 s" and its gap
+constexpr size_t LEVELS_ROW_WIDTH = 76; // cells between the screen's margins
 
 std::string padded(std::string text, size_t width)
 {
@@ -44,11 +47,10 @@ std::string padded(std::string text, size_t width)
 // The furthest level reached: the one to continue at, or past it the one after the furthest level
 // won (a won level has a best time). The best times stay when the last level's win clears the
 // continue offer, so every level then stays listed.
-int32_t furthestReached(const SavedGame& saved, int32_t count)
+int32_t furthestReached(const Progress* progress, const BestTimes* times, int32_t count)
 {
-    const Progress* progress = saved.getProgress();
     int32_t furthest = std::max(0, progress != nullptr ? progress->getContinueLevel() : 0);
-    if (const BestTimes* times = saved.getBestTimes())
+    if (times != nullptr)
     {
         for (int32_t n = 0; n < count; ++n)
         {
@@ -71,7 +73,7 @@ LevelsScreen::LevelsScreen()
     const SavedGame& saved = SavedGame::instance();
     const BestTimes* times = saved.getBestTimes();
     const int32_t count = static_cast<int32_t>(names.size());
-    const int32_t furthest = std::min(furthestReached(saved, count), count - 1);
+    const int32_t furthest = std::min(furthestReached(saved.getProgress(), times, count), count - 1);
     for (int32_t n = 0; n <= furthest; ++n)
     {
         LevelsEntry entry;
@@ -83,21 +85,65 @@ LevelsScreen::LevelsScreen()
             entry.best != NO_BEST_TIME && entry.par != NO_PAR && entry.best < entry.par * zv::FRAME_TIME_MS;
         m_entries.push_back(entry);
     }
+    m_packs = PackCourse::findPacks();
+    for (size_t i = 0; i < m_packs.size(); ++i)
+    {
+        addPack(static_cast<int32_t>(i));
+    }
     m_keysLine = actionKeyName(GameAction::Start) + " play, " + actionKeyName(GameAction::View) + " view best run, " +
                  actionKeyName(GameAction::Back) + " back";
+}
+
+void LevelsScreen::addPack(int32_t index)
+{
+    const FoundPack& found = m_packs[static_cast<size_t>(index)];
+    const std::vector<PackLevel>& levels = found.pack.getLevels();
+    // The pack's own course, read as it stands: it is made when first played.
+    const zv::RunFolder& folder = zv::RunFolder::current();
+    const std::string course = PackCourse::folderOf(found.pack);
+    Progress progress(folder.writePath(course + "/" + PROGRESS_FILE));
+    BestTimes times(folder.writePath(course + "/" + BEST_TIMES_FILE));
+    progress.load();
+    times.load();
+    LevelsEntry heading;
+    heading.pack = index;
+    heading.heading = true;
+    heading.name = found.pack.getName() + " " + found.pack.getVersion() + LEVELS_PACK_BY + found.pack.getAuthor();
+    m_entries.push_back(heading);
+    const int32_t count = static_cast<int32_t>(levels.size());
+    const int32_t furthest = std::min(furthestReached(&progress, &times, count), count - 1);
+    for (int32_t n = 0; n <= furthest; ++n)
+    {
+        const PackLevel& level = levels[static_cast<size_t>(n)];
+        LevelsEntry entry;
+        entry.level = n;
+        entry.name = level.name;
+        entry.best = times.getLevelBest(n);
+        entry.par = level.par;
+        entry.underPar =
+            entry.best != NO_BEST_TIME && entry.par != NO_PAR && entry.best < entry.par * zv::FRAME_TIME_MS;
+        entry.pack = index;
+        entry.unproven = level.recording.empty();
+        m_entries.push_back(entry);
+    }
 }
 
 std::string LevelsScreen::rowText(int32_t index) const
 {
     const LevelsEntry& entry = m_entries[static_cast<size_t>(index)];
+    if (entry.heading)
+    {
+        return entry.name.substr(0, LEVELS_ROW_WIDTH);
+    }
     std::string name = entry.name.substr(0, NAME_WIDTH);
     std::string text = padded(std::to_string(entry.level), 4) + padded(name, NAME_WIDTH + 2);
     text += padded(entry.best == NO_BEST_TIME ? "Best -" : "Best " + Course::tenthsUp(entry.best) + " s", TIME_WIDTH);
     text += padded(entry.par == NO_PAR ? "" : "Par " + Course::tenthsUp(int64_t{entry.par} * zv::FRAME_TIME_MS) + " s",
                    TIME_WIDTH);
-    if (entry.underPar)
+    text += padded(entry.underPar ? LEVELS_UNDER_PAR : "", TIME_WIDTH - 4);
+    if (entry.unproven)
     {
-        text += LEVELS_UNDER_PAR;
+        text += LEVELS_UNPROVEN;
     }
     while (!text.empty() && text.back() == ' ')
     {
@@ -128,8 +174,12 @@ int LevelsScreen::draw()
     {
         const bool chosen = i == m_selected;
         const float row = FIRST_ROW + static_cast<float>(i - first);
+        const bool heading = m_entries[static_cast<size_t>(i)].heading;
         drawText(chosen ? ">" : " ", LEFT_COLUMN - 2.0f, row, zv::Colour::Yellow);
-        drawText(rowText(i), LEFT_COLUMN, row, chosen ? zv::Colour::Yellow : zv::Colour::White);
+        drawText(rowText(i), heading ? LEFT_COLUMN - 1.0f : LEFT_COLUMN, row,
+                 heading  ? zv::Colour::Cyan
+                 : chosen ? zv::Colour::Yellow
+                          : zv::Colour::White);
     }
     drawText(m_keysLine, centred(m_keysLine), KEYS_ROW, zv::Colour::White);
     drawText(m_notice, centred(m_notice), NOTICE_ROW, zv::Colour::Red);
@@ -160,13 +210,11 @@ int LevelsScreen::handleEvent(const zv::Event& event)
     }
     else if (isActionPress(event, GameAction::MoveUp))
     {
-        m_selected = std::max(0, m_selected - 1);
-        m_notice.clear();
+        moveSelection(-1);
     }
     else if (isActionPress(event, GameAction::MoveDown))
     {
-        m_selected = std::min(std::max(count - 1, 0), m_selected + 1);
-        m_notice.clear();
+        moveSelection(1);
     }
     // Enter as in any list of choices, besides the start key.
     else if (count > 0 && (isActionPress(event, GameAction::Start) || keyboard->getKey() == zv::Key::Enter))
@@ -180,6 +228,39 @@ int LevelsScreen::handleEvent(const zv::Event& event)
     return 1;
 }
 
+void LevelsScreen::moveSelection(int32_t direction)
+{
+    m_notice.clear();
+    const int32_t count = static_cast<int32_t>(m_entries.size());
+    for (int32_t i = m_selected + direction; i >= 0 && i < count; i += direction)
+    {
+        if (!m_entries[static_cast<size_t>(i)].heading)
+        {
+            m_selected = i;
+            return;
+        }
+    }
+}
+
+bool LevelsScreen::enterPack(const LevelsEntry& entry)
+{
+    if (entry.pack < 0)
+    {
+        return true;
+    }
+    const FoundPack& found = m_packs[static_cast<size_t>(entry.pack)];
+    std::string error;
+    if (PackCourse::unpack(found.pack, error) != 0)
+    {
+        zv::LogManager::instance().write("Levels: %s\n", error.c_str());
+        m_notice = LEVELS_PACK_UNUSABLE;
+        return false;
+    }
+    PackCourse::use(PackCourse::folderOf(found.pack));
+    SavedGame::instance().reloadCourse();
+    return true;
+}
+
 void LevelsScreen::back()
 {
     m_acted = true;
@@ -189,31 +270,53 @@ void LevelsScreen::back()
 
 void LevelsScreen::play()
 {
-    m_acted = true;
-    stopMusic(TITLE_MUSIC);
-    zv::WorldManager::instance().scheduleRemoval(this);
-    Level* game = new Level();
-    game->getCourse()->setChosen(true);
-    game->startLevel(m_entries[static_cast<size_t>(m_selected)].level);
-}
-
-void LevelsScreen::view()
-{
-    const int32_t level = m_entries[static_cast<size_t>(m_selected)].level;
-    BestRuns* runs = SavedGame::instance().getBestRuns();
-    const zv::RunFolder& folder = zv::RunFolder::current();
-    const std::string prefix = Level::filePrefix(level);
-    const Recording* best = runs == nullptr
-                                ? nullptr
-                                : runs->find(level, Recording::levelSha256(folder.readPath(prefix + LAYOUT_SUFFIX),
-                                                                           folder.readPath(prefix + ENTITIES_SUFFIX)));
-    if (best == nullptr)
+    const LevelsEntry& entry = m_entries[static_cast<size_t>(m_selected)];
+    if (!enterPack(entry))
     {
-        m_notice = LEVELS_NO_RUN;
         return;
     }
     m_acted = true;
     stopMusic(TITLE_MUSIC);
     zv::WorldManager::instance().scheduleRemoval(this);
-    new Replay(*best, level, true); // owned by the world; it goes back to the title when done
+    Level* game = new Level();
+    game->getCourse()->setChosen(true);
+    game->startLevel(entry.level);
+}
+
+void LevelsScreen::view()
+{
+    const LevelsEntry& entry = m_entries[static_cast<size_t>(m_selected)];
+    const int32_t level = entry.level;
+    const zv::RunFolder& folder = zv::RunFolder::current();
+    const std::string prefix = Level::filePrefix(level);
+    // A pack's runs are looked for before its course is entered, so nothing is unpacked for none.
+    std::unique_ptr<BestRuns> packRuns;
+    std::string sha256;
+    if (entry.pack >= 0)
+    {
+        const FoundPack& found = m_packs[static_cast<size_t>(entry.pack)];
+        packRuns = std::make_unique<BestRuns>(folder.writePath(PackCourse::folderOf(found.pack) + "/" + RUNS_FOLDER));
+        sha256 = found.pack.getLevels()[static_cast<size_t>(level)].sha256();
+    }
+    else
+    {
+        sha256 =
+            Recording::levelSha256(folder.readPath(prefix + LAYOUT_SUFFIX), folder.readPath(prefix + ENTITIES_SUFFIX));
+    }
+    BestRuns* runs = packRuns ? packRuns.get() : SavedGame::instance().getBestRuns();
+    const Recording* found = runs == nullptr ? nullptr : runs->find(level, sha256);
+    if (found == nullptr)
+    {
+        m_notice = LEVELS_NO_RUN;
+        return;
+    }
+    const Recording best = *found;
+    if (!enterPack(entry))
+    {
+        return;
+    }
+    m_acted = true;
+    stopMusic(TITLE_MUSIC);
+    zv::WorldManager::instance().scheduleRemoval(this);
+    new Replay(best, level, true); // owned by the world; it goes back to the title when done
 }

@@ -3,6 +3,7 @@
 
 #include "Colour.h"
 #include "Object.h"
+#include "PackCourse.h"
 
 #include <cstdint>
 #include <string>
@@ -12,6 +13,10 @@ inline constexpr char LEVELS_SCREEN_TYPE[] = "LevelsScreen";
 inline constexpr char LEVELS_TITLE[] = "Levels";
 inline constexpr char LEVELS_NO_RUN[] = "No best run of this level kept yet";
 inline constexpr char LEVELS_UNDER_PAR[] = "under par";
+// A pack level that comes without a winning run: nothing shows it can be won.
+inline constexpr char LEVELS_UNPROVEN[] = "unproven";
+inline constexpr char LEVELS_PACK_BY[] = ", by ";
+inline constexpr char LEVELS_PACK_UNUSABLE[] = "This pack cannot be unpacked; see the log";
 inline constexpr int32_t LEVELS_SHOWN = 16; // rows of levels on the screen at once
 
 // One level on the levels screen.
@@ -22,13 +27,18 @@ struct LevelsEntry
     int32_t best = -1; // ms, or NO_BEST_TIME
     int32_t par = -1;  // steps, or NO_PAR
     bool underPar = false;
+    int32_t pack = -1;     // a pack's level: the pack's index in getPacks(); -1 for the game's own
+    bool unproven = false; // a pack level without a winning run
+    bool heading = false;  // a pack's title row ("Night Shift 1.0, by ..."), never chosen
 };
 
 // The levels reached so far, from level 0 to the furthest (kept even once the last level's win
 // has cleared the title's continue offer), each with its best time, its par and whether the best
-// is under par. The up and down keys choose one; the start key plays it (a game from there on,
-// timed but never a whole-run record), the view key plays back its kept best run in the window
-// and returns to the title after; the back or pause key goes back to the title.
+// is under par; then, under a title row each, the levels reached of every pack found
+// (PackCourse::findPacks), with the bests of the pack's own course, the pack's pars and a mark on
+// those without a winning run. A pack level is played, or viewed, in the pack's course. The up and down keys choose
+// one; the start key plays it (a game from there on, timed but never a whole-run record), the view key plays back its
+// kept best run in the window and returns to the title after; the back or pause key goes back to the title.
 class LevelsScreen : public zv::Object
 {
 public:
@@ -41,6 +51,7 @@ public:
     int draw() override;
 
     const std::vector<LevelsEntry>& getEntries() const { return m_entries; }
+    const std::vector<FoundPack>& getPacks() const { return m_packs; }
     // The index of the chosen entry.
     int32_t getSelected() const { return m_selected; }
     // The row of entry i as drawn: "  2  Name   Best 4.9 s   Par 5.6 s   under par".
@@ -56,7 +67,13 @@ private:
     void view();
     void back();
     void drawText(const std::string& text, float column, float row, zv::Colour colour) const;
+    void addPack(int32_t index);
+    // The chosen entry's pack made the course in use; false, with a notice, when it cannot be.
+    bool enterPack(const LevelsEntry& entry);
+    // The entry rows from the chosen one on in direction (1 or -1), past title rows; stays at the end.
+    void moveSelection(int32_t direction);
 
+    std::vector<FoundPack> m_packs;
     std::vector<LevelsEntry> m_entries;
     int32_t m_selected = 0;
     std::string m_keysLine;
