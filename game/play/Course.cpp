@@ -166,7 +166,7 @@ void Course::keepWin()
     }
     const int32_t current = m_level->getCurrentLevel();
     SavedGame::instance().keepWin(current, current + 1 < m_level->getLevelCount() ? current + 1 : -1,
-                                  m_hasWonRun ? m_wonRun.get() : nullptr);
+                                  m_hasWonRun ? m_wonRun.get() : nullptr, m_slowedWinMs);
 }
 
 void Course::onGiveUp()
@@ -247,6 +247,7 @@ zv::Object* Course::onLoaded(const std::string& prefix)
     m_stepMoves = 0;
     m_attemptTooLong = false;
     m_attemptSlowed = false;
+    m_slowedWinMs = NO_BEST_TIME;
     m_hasWonRun = false;
     BestRuns* runs = SavedGame::instance().getBestRuns();
     const zv::Object* player = m_level->getPlayer();
@@ -322,7 +323,11 @@ void Course::finishAttempt(RunEnd end)
         runs->keepLast(*m_attempt);
     }
     // A win at a slower speed counts for the progress, never as a record.
-    if (end == RunEnd::Won && !m_attemptSlowed)
+    if (end == RunEnd::Won && m_attemptSlowed)
+    {
+        m_slowedWinMs = m_attempt->getSteps() * zv::FRAME_TIME_MS;
+    }
+    else if (end == RunEnd::Won)
     {
         *m_wonRun = *m_attempt;
         m_hasWonRun = true;

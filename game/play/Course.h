@@ -136,6 +136,7 @@ private:
     bool m_attemptTooLong = false;       // past Recording::MAX_STEPS: no longer recorded, not kept
     bool m_attemptSlowed = false;        // a step of it ran below full speed: its win is no record
     bool m_slowed = false;               // the same for any step of the game
+    int32_t m_slowedWinMs = -1;          // a slowed win's time, kept apart from the bests; or NO_BEST_TIME
     std::unique_ptr<Recording> m_wonRun; // kept once the pause after the win is over; never null
     bool m_hasWonRun = false;
     Replay* m_replay = nullptr;         // borrowed; see setReplay

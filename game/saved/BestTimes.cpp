@@ -11,6 +11,7 @@ namespace
 
 constexpr char LEVEL_KEY[] = "level ";
 constexpr char RUN_KEY[] = "run";
+constexpr char SLOWED_KEY[] = "slowed ";
 
 bool isDigit(char c)
 {
@@ -80,6 +81,7 @@ BestTimes::BestTimes(const std::string& path) : m_file(path, BEST_TIMES_VERSION,
 void BestTimes::load()
 {
     m_levels.clear();
+    m_slowed.clear();
     m_run = NO_BEST_TIME;
     std::vector<zv::SavedLine> lines;
     if (m_file.load(lines) != 0)
@@ -107,22 +109,49 @@ void BestTimes::readLine(const zv::SavedLine& line)
             m_run = number;
             return;
         }
+        const bool slowed = key.compare(0, sizeof SLOWED_KEY - 1, SLOWED_KEY) == 0;
+        if (slowed)
+        {
+            key = key.substr(sizeof SLOWED_KEY - 1);
+        }
         int32_t level = 0;
         if (key.compare(0, sizeof LEVEL_KEY - 1, LEVEL_KEY) == 0 &&
             zv::SavedFile::readInteger(key.substr(sizeof LEVEL_KEY - 1), 0, MAX_SAVED_LEVEL, level) &&
             readSeconds(value, number))
         {
-            m_levels[level] = number;
+            (slowed ? m_slowed : m_levels)[level] = number;
             return;
         }
     }
-    m_file.logBadLine(line, "expected \"run = S\" or \"level N = S.sss\" (seconds); line skipped");
+    m_file.logBadLine(
+        line, "expected \"run = S\", \"level N = S.sss\" or \"slowed level N = S.sss\" (seconds); line skipped");
 }
 
 int32_t BestTimes::getLevelBest(int32_t level) const
 {
     const auto found = m_levels.find(level);
     return found == m_levels.end() ? NO_BEST_TIME : found->second;
+}
+
+int32_t BestTimes::getSlowedBest(int32_t level) const
+{
+    const auto found = m_slowed.find(level);
+    return found == m_slowed.end() ? NO_BEST_TIME : found->second;
+}
+
+bool BestTimes::noteSlowed(int32_t level, int32_t milliseconds)
+{
+    if (level < 0 || level > MAX_SAVED_LEVEL)
+    {
+        return false;
+    }
+    int32_t best = getSlowedBest(level);
+    if (!improve(best, milliseconds))
+    {
+        return false;
+    }
+    m_slowed[level] = best;
+    return true;
 }
 
 bool BestTimes::recordLevel(int32_t level, int32_t milliseconds)
@@ -175,6 +204,11 @@ std::vector<std::string> BestTimes::getLines() const
     for (const auto& [level, milliseconds] : m_levels)
     {
         lines.push_back(LEVEL_KEY + std::to_string(level) + " = " + secondsText(milliseconds));
+    }
+    for (const auto& [level, milliseconds] : m_slowed)
+    {
+        lines.push_back(SLOWED_KEY + std::string(LEVEL_KEY) + std::to_string(level) + " = " +
+                        secondsText(milliseconds));
     }
     return lines;
 }

@@ -66,7 +66,7 @@ void SavedGame::unload()
     m_settings.reset();
 }
 
-void SavedGame::keepWin(int32_t level, int32_t continueAt, const Recording* run)
+void SavedGame::keepWin(int32_t level, int32_t continueAt, const Recording* run, int32_t slowedMs)
 {
     std::vector<zv::SavedFile*> files;
     std::vector<std::vector<std::string>> lines;
@@ -77,6 +77,11 @@ void SavedGame::keepWin(int32_t level, int32_t continueAt, const Recording* run)
     }
     // A best kept from before runs were recorded stands until a run beats it.
     if (run != nullptr && m_bestTimes && m_bestTimes->noteLevel(level, run->getSteps() * zv::FRAME_TIME_MS))
+    {
+        files.push_back(&m_bestTimes->getFile());
+        lines.push_back(m_bestTimes->getLines());
+    }
+    else if (slowedMs != NO_BEST_TIME && m_bestTimes && m_bestTimes->noteSlowed(level, slowedMs))
     {
         files.push_back(&m_bestTimes->getFile());
         lines.push_back(m_bestTimes->getLines());

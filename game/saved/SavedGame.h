@@ -34,7 +34,8 @@ public:
     // A level won, with the level the title then offers (-1 after the last) and the run that won
     // it (nullptr for one not to be kept, a replay's): the run when it is the level's best, its
     // time when that is, and the progress are saved as one, so a kill keeps all or none.
-    void keepWin(int32_t level, int32_t continueAt, const Recording* run);
+    // slowedMs: the time of a win made below full speed (run then null), kept apart, or NO_BEST_TIME.
+    void keepWin(int32_t level, int32_t continueAt, const Recording* run, int32_t slowedMs = NO_BEST_TIME);
 
     // Null until load().
     Progress* getProgress() const { return m_progress.get(); }

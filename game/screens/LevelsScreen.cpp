@@ -31,6 +31,7 @@ namespace
 
 constexpr float TITLE_ROW = 1.0f;
 constexpr float FIRST_ROW = 3.0f;
+constexpr float LEGEND_ROW = 20.0f;
 constexpr float KEYS_ROW = 21.0f;
 constexpr float NOTICE_ROW = 22.0f;
 constexpr float LEFT_COLUMN = 3.0f;
@@ -54,10 +55,29 @@ int32_t furthestReached(const Progress* progress, const BestTimes* times, int32_
     {
         for (int32_t n = 0; n < count; ++n)
         {
-            furthest = times->getLevelBest(n) != NO_BEST_TIME ? std::max(furthest, n + 1) : furthest;
+            const bool won = times->getLevelBest(n) != NO_BEST_TIME || times->getSlowedBest(n) != NO_BEST_TIME;
+            furthest = won ? std::max(furthest, n + 1) : furthest;
         }
     }
     return furthest;
+}
+
+// Level n's row: its record, else its best win below full speed, marked; under par only for a record.
+LevelsEntry levelEntry(int32_t n, const std::string& name, const BestTimes* times, int32_t par)
+{
+    LevelsEntry entry;
+    entry.level = n;
+    entry.name = name;
+    entry.par = par;
+    entry.best = times != nullptr ? times->getLevelBest(n) : NO_BEST_TIME;
+    if (entry.best == NO_BEST_TIME && times != nullptr)
+    {
+        entry.best = times->getSlowedBest(n);
+        entry.slowed = entry.best != NO_BEST_TIME;
+    }
+    entry.underPar = !entry.slowed && entry.best != NO_BEST_TIME && entry.par != NO_PAR &&
+                     entry.best < entry.par * zv::FRAME_TIME_MS;
+    return entry;
 }
 
 } // namespace
@@ -76,19 +96,16 @@ LevelsScreen::LevelsScreen()
     const int32_t furthest = std::min(furthestReached(saved.getProgress(), times, count), count - 1);
     for (int32_t n = 0; n <= furthest; ++n)
     {
-        LevelsEntry entry;
-        entry.level = n;
-        entry.name = names[static_cast<size_t>(n)];
-        entry.best = times != nullptr ? times->getLevelBest(n) : NO_BEST_TIME;
-        entry.par = pars.getPar(n);
-        entry.underPar =
-            entry.best != NO_BEST_TIME && entry.par != NO_PAR && entry.best < entry.par * zv::FRAME_TIME_MS;
-        m_entries.push_back(entry);
+        m_entries.push_back(levelEntry(n, names[static_cast<size_t>(n)], times, pars.getPar(n)));
     }
     m_packs = PackCourse::findPacks();
     for (size_t i = 0; i < m_packs.size(); ++i)
     {
         addPack(static_cast<int32_t>(i));
+    }
+    for (const LevelsEntry& entry : m_entries)
+    {
+        m_legend = entry.slowed ? LEVELS_SLOWED_LEGEND : m_legend;
     }
     m_keysLine = actionKeyName(GameAction::Start) + " play, " + actionKeyName(GameAction::View) + " view best run, " +
                  actionKeyName(GameAction::Back) + " back";
@@ -115,13 +132,7 @@ void LevelsScreen::addPack(int32_t index)
     for (int32_t n = 0; n <= furthest; ++n)
     {
         const PackLevel& level = levels[static_cast<size_t>(n)];
-        LevelsEntry entry;
-        entry.level = n;
-        entry.name = level.name;
-        entry.best = times.getLevelBest(n);
-        entry.par = level.par;
-        entry.underPar =
-            entry.best != NO_BEST_TIME && entry.par != NO_PAR && entry.best < entry.par * zv::FRAME_TIME_MS;
+        LevelsEntry entry = levelEntry(n, level.name, &times, level.par);
         entry.pack = index;
         entry.unproven = level.recording.empty();
         m_entries.push_back(entry);
@@ -137,7 +148,10 @@ std::string LevelsScreen::rowText(int32_t index) const
     }
     std::string name = entry.name.substr(0, NAME_WIDTH);
     std::string text = padded(std::to_string(entry.level), 4) + padded(name, NAME_WIDTH + 2);
-    text += padded(entry.best == NO_BEST_TIME ? "Best -" : "Best " + Course::tenthsUp(entry.best) + " s", TIME_WIDTH);
+    text += padded(entry.best == NO_BEST_TIME
+                       ? "Best -"
+                       : "Best " + Course::tenthsUp(entry.best) + " s" + (entry.slowed ? LEVELS_SLOWED_MARK : ""),
+                   TIME_WIDTH);
     text += padded(entry.par == NO_PAR ? "" : "Par " + Course::tenthsUp(int64_t{entry.par} * zv::FRAME_TIME_MS) + " s",
                    TIME_WIDTH);
     text += padded(entry.underPar ? LEVELS_UNDER_PAR : "", TIME_WIDTH - 4);
@@ -181,6 +195,7 @@ int LevelsScreen::draw()
                  : chosen ? zv::Colour::Yellow
                           : zv::Colour::White);
     }
+    drawText(m_legend, centred(m_legend), LEGEND_ROW, zv::Colour::White);
     drawText(m_keysLine, centred(m_keysLine), KEYS_ROW, zv::Colour::White);
     drawText(m_notice, centred(m_notice), NOTICE_ROW, zv::Colour::Red);
     return 0;

@@ -16,6 +16,9 @@ inline constexpr char LEVELS_UNDER_PAR[] = "under par";
 // A pack level that comes without a winning run: nothing shows it can be won.
 inline constexpr char LEVELS_UNPROVEN[] = "unproven";
 inline constexpr char LEVELS_PACK_BY[] = ", by ";
+// After a best won below full speed, which is shown where a level has no record.
+inline constexpr char LEVELS_SLOWED_MARK[] = "*";
+inline constexpr char LEVELS_SLOWED_LEGEND[] = "* won below full speed: no record";
 inline constexpr char LEVELS_PACK_UNUSABLE[] = "This pack cannot be unpacked; see the log";
 inline constexpr int32_t LEVELS_SHOWN = 16; // rows of levels on the screen at once
 
@@ -27,6 +30,7 @@ struct LevelsEntry
     int32_t best = -1; // ms, or NO_BEST_TIME
     int32_t par = -1;  // steps, or NO_PAR
     bool underPar = false;
+    bool slowed = false;   // best is a win below full speed: the level has no record
     int32_t pack = -1;     // a pack's level: the pack's index in getPacks(); -1 for the game's own
     bool unproven = false; // a pack level without a winning run
     bool heading = false;  // a pack's title row ("Night Shift 1.0, by ..."), never chosen
@@ -58,6 +62,8 @@ public:
     std::string rowText(int32_t index) const;
     // "Space play, V view best run, Q back" with the keys bound.
     const std::string& getKeysLine() const { return m_keysLine; }
+    // LEVELS_SLOWED_LEGEND when a row shows a slowed best, else empty.
+    const std::string& getLegend() const { return m_legend; }
     // What the last key could not do (a level without a kept run), or empty.
     const std::string& getNotice() const { return m_notice; }
     bool hasActed() const { return m_acted; }
@@ -78,6 +84,7 @@ private:
     int32_t m_selected = 0;
     std::string m_keysLine;
     std::string m_notice;
+    std::string m_legend;
     bool m_acted = false;
     bool m_ready = false; // a step has passed: keys count from then on, as on the title
 };

@@ -11,6 +11,7 @@
 #include "GlobalKeys.h"
 #include "InputManager.h"
 #include "Level.h"
+#include "LevelsScreen.h"
 #include "PauseBanner.h"
 #include "Player.h"
 #include "Recording.h"
@@ -443,6 +444,24 @@ TEST_F(PauseAndProgress, AWinBelowFullSpeedKeepsTheProgressButIsNoRecord)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->getLines()[2].text, "Seconds played: 0 (slowed)");
     EXPECT_EQ(screen->getBestLine().text, "Best run: none yet; a slowed run is no record");
+
+    // The slowed wins are kept apart, for the levels screen to show with a mark.
+    BestTimes reread;
+    reread.load();
+    EXPECT_EQ(reread.getLevelBest(1), NO_BEST_TIME);
+    EXPECT_EQ(reread.getSlowedBest(1), 4 * zv::FRAME_TIME_MS) << "the steps of the slowed win";
+    EXPECT_NE(reread.getSlowedBest(2), NO_BEST_TIME);
+    EXPECT_EQ(reread.getSlowedBest(0), NO_BEST_TIME);
+    key(Key::Space);
+    step();
+    key(Key::L);
+    step();
+    auto* levels = dynamic_cast<LevelsScreen*>(only(LEVELS_SCREEN_TYPE));
+    ASSERT_NE(levels, nullptr);
+    ASSERT_EQ(levels->getEntries().size(), 3u);
+    EXPECT_EQ(levels->rowText(0).find('*'), std::string::npos);
+    EXPECT_NE(levels->rowText(1).find("Best 0.1 s*"), std::string::npos) << levels->rowText(1);
+    EXPECT_EQ(levels->getLegend(), LEVELS_SLOWED_LEGEND);
 }
 
 // Every attempt is recorded; a level keeps its fewest-steps win in runs/, and that run's steps
