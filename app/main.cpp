@@ -135,7 +135,7 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "zorvane: %s\n", error.c_str());
             return EXIT_BAD_PACK;
         }
-        PackCourse::setHome(PackCourse::folderOf(pack));
+        PackCourse::setHome(&pack);
         PackCourse::use(PackCourse::getHome());
     }
     if (options.replay)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -33,6 +34,12 @@ std::string& home()
 {
     static std::string folder;
     return folder;
+}
+
+std::unique_ptr<LevelPack>& homePack()
+{
+    static std::unique_ptr<LevelPack> pack;
+    return pack;
 }
 
 } // namespace
@@ -144,9 +151,15 @@ const std::string& PackCourse::getCurrent()
     return current();
 }
 
-void PackCourse::setHome(const std::string& folder)
+void PackCourse::setHome(const LevelPack* pack)
 {
-    home() = folder;
+    homePack() = pack != nullptr ? std::make_unique<LevelPack>(*pack) : nullptr;
+    home() = pack != nullptr ? folderOf(*pack) : std::string();
+}
+
+const LevelPack* PackCourse::getHomePack()
+{
+    return homePack().get();
 }
 
 const std::string& PackCourse::getHome()

@@ -47,9 +47,13 @@ public:
     static void use(const std::string& folder);
     // The course in use: a folderOf, or "" for the campaign.
     static const std::string& getCurrent();
-    // The course the title plays: the campaign, or the pack given on the command line.
-    static void setHome(const std::string& folder);
+    // The course the title plays: the campaign (nullptr), or the pack given on the command line,
+    // copied.
+    static void setHome(const LevelPack* pack);
+    // The home course's folder: a folderOf, or "" for the campaign.
     static const std::string& getHome();
+    // The home course's pack, or nullptr for the campaign.
+    static const LevelPack* getHomePack();
     // Goes back to the home course when another is in use, reading its saved files again when
     // the saved game was loaded; true when the course changed.
     static bool goHome();

@@ -94,9 +94,13 @@ LevelsScreen::LevelsScreen()
     const BestTimes* times = saved.getBestTimes();
     const int32_t count = static_cast<int32_t>(names.size());
     const int32_t furthest = std::min(furthestReached(saved.getProgress(), times, count), count - 1);
+    // Played with --pack, the game's own levels are the pack's.
+    const LevelPack* home = PackCourse::getHomePack();
     for (int32_t n = 0; n <= furthest; ++n)
     {
         m_entries.push_back(levelEntry(n, names[static_cast<size_t>(n)], times, pars.getPar(n)));
+        m_entries.back().unproven = home != nullptr && static_cast<size_t>(n) < home->getLevels().size() &&
+                                    home->getLevels()[static_cast<size_t>(n)].recording.empty();
     }
     m_packs = PackCourse::findPacks();
     for (size_t i = 0; i < m_packs.size(); ++i)

@@ -32,7 +32,7 @@ struct LevelsEntry
     bool underPar = false;
     bool slowed = false;   // best is a win below full speed: the level has no record
     int32_t pack = -1;     // a pack's level: the pack's index in getPacks(); -1 for the game's own
-    bool unproven = false; // a pack level without a winning run
+    bool unproven = false; // a pack level (a listed pack's or the --pack one's) without a winning run
     bool heading = false;  // a pack's title row ("Night Shift 1.0, by ..."), never chosen
 };
 

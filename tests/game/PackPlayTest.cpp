@@ -82,7 +82,7 @@ protected:
     void TearDown() override
     {
         SavedGame::instance().unload();
-        PackCourse::setHome("");
+        PackCourse::setHome(nullptr);
         PackCourse::use("");
         flowtest::RunFolderTest::TearDown();
     }
@@ -135,28 +135,30 @@ TEST_F(PackPlay, TheCommandLinesPackIsTheHomeCourseWithFilesOfItsOwn)
 {
     writePack("old.zvpack", "../Night/Shift..",
               {packLevel("Hall", 90, true), packLevel("Roof", -1, false), packLevel("Yard", 40, true)});
-    const LevelPack pack = writePack("new.zvpack", "../Night/Shift..", {packLevel("Hall", 90, true)});
+    const LevelPack pack =
+        writePack("new.zvpack", "../Night/Shift..", {packLevel("Hall", 90, true), packLevel("Roof", -1, false)});
     LevelPack read;
     std::string error;
     ASSERT_EQ(PackCourse::open("packs/old.zvpack", read, error), 0) << error;
     ASSERT_EQ(PackCourse::open("packs/new.zvpack", read, error), 0) << error;
     ASSERT_EQ(PackCourse::folderOf(read), "packs/night-shift");
-    EXPECT_EQ(zvtest::readFile("packs/night-shift/levels/names.txt"), "Hall");
+    EXPECT_EQ(zvtest::readFile("packs/night-shift/levels/names.txt"), "Hall\nRoof");
     EXPECT_FALSE(fs::exists("packs/night-shift/levels/level2-layout.txt"));
     EXPECT_EQ(zvtest::readFile("packs/night-shift/levels/level0-layout.txt"), pack.getLevels()[0].layoutBytes());
 
-    PackCourse::setHome(PackCourse::folderOf(read));
+    PackCourse::setHome(&read);
     PackCourse::use(PackCourse::getHome());
     startLog();
     SavedGame::instance().load();
     fromTitle(Key::Space);
     Level* level = theLevel();
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->getLevelNames(), std::vector<std::string>{"Hall"});
+    EXPECT_EQ(level->getLevelNames(), (std::vector<std::string>{"Hall", "Roof"}));
     EXPECT_EQ(level->getCourse()->getPar(0), 90);
     finishTransition();
     EXPECT_EQ(level->getCourse()->getAttempt().getLevelSha256(), pack.getLevels()[0].sha256())
         << "a pack level is the level its two files hold";
+    win();
     win();
     ASSERT_EQ(countOf(WIN_SCREEN_TYPE), 1);
     BestTimes times("packs/night-shift/best-times.txt");
@@ -171,6 +173,15 @@ TEST_F(PackPlay, TheCommandLinesPackIsTheHomeCourseWithFilesOfItsOwn)
     key(Key::Space);
     step();
     EXPECT_EQ(PackCourse::getCurrent(), "packs/night-shift") << "the title stays in the home course";
+
+    // Its levels are the levels screen's own, marked by their proofs; the pack is not listed again.
+    zvtest::writeFile("packs/again.zvpack", zvtest::readFile("packs/new.zvpack"));
+    fromTitle(Key::L);
+    const auto* screen = dynamic_cast<LevelsScreen*>(only(LEVELS_SCREEN_TYPE));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->getEntries().size(), 2u);
+    EXPECT_FALSE(screen->getEntries()[0].unproven);
+    EXPECT_TRUE(screen->getEntries()[1].unproven);
 }
 
 // The levels screen lists the campaign's levels, then each good pack's reached levels under its
