@@ -101,8 +101,16 @@ public:
             m_firstFrameMs = msSinceLaunch();
         }
         ++m_frames;
+        if (m_passesLeft > 0 && --m_passesLeft == 0)
+        {
+            zv::GameManager::instance().setGameOver(true);
+        }
         m_system.sleepMilliseconds(milliseconds);
     }
+
+    // Ends the game's run after this many more passes of the main loop, paused ones too. Counted
+    // here, not by an object's drawing, which a kept frame does without.
+    void stopAfter(int32_t passes) { m_passesLeft = passes; }
 
     double getFirstFrameMs() const { return m_firstFrameMs; }
     int64_t getFrames() const { return m_frames; }
@@ -111,30 +119,7 @@ private:
     zv::Platform& m_system;
     double m_firstFrameMs = -1.0; // ms after the process's first mark
     int64_t m_frames = 0;
-};
-
-// Ends the game after a number of passes of the main loop, paused ones too; draws nothing.
-class Stopwatch : public zv::ViewObject
-{
-public:
-    explicit Stopwatch(int32_t passes) : m_passes(passes)
-    {
-        setSolidity(zv::Solidity::Ghost);
-        setAltitude(zv::MAX_ALTITUDE);
-    }
-
-    int draw() override
-    {
-        if (--m_passes == 0)
-        {
-            zv::GameManager::instance().setGameOver(true);
-            zv::WorldManager::instance().scheduleRemoval(this);
-        }
-        return 0;
-    }
-
-private:
-    int32_t m_passes = 0;
+    int32_t m_passesLeft = 0;
 };
 
 // A digit in the view's top-left cell that changes every frame.
@@ -284,7 +269,7 @@ int runScene(const std::string& scene, int32_t level, const Options& options)
         new Ticker();
     }
     // One pass first, so start-up is not counted in the steady figures.
-    new Stopwatch(1);
+    platform.stopAfter(1);
     game.run();
     const double firstFrameMs = platform.getFirstFrameMs();
     const double cpuStart = cpuMs();
@@ -292,7 +277,7 @@ int runScene(const std::string& scene, int32_t level, const Options& options)
     const int64_t drawnStart = zv::DisplayManager::instance().getFramesShown();
     const auto start = SteadyClock::now();
     const double startedAtMs = wallClockMs();
-    new Stopwatch(static_cast<int32_t>(options.seconds * 1000.0) / zv::FRAME_TIME_MS);
+    platform.stopAfter(static_cast<int32_t>(options.seconds * 1000.0) / zv::FRAME_TIME_MS);
     game.run();
     Figures figures;
     figures.seconds = msSince(start) / 1000.0;

@@ -475,6 +475,30 @@ void DisplayManager::present()
     ++m_framesShown;
 }
 
+bool DisplayManager::keepShownFrame()
+{
+    if (!m_window || !m_skipping || !m_watchingExposure || !m_shownCallsValid || m_clearPending ||
+        !m_batch.isShownPage(m_font.getTexture(getCharacterSize())))
+    {
+        return false;
+    }
+    if (Platform::current().takeExposure())
+    {
+        // The next pass draws whole, exposed or not.
+        forgetShown();
+        return false;
+    }
+    ++m_framesKept;
+    return true;
+}
+
+void DisplayManager::setPalette(const Palette& palette)
+{
+    m_palette = palette;
+    // The calls of the frame on screen hold the old palette's values.
+    forgetShown();
+}
+
 void DisplayManager::keepFrame()
 {
     m_batch.clear();

@@ -63,6 +63,11 @@ public:
     // a frame's drawCharacter calls are those of the frame on screen, in order, nothing is queued
     // for them: such a frame is known to be the same without being built.
     void present();
+    // For a pass whose caller knows that every character it would draw is the same as in the
+    // frame on screen: keeps that frame, drawing and queuing nothing, and returns true. False,
+    // keeping nothing, when the frame on screen is not known whole, was drawn with skipping off,
+    // or the window system has asked for a redraw (or cannot be heard): the pass then draws.
+    bool keepShownFrame();
 
     // Whether drawing leaves out what cannot change a pixel (on by default); off, every quad is
     // drawn and every frame shown, the reference the skipping must match pixel for pixel.
@@ -115,7 +120,7 @@ public:
     Vector toPicture(int32_t x, int32_t y) const;
 
     // The screen values the eight colours are drawn in; DEFAULT_PALETTE unless set.
-    void setPalette(const Palette& palette) { m_palette = palette; }
+    void setPalette(const Palette& palette);
     const Palette& getPalette() const { return m_palette; }
     // The palette's value for a colour: White's for any value outside 0 to 6.
     sf::Color getColourValue(Colour colour) const;

@@ -91,7 +91,6 @@ void GameManager::run()
     m_stepCount = 0;
     int64_t stepBalance = 0; // game time owed (negative) or run ahead (positive), 1/100 ms
     Clock clock;
-    DisplayManager& display = DisplayManager::instance();
     // Only while the loop runs is there anyone to read a caught signal.
     Platform::catchQuitSignals();
     do
@@ -114,9 +113,7 @@ void GameManager::run()
             stepBalance += int64_t{m_frameTime} * BALANCE_PER_MS;
             step();
         }
-        display.clear();
-        drawPass();
-        display.present();
+        drawFrame();
         const int32_t elapsed = elapsedSince(clock);
         Platform::current().sleepMilliseconds(sleepTime(elapsed, stepBalance));
         stepBalance = m_paused ? 0 : settle(stepBalance, elapsedSince(clock), m_speed);
@@ -190,6 +187,25 @@ void GameManager::step()
     ++m_stepCount;
 }
 
+void GameManager::drawFrame()
+{
+    WorldManager& world = WorldManager::instance();
+    DisplayManager& display = DisplayManager::instance();
+    const uint64_t version = world.getDrawingVersion();
+    if (m_drawnKnown && version == m_drawnVersion && !world.hasUntrackedDrawing() &&
+        display.getFramesShown() == m_drawnShown && display.keepShownFrame())
+    {
+        ++m_framesPassedOver;
+        return;
+    }
+    display.clear();
+    drawPass();
+    display.present();
+    m_drawnKnown = true;
+    m_drawnVersion = version;
+    m_drawnShown = display.getFramesShown();
+}
+
 void GameManager::drawPass()
 {
     WorldManager& world = WorldManager::instance();
@@ -199,11 +215,11 @@ void GameManager::drawPass()
         // The count is read afresh before each slot.
         for (int32_t i = 0; i < objects.getCount(); ++i)
         {
-            Object* object = objects[i];
-            if (object->getAltitude() != altitude)
+            if (world.getSlotAltitude(i) != altitude)
             {
                 continue;
             }
+            Object* object = objects[i];
             if (boxesOverlap(object->getWorldBox(), world.getView()) || dynamic_cast<ViewObject*>(object) != nullptr)
             {
                 object->draw();

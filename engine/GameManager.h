@@ -47,6 +47,12 @@ public:
     int32_t getSpeed() const { return m_speed; }
     // Draws every object in view, altitude 0 to 4, each in list order, as one pass of run() does.
     void drawPass();
+    // One pass's drawing: clear, drawPass() and present. When every live object's drawing is
+    // tracked, none has changed since this drew last and the display still shows what it drew
+    // then, the display keeps that frame instead, and no object is drawn.
+    void drawFrame();
+    // Frames drawFrame() kept on screen without a draw pass.
+    int64_t getFramesPassedOver() const { return m_framesPassedOver; }
 
     // Ends the game from outside it, a window's close request (signalNumber 0) or a quit signal:
     // every sound and the music stop and the loop ends after the current pass. The first
@@ -84,6 +90,12 @@ private:
     bool m_resumed = false;     // a pause ended since the last settle: the balance starts afresh
     int64_t m_pausedBefore = 0; // ms, pauses that have ended
     Clock m_pauseClock;         // marks the start of the current pause
+    // What drawFrame() last drew: the world's drawing version before its pass, and the display's
+    // count of frames shown after it (a frame shown since, by anyone, is another picture).
+    bool m_drawnKnown = false;
+    uint64_t m_drawnVersion = 0;
+    int64_t m_drawnShown = 0;
+    int64_t m_framesPassedOver = 0;
 };
 
 } // namespace zv

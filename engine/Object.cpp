@@ -15,6 +15,13 @@ namespace
 
 int32_t nextId = 0;
 
+// Whether a place is the one already held; a coordinate that is not a number never is, as !=
+// says.
+bool samePlace(const Vector& a, const Vector& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
 } // namespace
 
 Object::Object() : m_id(nextId++)
@@ -39,6 +46,42 @@ void Object::changed()
     }
 }
 
+void Object::setAltitude(int32_t altitude)
+{
+    if (altitude != m_altitude)
+    {
+        drawingChanged();
+    }
+    m_altitude = altitude;
+    if (m_worldSlot >= 0)
+    {
+        WorldManager::instance().noteAltitude(this);
+    }
+}
+
+void Object::setFrameIndex(int32_t frameIndex)
+{
+    if (frameIndex != m_frameIndex)
+    {
+        drawingChanged();
+    }
+    m_frameIndex = frameIndex;
+}
+
+void Object::setDrawingTracked(bool tracked)
+{
+    if (tracked != m_drawingTracked)
+    {
+        m_drawingTracked = tracked;
+        WorldManager::instance().noteTracking(this, tracked);
+    }
+}
+
+void Object::drawingChanged()
+{
+    WorldManager::instance().noteDrawing();
+}
+
 void Object::motionChanged()
 {
     if (m_worldSlot >= 0)
@@ -56,6 +99,11 @@ bool Object::isStill() const
 
 void Object::setPosition(const Vector& position)
 {
+    // Set again where it stands (a standing guard's cone each step), it draws the same.
+    if (!samePlace(position, m_position))
+    {
+        drawingChanged();
+    }
     m_position = position;
     changed();
     motionChanged();
@@ -81,6 +129,10 @@ void Object::setSolidity(Solidity solidity)
 
 void Object::setBox(const Box& box)
 {
+    if (!samePlace(box.corner, m_box.corner) || !(box.width == m_box.width && box.height == m_box.height))
+    {
+        drawingChanged();
+    }
     m_box = box;
     changed();
 }
@@ -115,7 +167,13 @@ void Object::setVelocity(const Vector& velocity)
 
 int Object::setSprite(const std::string& label)
 {
-    m_sprite = ResourceManager::instance().findSprite(label);
+    Sprite* const sprite = ResourceManager::instance().findSprite(label);
+    // The same sprite set again at its first frame (a standing agent's, each step) draws the same.
+    if (sprite != m_sprite || m_frameIndex != 0)
+    {
+        drawingChanged();
+    }
+    m_sprite = sprite;
     m_frameIndex = 0;
     m_frameCounter = 0;
     motionChanged();
@@ -142,7 +200,12 @@ void Object::advanceFrame()
     m_frameCounter = (m_frameCounter + 1) % slowdown;
     if (m_frameCounter == 0)
     {
-        m_frameIndex = (m_frameIndex + 1) % frames;
+        const int32_t next = (m_frameIndex + 1) % frames;
+        if (next != m_frameIndex)
+        {
+            m_frameIndex = next;
+            drawingChanged();
+        }
     }
 }
 

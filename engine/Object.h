@@ -48,7 +48,7 @@ public:
     void setPosition(const Vector& position);
 
     int32_t getAltitude() const { return m_altitude; }
-    void setAltitude(int32_t altitude) { m_altitude = altitude; }
+    void setAltitude(int32_t altitude);
     Solidity getSolidity() const { return m_solidity; }
     void setSolidity(Solidity solidity);
     bool isSolid() const { return m_solidity == Solidity::Blocking || m_solidity == Solidity::Touching; }
@@ -66,7 +66,7 @@ public:
     int setSprite(const std::string& label);
     Sprite* getSprite() const { return m_sprite; }
     int32_t getFrameIndex() const { return m_frameIndex; }
-    void setFrameIndex(int32_t frameIndex) { m_frameIndex = frameIndex; }
+    void setFrameIndex(int32_t frameIndex);
     // -1 freezes the animation.
     int32_t getFrameCounter() const { return m_frameCounter; }
     void setFrameCounter(int32_t frameCounter);
@@ -87,6 +87,17 @@ public:
     // The box with its corner moved by the position.
     Box getWorldBox() const { return m_box.movedBy(m_position); }
     Box getWorldBoxAt(const Vector& where) const { return m_box.movedBy(where); }
+
+    // Whether draw() draws only what the world hears change (the place, box, sprite, frame and
+    // altitude) and what the object reports with drawingChanged(). While every live object's
+    // drawing is tracked and nothing changed, the game's loop keeps the frame on screen without
+    // a draw pass. Off unless set: an object that may draw anything else is drawn every pass.
+    bool isDrawingTracked() const { return m_drawingTracked; }
+    void setDrawingTracked(bool tracked);
+
+protected:
+    // Tells the world that what draw() draws changed, for state the world does not see.
+    void drawingChanged();
 
 private:
     friend class WorldManager; // keeps the bookkeeping fields below
@@ -122,6 +133,7 @@ private:
     bool m_unbucketed = false;
     uint32_t m_searchMark = 0;
     uint64_t m_removalRound = 0;
+    bool m_drawingTracked = false;
 };
 
 } // namespace zv

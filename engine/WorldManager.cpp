@@ -84,6 +84,8 @@ void WorldManager::addObject(Object* object)
     {
         return;
     }
+    noteDrawing();
+    m_untrackedDrawing += object->isDrawingTracked() ? 0 : 1;
     if (object->m_worldSlot >= 0)
     {
         m_slotsUnreliable = true;
@@ -91,30 +93,40 @@ void WorldManager::addObject(Object* object)
     }
     object->m_worldSlot = m_objects.getCount() - 1;
     noteMotion(object);
+    noteAltitude(object);
     fileObject(object);
 }
 
 void WorldManager::removeObject(Object* object)
 {
     detachBroadcasts();
+    noteDrawing();
     if (m_slotsUnreliable)
     {
+        const int32_t before = m_objects.getCount();
         m_objects.remove(object);
+        m_untrackedDrawing -= before != m_objects.getCount() && !object->isDrawingTracked() ? 1 : 0;
         if (!m_objects.contains(object))
         {
             object->m_worldSlot = -1;
             unfileObject(object);
         }
         m_slotsUnreliable = !m_objects.isEmpty();
+        if (m_objects.isEmpty())
+        {
+            m_untrackedDrawing = 0;
+        }
     }
     else if (object->m_worldSlot >= 0)
     {
         const int32_t slot = object->m_worldSlot;
+        m_untrackedDrawing -= object->isDrawingTracked() ? 0 : 1;
         m_objects.removeAt(slot);
         if (slot < m_objects.getCount())
         {
             m_objects[slot]->m_worldSlot = slot;
             m_still[static_cast<size_t>(slot)] = m_still[static_cast<size_t>(m_objects.getCount())];
+            m_altitudes[static_cast<size_t>(slot)] = m_altitudes[static_cast<size_t>(m_objects.getCount())];
         }
         object->m_worldSlot = -1;
         unfileObject(object);
@@ -199,6 +211,20 @@ void WorldManager::refile(Object* object)
 void WorldManager::noteMotion(const Object* object)
 {
     m_still[static_cast<size_t>(object->m_worldSlot)] = object->isStill() ? 1 : 0;
+}
+
+void WorldManager::noteTracking(const Object* object, bool tracked)
+{
+    noteDrawing();
+    if (object->m_worldSlot >= 0 && !m_slotsUnreliable)
+    {
+        m_untrackedDrawing += tracked ? -1 : 1;
+    }
+}
+
+void WorldManager::noteAltitude(const Object* object)
+{
+    m_altitudes[static_cast<size_t>(object->m_worldSlot)] = object->getAltitude();
 }
 
 void WorldManager::setBoundary(const Box& boundary)
@@ -550,9 +576,15 @@ void WorldManager::setViewPosition(const Vector& where)
     const float w = m_view.width;
     const float h = m_view.height;
     const Box& b = m_boundary;
+    const Vector before = m_view.corner;
     // The minimum comes last: a view larger than the boundary ends on the boundary's far edge.
     m_view.corner.x = std::min(b.corner.x + b.width - w, std::max(b.corner.x, where.x - w * 0.5f));
     m_view.corner.y = std::min(b.corner.y + b.height - h, std::max(b.corner.y, where.y - h * 0.5f));
+    // Compared as the display's sums would see them: a not-a-number corner always counts.
+    if (!(m_view.corner.x == before.x && m_view.corner.y == before.y))
+    {
+        noteDrawing();
+    }
 }
 
 void WorldManager::setViewTarget(Object* object)

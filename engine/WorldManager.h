@@ -3,6 +3,7 @@
 
 #include "Box.h"
 #include "Manager.h"
+#include "Object.h"
 #include "ObjectHandle.h"
 #include "ObjectList.h"
 #include "Vector.h"
@@ -17,7 +18,6 @@ namespace zv
 {
 
 class Event;
-class Object;
 
 // Told when an update has ended: every object moved and the removed ones deleted. A game keeps
 // what the step left (a digest of a run, say) here, where nothing of the next step has happened.
@@ -52,8 +52,25 @@ public:
     Object* find(const ObjectHandle& handle) const;
     // Called by Object when its speed, direction, place or animation changed while it is in the world.
     void noteMotion(const Object* object);
+    // Called by Object when its altitude changed while it is in the world.
+    void noteAltitude(const Object* object);
+    // Called by Object when something it draws changed, and when its drawing became tracked or
+    // untracked (see Object::isDrawingTracked).
+    void noteDrawing() { ++m_drawingVersion; }
+    void noteTracking(const Object* object, bool tracked);
+    // Changes with every change that can change what the objects draw: an object made or gone,
+    // one's place, box, sprite, frame or altitude, the view, or an object's own report.
+    uint64_t getDrawingVersion() const { return m_drawingVersion; }
+    // Whether any live object draws what the world does not hear change.
+    bool hasUntrackedDrawing() const { return m_untrackedDrawing != 0 || m_slotsUnreliable; }
 
     const ObjectList& getObjects() const { return m_objects; }
+    // The altitude of the object in slot i of the list (below its count), kept beside the list so
+    // that the draw pass's sweep of each altitude need not visit every object.
+    int32_t getSlotAltitude(int32_t i) const
+    {
+        return m_slotsUnreliable ? m_objects[i]->getAltitude() : m_altitudes[static_cast<size_t>(i)];
+    }
     const ObjectList& getDeletions() const { return m_deletions; }
     ObjectList objectsOfType(const std::string& typeName) const;
 
@@ -77,7 +94,11 @@ public:
     // The grid of solid objects is laid over the new boundary.
     void setBoundary(const Box& boundary);
     const Box& getView() const { return m_view; }
-    void setView(const Box& view) { m_view = view; }
+    void setView(const Box& view)
+    {
+        m_view = view;
+        noteDrawing();
+    }
     // Centres the view on where, held inside the boundary.
     void setViewPosition(const Vector& where);
     // nullptr stops following; an object not in the world changes nothing.
@@ -131,6 +152,10 @@ private:
     // Per slot of the list: 1 when its object is still (Object::isStill), which update() then
     // passes over without reading the object. Most of a level's objects are tiles at rest.
     std::vector<uint8_t> m_still = std::vector<uint8_t>(static_cast<size_t>(MAX_OBJECTS), 0);
+    uint64_t m_drawingVersion = 0;
+    int32_t m_untrackedDrawing = 0; // live objects whose drawing is not tracked
+    // Per slot of the list: its object's altitude.
+    std::vector<int32_t> m_altitudes = std::vector<int32_t>(static_cast<size_t>(MAX_OBJECTS), 0);
     // Each emptying of the removal list starts a round; an object scheduled in the current
     // round is in the list, so scheduling it again needs no search of the list.
     uint64_t m_removalRound = 1;

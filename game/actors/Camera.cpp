@@ -88,6 +88,8 @@ void Camera::setSpawnedSweep(zv::Object& camera, const std::vector<float>& value
 Camera::Camera(VisionSource* source) : m_visionSource(source)
 {
     setTypeName(CAMERA_TYPE);
+    // Drawn from its sprite alone.
+    setDrawingTracked(true);
     setSprite(CAMERA_SPRITE);
     // Where a guard stands until its "pos" line places it, and looking the way a new source does.
     const zv::DisplayManager& display = zv::DisplayManager::instance();

@@ -20,6 +20,7 @@ zv::Object* Goal::spawn(Level& /*level*/)
     Goal* goal = new Goal();
     goal->setSprite(GOAL_SPRITE);
     goal->setTypeName(GOAL_TYPE);
+    goal->setDrawingTracked(true);
     goal->setAltitude(GOAL_ALTITUDE);
     goal->setBox(GOAL_CONTACT_BOX);
     goal->setSolidity(zv::Solidity::Touching);

@@ -45,6 +45,8 @@ int Guard::addSpawnedWaypoint(zv::Object& guard, const zv::Vector& point)
 Guard::Guard(VisionSource* source) : m_visionSource(source)
 {
     setTypeName(GUARD_TYPE);
+    // Drawn from its sprite alone.
+    setDrawingTracked(true);
     setSprite(GUARD_SPRITE);
     // Integer halves of the window: where a guard stands until its "pos" line places it.
     const zv::DisplayManager& display = zv::DisplayManager::instance();

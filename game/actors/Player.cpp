@@ -44,6 +44,8 @@ Player::Player()
 {
     setSprite(WALK_SPRITE);
     setTypeName(PLAYER_TYPE);
+    // Drawn from its sprite alone.
+    setDrawingTracked(true);
     // A key pressed before this agent existed (through the name screen, or held across a catch
     // or a restart) steers it from its first step. The input manager's record is of presses and
     // releases it passed on, so a key held while the focus came back still needs a new press.

@@ -98,7 +98,17 @@ bool isWallAt(const Level& level, int32_t column, int32_t row)
 
 } // namespace
 
-VisionSource::VisionSource(Level* level) : m_level(level) {}
+VisionSource::VisionSource(Level* level) : m_level(level)
+{
+    // Its cone reports its changes.
+    setDrawingTracked(true);
+}
+
+void VisionSource::setLevel(Level* level)
+{
+    m_level = level;
+    drawingChanged();
+}
 
 float VisionSource::getHalfWidth() const
 {
@@ -131,6 +141,7 @@ void VisionSource::setRange(int32_t range)
     // Nothing counts as in view until the first step has cast the shadows: a new source would
     // otherwise show its whole ring, around the top-left corner, for a frame.
     m_shadow.assign(static_cast<size_t>(4 * range + 1) * static_cast<size_t>(2 * range + 1), 1);
+    drawingChanged();
 }
 
 uint8_t& VisionSource::shadowAt(int32_t x, int32_t y)
@@ -163,7 +174,12 @@ int VisionSource::handleEvent(const zv::Event& event)
         return 0;
     }
     computeShadow();
-    m_origin = {truncateToCell(getPosition().x), truncateToCell(getPosition().y)};
+    const GridCell origin = {truncateToCell(getPosition().x), truncateToCell(getPosition().y)};
+    if (origin.x != m_origin.x || origin.y != m_origin.y)
+    {
+        m_origin = origin;
+        drawingChanged();
+    }
     return 1;
 }
 
@@ -191,6 +207,9 @@ void VisionSource::computeShadow()
     {
         return;
     }
+    // Cast into the other buffer, so that a standing guard's unchanged cone is found unchanged.
+    m_lastShadow.swap(m_shadow);
+    m_shadow.resize(m_lastShadow.size());
     std::fill(m_shadow.begin(), m_shadow.end(), 0);
     const int32_t ox = truncateToCell(getPosition().x);
     const int32_t oy = truncateToCell(getPosition().y);
@@ -240,6 +259,10 @@ void VisionSource::computeShadow()
                 castShadow(start, static_cast<float>(last) + 0.5f, octant, h);
             }
         }
+    }
+    if (m_shadow != m_lastShadow)
+    {
+        drawingChanged();
     }
 }
 

@@ -70,7 +70,7 @@ public:
     float getHalfWidth() const;
     const GridCell& getOrigin() const { return m_origin; }
     Level* getLevel() const { return m_level; }
-    void setLevel(Level* level) { m_level = level; }
+    void setLevel(Level* level);
 
 private:
     // Marks the wedge behind a run of blocked cells from slope start to slope end, found at
@@ -81,6 +81,7 @@ private:
 
     std::vector<GridCell> m_ringCells;     // relative to the origin, ring by ring
     std::vector<uint8_t> m_shadow;         // 1 hidden, 0 not; (4 range + 1) x (2 range + 1)
+    std::vector<uint8_t> m_lastShadow;     // the shadow before the last computeShadow()
     int32_t m_range = 0;                   // rows
     float m_facing = ANGLE_UP;             // radians
     float m_coneWidth = VISION_CONE_WIDTH; // radians

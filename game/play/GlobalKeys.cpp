@@ -16,6 +16,8 @@
 GlobalKeys::GlobalKeys(bool withHelp) : m_withHelp(withHelp)
 {
     setTypeName(GLOBAL_KEYS_TYPE);
+    // Its notice reports its own changes.
+    setDrawingTracked(true);
     setSolidity(zv::Solidity::Ghost);
     setAltitude(zv::MAX_ALTITUDE);
 }
@@ -27,6 +29,7 @@ int GlobalKeys::handleEvent(const zv::Event& event)
         if (m_noticeSteps > 0 && --m_noticeSteps == 0)
         {
             m_notice.clear();
+            drawingChanged();
         }
         return 0;
     }
@@ -97,6 +100,7 @@ void GlobalKeys::notify(const std::string& text)
 {
     m_notice = text;
     m_noticeSteps = NOTICE_STEPS;
+    drawingChanged();
 }
 
 int GlobalKeys::draw()

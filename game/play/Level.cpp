@@ -30,6 +30,8 @@ Level::Level() : Level(nullptr)
 Level::Level(std::unique_ptr<Course> course) : m_course(std::move(course))
 {
     setTypeName(LEVEL_TYPE);
+    // It draws nothing of its own.
+    setDrawingTracked(true);
     if (m_course != nullptr)
     {
         m_course->attach(*this, m_removals);

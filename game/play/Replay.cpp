@@ -45,6 +45,7 @@ std::string runEndWords(RunEnd end)
 Replay::Replay(const Recording& recording, int32_t level, bool inGame) : m_recording(recording), m_inGame(inGame)
 {
     setTypeName(REPLAY_TYPE);
+    setDrawingTracked(true);
     setSolidity(zv::Solidity::Ghost);
     m_level = new Level();
     m_level->getCourse()->setReplay(this);

@@ -10,6 +10,8 @@ KeyHint::KeyHint(const std::string& text, int32_t cover, zv::Colour colour)
     : m_text(text), m_cover(cover), m_colour(colour)
 {
     setTypeName(KEY_HINT_TYPE);
+    // Its text never changes.
+    setDrawingTracked(true);
     setSolidity(zv::Solidity::Ghost);
     // Over the tiles it covers, under the actors that walk across it.
     setAltitude(1);

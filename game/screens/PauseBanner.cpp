@@ -24,11 +24,13 @@ void PauseBanner::setHidden(bool hidden)
 {
     m_hidden = hidden;
     m_keysLine = keysLine();
+    drawingChanged();
 }
 
 PauseBanner::PauseBanner() : m_keysLine(keysLine())
 {
     setTypeName(PAUSE_BANNER_TYPE);
+    setDrawingTracked(true);
     setAltitude(zv::MAX_ALTITUDE);
     setSolidity(zv::Solidity::Ghost);
 }

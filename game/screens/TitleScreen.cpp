@@ -22,6 +22,8 @@
 TitleScreen::TitleScreen()
 {
     setTypeName(TITLE_SCREEN_TYPE);
+    // Its rows of text report their changes; the keys they name change only in the options.
+    setDrawingTracked(true);
     setSprite(TITLE_SPLASH_SPRITE);
     const zv::DisplayManager& display = zv::DisplayManager::instance();
     setPosition(
@@ -151,6 +153,7 @@ int TitleScreen::handleEvent(const zv::Event& event)
         if (m_mistakeSteps > 0 && --m_mistakeSteps == 0)
         {
             m_mistakeRows.clear();
+            drawingChanged();
         }
         return 0;
     }
@@ -172,12 +175,14 @@ int TitleScreen::handleEvent(const zv::Event& event)
             zv::WorldManager::instance().scheduleRemoval(m_options);
             m_options = nullptr;
             refreshContinueLine();
+            drawingChanged();
         }
         return 1;
     }
     if (isActionPress(event, GameAction::Options))
     {
         m_options = new OptionsScreen();
+        drawingChanged();
         return 1;
     }
     if (isActionPress(event, GameAction::Back))
@@ -212,6 +217,7 @@ void TitleScreen::refreshContinueLine()
         return;
     }
     m_continueLine = actionKeyName(GameAction::Continue) + TITLE_CONTINUE_TEXT + m_continueName;
+    drawingChanged();
 }
 
 void TitleScreen::startGame(int32_t level)

@@ -375,6 +375,61 @@ TEST_F(DrawPassTest, DrawsAltitudesZeroToFourInOrderAndOnlyWhatTouchesTheView)
     EXPECT_EQ(drawn, expected);
 }
 
+// Each altitude's sweep asks every slot's altitude as it is then: a slot refilled by a removal,
+// and altitudes changed and objects made by a drawing during the pass.
+TEST_F(DrawPassTest, AltitudesChangedDuringThePassAreSeenWhereTheyAreThen)
+{
+    struct Changer : RecordingObject
+    {
+        std::function<void()> onDraw;
+        int draw() override
+        {
+            RecordingObject::draw();
+            onDraw();
+            return 0;
+        }
+    };
+    auto* gone = new RecordingObject(zv::Vector(10.0f, 10.0f));
+    gone->setAltitude(4);
+    auto* changer = new Changer;
+    changer->setPosition(zv::Vector(10.0f, 10.0f));
+    changer->setAltitude(0);
+    auto* raised = new RecordingObject(zv::Vector(10.0f, 10.0f));
+    raised->setAltitude(1);
+    auto* lowered = new RecordingObject(zv::Vector(10.0f, 10.0f));
+    lowered->setAltitude(2);
+    auto* last = new RecordingObject(zv::Vector(10.0f, 10.0f));
+    last->setAltitude(4);
+    // The last object moves into the first slot.
+    zv::WorldManager::instance().scheduleRemoval(gone);
+    zv::WorldManager::instance().update();
+    RecordingObject* made = nullptr;
+    changer->onDraw = [&]
+    {
+        if (made == nullptr)
+        {
+            raised->setAltitude(3);
+            lowered->setAltitude(0);
+            made = new RecordingObject(zv::Vector(10.0f, 10.0f));
+            made->setAltitude(1);
+        }
+    };
+
+    runLoop([](int32_t) { return 0; }, 0);
+    std::vector<int32_t> drawn;
+    for (const zvtest::Record& record : zvtest::records())
+    {
+        if (record.what == "draw")
+        {
+            drawn.push_back(record.id);
+        }
+    }
+    ASSERT_NE(made, nullptr);
+    const std::vector<int32_t> expected = {changer->getId(), lowered->getId(), made->getId(), raised->getId(),
+                                           last->getId()};
+    EXPECT_EQ(drawn, expected);
+}
+
 TEST(GameManagerStart, TheBoundaryAndViewBecomeTheDisplaysGrid)
 {
     zv::GameManager& game = zv::GameManager::instance();

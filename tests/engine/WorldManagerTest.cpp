@@ -423,6 +423,87 @@ TEST_F(WorldManagerTest, AnimationAdvancesEverySlowdownStepsAndCanBeFrozen)
     EXPECT_EQ(stuck->getFrameIndex(), 0) << "a slowdown of 0 leaves the frame as it is";
 }
 
+// The drawing version is what lets the game's loop keep a frame without drawing it: every change
+// the world hears of that can change a picture must move it, and what cannot should not.
+TEST_F(WorldManagerTest, TheDrawingVersionMovesWithWhatObjectsDrawAndOnlyWithThat)
+{
+    const std::string path = zvtest::temporaryPath("drawn-spr.txt");
+    zvtest::writeFile(path, "2\n1\n1\n2\nwhite\na\nb\n");
+    ASSERT_EQ(zv::ResourceManager::instance().loadSprite(path, "twoFrames"), 0);
+    std::remove(path.c_str());
+    auto* object = new RecordingObject(Vector(5.0f, 5.0f));
+    object->setDrawingTracked(true);
+    auto* other = new RecordingObject(Vector(9.0f, 9.0f));
+    other->setDrawingTracked(true);
+    RecordingObject* made = nullptr;
+    struct Change
+    {
+        const char* what;
+        std::function<void()> make;
+        bool moves;
+    };
+    const Change changes[] = {
+        {"a place", [&] { object->setPosition(Vector(6.0f, 5.0f)); }, true},
+        {"a box", [&] { object->setBox(zv::Box(Vector(0.0f, 0.0f), 2.0f, 1.0f)); }, true},
+        {"a sprite", [&] { object->setSprite("twoFrames"); }, true},
+        {"the first step of a slowdown of 2", [&] { world().update(); }, false},
+        {"the frame the animation turns to", [&] { world().update(); }, true},
+        {"a frame set", [&] { object->setFrameIndex(0); }, true},
+        {"an altitude", [&] { object->setAltitude(3); }, true},
+        {"a speed", [&] { other->setSpeed(0.0f); }, false},
+        {"an update where nothing moves or turns",
+         [&]
+         {
+             object->setFrameCounter(-1);
+             world().update();
+         },
+         false},
+        {"an object made", [&] { made = new RecordingObject(Vector(1.0f, 1.0f)); }, true},
+        {"an object gone",
+         [&]
+         {
+             world().scheduleRemoval(made);
+             world().update();
+         },
+         true},
+        {"the view set", [&] { world().setView(zv::Box(Vector(1.0f, 0.0f), 80.0f, 24.0f)); }, true},
+        {"the view centred where it is", [&] { world().setViewPosition(Vector(41.0f, 12.0f)); }, false},
+        {"the view centred elsewhere", [&] { world().setViewPosition(Vector(10.0f, 12.0f)); }, true},
+    };
+    world().setBoundary(zv::Box(Vector(0.0f, 0.0f), 200.0f, 100.0f));
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.what);
+        const uint64_t before = world().getDrawingVersion();
+        change.make();
+        EXPECT_EQ(world().getDrawingVersion() != before, change.moves);
+    }
+}
+
+// Whether an object whose drawing the world cannot follow is alive, counted through every way
+// one comes, goes or changes its mind; an object in the list twice stops the count.
+TEST_F(WorldManagerTest, UntrackedDrawingIsCountedWhileSuchAnObjectLives)
+{
+    auto* tracked = new RecordingObject;
+    EXPECT_TRUE(world().hasUntrackedDrawing()) << "drawing is untracked unless said otherwise";
+    tracked->setDrawingTracked(true);
+    EXPECT_FALSE(world().hasUntrackedDrawing());
+    auto* untracked = new RecordingObject;
+    EXPECT_TRUE(world().hasUntrackedDrawing());
+    world().scheduleRemoval(untracked);
+    world().update();
+    EXPECT_FALSE(world().hasUntrackedDrawing()) << "the untracked object is gone";
+    tracked->setDrawingTracked(false);
+    EXPECT_TRUE(world().hasUntrackedDrawing());
+    tracked->setDrawingTracked(true);
+    auto* later = new RecordingObject;
+    later->setDrawingTracked(true);
+    EXPECT_FALSE(world().hasUntrackedDrawing());
+    world().addObject(tracked);
+    EXPECT_TRUE(world().hasUntrackedDrawing()) << "an object in the list twice is not followed";
+    world().removeObject(tracked);
+}
+
 TEST_F(WorldManagerTest, StopDeletesEveryObjectOnceEvenWhenDestructorsDeleteOthers)
 {
     struct Owner : RecordingObject

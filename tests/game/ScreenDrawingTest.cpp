@@ -2,17 +2,22 @@
 // The game's screens drawn with and without the display leaving out what cannot change a pixel:
 // the pictures must be the same to the pixel. And a frame that is the one on screen is kept
 // there, until the window system asks for the window to be drawn again.
+#include "Course.h"
 #include "DisplayManager.h"
+#include "EventKeyboard.h"
 #include "GameAssets.h"
 #include "GameManager.h"
+#include "GlobalKeys.h"
 #include "Level.h"
 #include "TestSupport.h"
 #include "TitleScreen.h"
+#include "VisionSource.h"
 #include "WinScreen.h"
 #include "WindowTestSupport.h"
 #include "WorldManager.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Window/Keyboard.hpp>
 
 #include <gtest/gtest.h>
 
@@ -367,6 +372,89 @@ TEST_F(FrameKeepingTest, AFrameThatDiffersFromTheKeptOneLooksAsIfDrawnWhole)
         EXPECT_TRUE(onScreen(x, *display().getWindow()) == picture) << "not the picture drawn whole";
         display().setSkipping(true);
     }
+    XCloseDisplay(x);
+}
+
+// The game's objects report every change to what they draw: after each frame kept without a
+// draw pass, through the title's animation, every level's guards, a turning cone, a notice and
+// a pause, a whole pass draws exactly the frame on screen (call for call, so the display keeps
+// it: the pixel tests above hold that rule to the picture).
+TEST_F(FrameKeepingTest, AFrameKeptWithoutADrawPassIsWhatAPassWouldDraw)
+{
+    Display* x = zvtest::openXDisplay();
+    ASSERT_NE(x, nullptr);
+    zv::GameManager& game = zv::GameManager::instance();
+    // The window's first appearance asks for a drawing; let it pass.
+    game.drawFrame();
+    XSync(x, False);
+    // Each pass after a step (none while paused) as the main loop draws it. Where guards walk
+    // all the time every frame differs, and none is kept.
+    const auto passes = [&](
+                            const std::string& what, int32_t count, bool stepping, bool somePassedOver = true,
+                            const std::function<void()>& beforeStep = [] {})
+    {
+        SCOPED_TRACE(what);
+        const int64_t passedOverBefore = game.getFramesPassedOver();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            beforeStep();
+            if (stepping)
+            {
+                zvtest::step();
+            }
+            const int64_t passedOver = game.getFramesPassedOver();
+            game.drawFrame();
+            if (game.getFramesPassedOver() == passedOver)
+            {
+                continue;
+            }
+            const int64_t shown = display().getFramesShown();
+            display().clear();
+            game.drawPass();
+            display().present();
+            ASSERT_EQ(display().getFramesShown(), shown) << "pass " << i << " kept a frame that had changed";
+        }
+        if (somePassedOver)
+        {
+            EXPECT_GT(game.getFramesPassedOver(), passedOverBefore) << "no frame was kept without a draw pass";
+        }
+    };
+    auto* title = new TitleScreen();
+    passes("the title", 90, true);
+    zv::WorldManager::instance().scheduleRemoval(title);
+    zvtest::step();
+
+    auto* level = new Level();
+    for (int32_t n = 0; n < level->getLevelCount(); ++n)
+    {
+        level->loadLevel(Level::filePrefix(n));
+        passes("level " + std::to_string(n), 70, true, n <= 1);
+    }
+    // No guard walks here: only what the test changes moves.
+    level->loadLevel(Level::filePrefix(1));
+    auto* cone = new VisionSource(level);
+    cone->setRange(VISION_RANGE);
+    cone->setPosition(level->getPlayer()->getPosition() + Vector(12.0f, 0.0f));
+    int32_t turns = 0;
+    passes("a cone turning where it stands", 30, true, true,
+           [&]
+           {
+               if (++turns % 4 == 0)
+               {
+                   cone->setFacing(cone->getFacing() + 0.4f);
+               }
+           });
+    new GlobalKeys(false);
+    const auto pressGhostsKey = []
+    { zv::WorldManager::instance().broadcast(zv::EventKeyboard(zv::KeyboardAction::Pressed, sf::Keyboard::G)); };
+    pressGhostsKey();
+    passes("a notice, and its end", NOTICE_STEPS + 20, true);
+    pressGhostsKey();
+    passes("the notice again", 5, true);
+    level->getCourse()->setPaused(true);
+    passes("the pause", 4, false);
+    level->getCourse()->setPaused(false);
+    passes("after the pause", 20, true);
     XCloseDisplay(x);
 }
 
