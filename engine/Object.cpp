@@ -77,6 +77,15 @@ void Object::setDrawingTracked(bool tracked)
     }
 }
 
+void Object::setIgnoringEvents(bool ignoring)
+{
+    m_ignoringEvents = ignoring;
+    if (m_worldSlot >= 0)
+    {
+        WorldManager::instance().noteListening(this);
+    }
+}
+
 void Object::drawingChanged()
 {
     WorldManager::instance().noteDrawing();

@@ -95,6 +95,12 @@ public:
     bool isDrawingTracked() const { return m_drawingTracked; }
     void setDrawingTracked(bool tracked);
 
+    // For an object whose handleEvent() is the base one, which ignores every event: broadcasts
+    // pass it over (most of a level's objects are tiles). An event sent to it directly, as a
+    // collision is, still reaches it.
+    bool isIgnoringEvents() const { return m_ignoringEvents; }
+    void setIgnoringEvents(bool ignoring);
+
 protected:
     // Tells the world that what draw() draws changed, for state the world does not see.
     void drawingChanged();
@@ -134,6 +140,7 @@ private:
     uint32_t m_searchMark = 0;
     uint64_t m_removalRound = 0;
     bool m_drawingTracked = false;
+    bool m_ignoringEvents = false;
 };
 
 } // namespace zv

@@ -94,6 +94,7 @@ void WorldManager::addObject(Object* object)
     object->m_worldSlot = m_objects.getCount() - 1;
     noteMotion(object);
     noteAltitude(object);
+    noteListening(object);
     fileObject(object);
 }
 
@@ -127,6 +128,7 @@ void WorldManager::removeObject(Object* object)
             m_objects[slot]->m_worldSlot = slot;
             m_still[static_cast<size_t>(slot)] = m_still[static_cast<size_t>(m_objects.getCount())];
             m_altitudes[static_cast<size_t>(slot)] = m_altitudes[static_cast<size_t>(m_objects.getCount())];
+            m_ignoring[static_cast<size_t>(slot)] = m_ignoring[static_cast<size_t>(m_objects.getCount())];
         }
         object->m_worldSlot = -1;
         unfileObject(object);
@@ -220,6 +222,11 @@ void WorldManager::noteTracking(const Object* object, bool tracked)
     {
         m_untrackedDrawing += tracked ? -1 : 1;
     }
+}
+
+void WorldManager::noteListening(const Object* object)
+{
+    m_ignoring[static_cast<size_t>(object->m_worldSlot)] = object->isIgnoringEvents() ? 1 : 0;
 }
 
 void WorldManager::noteAltitude(const Object* object)
@@ -410,8 +417,21 @@ int WorldManager::broadcast(const Event& event)
     int sum = 0;
     for (int32_t i = 0; i < count; ++i)
     {
-        // Read afresh each time: a handler's change to the list moves this broadcast to a copy.
-        sum += (*m_broadcasts[frame].objects)[i]->handleEvent(event);
+        // Read afresh each time: a handler's change to the list moves this broadcast to a copy,
+        // whose slots have no bytes beside them, so its objects are asked themselves.
+        const ObjectList* objects = m_broadcasts[frame].objects;
+        if (objects == &m_objects && !m_slotsUnreliable)
+        {
+            if (m_ignoring[static_cast<size_t>(i)] != 0)
+            {
+                continue;
+            }
+        }
+        else if ((*objects)[i]->isIgnoringEvents())
+        {
+            continue;
+        }
+        sum += (*objects)[i]->handleEvent(event);
     }
     if (m_broadcasts[frame].ownsSnapshot)
     {

@@ -58,6 +58,8 @@ public:
     // untracked (see Object::isDrawingTracked).
     void noteDrawing() { ++m_drawingVersion; }
     void noteTracking(const Object* object, bool tracked);
+    // Called by Object when it starts or stops ignoring events while it is in the world.
+    void noteListening(const Object* object);
     // Changes with every change that can change what the objects draw: an object made or gone,
     // one's place, box, sprite, frame or altitude, the view, or an object's own report.
     uint64_t getDrawingVersion() const { return m_drawingVersion; }
@@ -154,6 +156,9 @@ private:
     std::vector<uint8_t> m_still = std::vector<uint8_t>(static_cast<size_t>(MAX_OBJECTS), 0);
     uint64_t m_drawingVersion = 0;
     int32_t m_untrackedDrawing = 0; // live objects whose drawing is not tracked
+    // Per slot of the list: 1 when its object ignores every event, which broadcasts reading the
+    // live list then pass over without reading the object.
+    std::vector<uint8_t> m_ignoring = std::vector<uint8_t>(static_cast<size_t>(MAX_OBJECTS), 0);
     // Per slot of the list: its object's altitude.
     std::vector<int32_t> m_altitudes = std::vector<int32_t>(static_cast<size_t>(MAX_OBJECTS), 0);
     // Each emptying of the removal list starts a round; an object scheduled in the current

@@ -8,6 +8,7 @@ Tile::Tile(char character) : m_character(character)
     setTypeName(TILE_TYPE);
     // Its character never changes.
     setDrawingTracked(true);
+    setIgnoringEvents(true);
     setAltitude(0);
     setSolidity(isWallCharacter(character) ? zv::Solidity::Blocking : zv::Solidity::Ghost);
     setBox(zv::Box(zv::Vector(0.0f, 0.0f), 1.0f, 1.0f));

@@ -361,6 +361,47 @@ TEST_F(WorldManagerTest, ABroadcastKeepsItsObjectsWhileTheListChanges)
     EXPECT_EQ(world().broadcast(zv::EventStep(1)), 5);
 }
 
+// Broadcasts pass over objects that ignore events, read from the live list's slots (also a slot
+// refilled by a removal) or from a copy made when a handler changed the list; an event sent to
+// one directly still reaches it.
+TEST_F(WorldManagerTest, ObjectsIgnoringEventsAreLeftOutOfBroadcastsOnly)
+{
+    RecordingObject* gone = cell(0.0f, 0.0f, Solidity::Ghost);
+    RecordingObject* hearing = cell(0.0f, 0.0f, Solidity::Ghost);
+    RecordingObject* wall = cell(4.0f, 0.0f, Solidity::Blocking);
+    wall->setIgnoringEvents(true);
+    RecordingObject* hearingLast = cell(0.0f, 0.0f, Solidity::Ghost);
+    RecordingObject* deaf = cell(0.0f, 0.0f, Solidity::Ghost);
+    deaf->setIgnoringEvents(true);
+    // The last object moves into the first slot.
+    world().scheduleRemoval(gone);
+    world().update();
+    const auto heard = [](const RecordingObject* object) { return object->eventCount(zv::STEP_EVENT); };
+    EXPECT_EQ(world().broadcast(zv::EventStep(0)), 2);
+    EXPECT_EQ(std::vector<int32_t>({heard(deaf), heard(hearing), heard(wall), heard(hearingLast)}),
+              std::vector<int32_t>({0, 1, 0, 1}));
+
+    // A handler makes an object: the rest of the broadcast reads a copy of the list.
+    hearing->onEvent = [&](const zv::Event&)
+    {
+        if (heard(hearing) == 2)
+        {
+            new RecordingObject;
+        }
+    };
+    EXPECT_EQ(world().broadcast(zv::EventStep(1)), 2);
+    EXPECT_EQ(std::vector<int32_t>({heard(deaf), heard(hearing), heard(wall), heard(hearingLast)}),
+              std::vector<int32_t>({0, 2, 0, 2}));
+
+    deaf->setIgnoringEvents(false);
+    world().broadcast(zv::EventStep(2));
+    EXPECT_EQ(heard(deaf), 1) << "it listens again";
+
+    RecordingObject* mover = cell(2.0f, 0.0f, Solidity::Blocking);
+    EXPECT_EQ(world().moveObject(mover, Vector(3.5f, 0.0f)), -1);
+    EXPECT_EQ(wall->eventCount(zv::COLLISION_EVENT), 1) << "a collision is sent, not broadcast";
+}
+
 TEST_F(WorldManagerTest, ObjectsMadeDuringAnUpdateAreUpdatedInIt)
 {
     RecordingObject* child = nullptr;
