@@ -56,12 +56,16 @@ GameManager& GameManager::instance()
 
 int GameManager::start()
 {
+    // Whether sound works is found out while the window opens.
+    ResourceManager::probeAlongsideStart();
     Manager* const managers[] = {&LogManager::instance(), &WorldManager::instance(), &DisplayManager::instance(),
                                  &InputManager::instance(), &ResourceManager::instance()};
     for (Manager* manager : managers)
     {
         if (manager->start() != 0)
         {
+            // Standard error comes back before anyone reports the failure on it.
+            ResourceManager::instance().settleAudio();
             return -1;
         }
     }

@@ -69,6 +69,19 @@ public:
     static void muteStandardError();
     static void unmuteStandardError();
 
+    // Whether a line written to standard error (its first bytes, up to CAUGHT_LINE_HEAD) is to
+    // be left out when the caught text is written back. Called from a signal handler too, so
+    // it may only look at the bytes.
+    using DroppedLine = bool (*)(const char* head, size_t length);
+    static constexpr size_t CAUGHT_LINE_HEAD = 64;
+    // Points standard error at memory until releaseStandardError(), which writes back what came
+    // meanwhile but the lines `dropped` names: for libraries that may complain straight to the
+    // descriptor while other work, whose messages must not be lost, goes on. The program ending
+    // on the way (exit, a return from main, a fatal or quit signal) writes it back first. False,
+    // and nothing changes, when no memory file can be made or something is caught already.
+    [[nodiscard]] static bool catchStandardError(DroppedLine dropped);
+    static void releaseStandardError();
+
     // The quit signal (SIGTERM, SIGINT or SIGHUP) caught since the last call, or 0; the first
     // one counts when several came. Tests may script one.
     virtual int32_t takeQuitSignal();

@@ -15,6 +15,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace zv
@@ -64,6 +65,25 @@ enum class ProbeReading
     Fails,
     Undecided
 };
+
+bool probingAlongside = false;
+
+// How the audio libraries' own lines start; anything else written while standard error is caught
+// (the window library's, the program's) is written back.
+constexpr const char* AUDIO_LINE_HEADS[] = {"AL lib: ", "ALSA lib "};
+
+bool isAudioLibraryLine(const char* head, size_t length)
+{
+    for (const char* start : AUDIO_LINE_HEADS)
+    {
+        const size_t startLength = std::strlen(start);
+        if (length >= startLength && std::memcmp(head, start, startLength) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -227,10 +247,20 @@ SoundClip::~SoundClip()
 // device that fails (it drops out at its first write, or mixes far ahead of the clock, failing on
 // every write, at once or after a stall that follows its first write) shows it by the time it
 // has mixed the silence twice, where the first part ends; the rest of the watch goes on while
-// the window opens, and is waited for only when the answer is first needed.
+// the window opens, and is waited for only when the answer is first needed. Alongside the
+// engine's start the whole watch goes on while the window opens, what comes to standard error
+// meanwhile held in memory.
 ResourceManager::ResourceManager() : Manager("ResourceManager")
 {
     m_probe = startProbe();
+    if (m_probe && probingAlongside && Platform::catchStandardError(isAudioLibraryLine))
+    {
+        probingAlongside = false;
+        m_standardErrorCaught = true;
+        m_audioQuiet.release();
+        return;
+    }
+    probingAlongside = false;
     const ProbeReading reading = m_probe ? m_probe->watch(true) : ProbeReading::Undecided;
     if (reading != ProbeReading::Undecided)
     {
@@ -250,11 +280,22 @@ void ResourceManager::endProbe(bool works)
     m_audioAvailable = works;
 }
 
+void ResourceManager::probeAlongsideStart()
+{
+    probingAlongside = true;
+}
+
+// A device that fails is paused before standard error is given back, so it complains no more.
 void ResourceManager::settleAudio()
 {
     if (m_probe)
     {
         endProbe(m_probe->watch(false) == ProbeReading::Works);
+    }
+    if (m_standardErrorCaught)
+    {
+        m_standardErrorCaught = false;
+        Platform::releaseStandardError();
     }
 }
 

@@ -148,10 +148,17 @@ public:
     // The silence played to find out whether sound works, while it is watched.
     struct AudioProbe;
 
+    // Has the store, when it is first made, leave the whole watch to settleAudio() so the rest
+    // of the engine starts (the window opens) meanwhile, with standard error caught until then
+    // and the audio libraries' lines left out of it. The caller reaches settleAudio() soon,
+    // whatever happens: start() does.
+    static void probeAlongsideStart();
+    // Waits for the probe's verdict if it is still out and gives standard error back;
+    // afterwards does nothing.
+    void settleAudio();
+
 private:
     ResourceManager();
-    // Waits for the probe's verdict if it is still out; afterwards does nothing.
-    void settleAudio();
     // Lets the probe go with its verdict; a device on which sound does not work stops mixing.
     void endProbe(bool works);
     // AUDIO_NO_DEVICE, logged the first time, when there is no device; else 0.
@@ -170,6 +177,7 @@ private:
     // error with the failures, so nothing is loaded at all.
     bool m_audioAvailable = false;
     std::unique_ptr<AudioProbe> m_probe; // while the verdict is out
+    bool m_standardErrorCaught = false;  // while the watch goes on alongside the start
     bool m_noDeviceLogged = false;
     // Which clips and tracks pauseAudio() paused, for resumeAudio().
     std::array<bool, MAX_SOUNDS> m_soundPaused{};

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -46,6 +51,170 @@ TEST(RasteriserThreads, PickedOnlyWhereTheEnvironmentSaysNothing)
     {
         unsetenv(zv::RASTERISER_THREADS_VARIABLE);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+bool droppedInTest(const char* head, size_t length)
+{
+    return length >= 5 && std::memcmp(head, "drop:", 5) == 0;
+}
+
+// Lines through both stdio and the bare descriptor, kept and dropped, some longer than the
+// memory read at once, the last one unfinished.
+void writeCaughtLines()
+{
+    std::fputs("first\n", stderr);
+    const std::string noise = "drop: " + std::string(5000, 'n') + "\n";
+    (void)!write(STDERR_FILENO, noise.data(), noise.size());
+    std::fputs("drop\n", stderr); // shorter than what drops a line: kept
+    std::fprintf(stderr, "%s\n", std::string(5000, 'k').c_str());
+    (void)!write(STDERR_FILENO, "drop: at the start only\n", 24);
+    std::fputs("not drop: at the start\n", stderr);
+    std::fputs("tail", stderr);
+}
+
+const std::string KEPT = "first\ndrop\n" + std::string(5000, 'k') + "\nnot drop: at the start\ntail";
+
+struct Ending
+{
+    const char* name;
+    void (*end)();
+    int exitStatus; // -1: killed
+    int signal;
+};
+
+// Runs writeCaughtLines() caught in a child whose standard error is a pipe, then ends it the
+// given way; what reached the pipe and how the child ended.
+std::string runCaught(const Ending& ending, int& status)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+    {
+        return "no pipe";
+    }
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        dup2(ends[1], STDERR_FILENO);
+        close(ends[0]);
+        close(ends[1]);
+        if (!zv::Platform::catchStandardError(droppedInTest))
+        {
+            _exit(99);
+        }
+        writeCaughtLines();
+        ending.end();
+        _exit(0);
+    }
+    close(ends[1]);
+    std::string text;
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = read(ends[0], chunk, sizeof chunk)) > 0)
+    {
+        text.append(chunk, static_cast<size_t>(got));
+    }
+    close(ends[0]);
+    waitpid(child, &status, 0);
+    return text;
+}
+
+// Whichever way the program ends while standard error is caught, what it said comes out, in
+// order, less the dropped lines, and it ends as it would have.
+TEST(CaughtStandardError, WrittenBackHoweverTheProgramEnds)
+{
+    const Ending endings[] = {
+        {"released", [] { zv::Platform::releaseStandardError(); }, 0, 0},
+        {"exit", [] { std::exit(3); }, 3, 0},
+        {"SIGTERM", [] { raise(SIGTERM); }, -1, SIGTERM},
+        {"SIGINT", [] { raise(SIGINT); }, -1, SIGINT},
+        {"abort", [] { std::abort(); }, -1, SIGABRT},
+        {"SIGSEGV", [] { raise(SIGSEGV); }, -1, SIGSEGV},
+    };
+    for (const Ending& ending : endings)
+    {
+        SCOPED_TRACE(ending.name);
+        int status = 0;
+        EXPECT_EQ(runCaught(ending, status), KEPT);
+        if (ending.exitStatus >= 0)
+        {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), ending.exitStatus);
+        }
+        else
+        {
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), ending.signal);
+        }
+    }
+}
+
+// A signal the program was started with ignored (nohup) stays ignored while caught, and one it
+// handles itself is left to its handler.
+TEST(CaughtStandardError, SignalsTheProgramChoseStayItsOwn)
+{
+    const Ending endings[] = {
+        {"ignored SIGHUP",
+         []
+         {
+             std::signal(SIGHUP, SIG_IGN);
+             zv::Platform::releaseStandardError();
+             (void)zv::Platform::catchStandardError(droppedInTest);
+             raise(SIGHUP);
+             zv::Platform::releaseStandardError();
+         },
+         0, 0},
+        {"handled SIGTERM",
+         []
+         {
+             zv::Platform::releaseStandardError();
+             std::signal(SIGTERM, [](int) { _exit(7); });
+             (void)zv::Platform::catchStandardError(droppedInTest);
+             raise(SIGTERM);
+         },
+         7, 0},
+    };
+    for (const Ending& ending : endings)
+    {
+        SCOPED_TRACE(ending.name);
+        int status = 0;
+        const std::string text = runCaught(ending, status);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), ending.exitStatus);
+        EXPECT_EQ(text, KEPT);
+    }
+}
+
+// The store's own way: caught under a mute, so what comes before the unmute still goes nowhere
+// and what comes after is held; a second catch is refused while one holds.
+TEST(CaughtStandardError, TakesOverFromAMute)
+{
+    const Ending ending = {"under a mute",
+                           []
+                           {
+                               zv::Platform::releaseStandardError();
+                               zv::Platform::muteStandardError();
+                               if (!zv::Platform::catchStandardError(droppedInTest) ||
+                                   zv::Platform::catchStandardError(droppedInTest))
+                               {
+                                   _exit(98);
+                               }
+                               std::fputs("muted\n", stderr);
+                               zv::Platform::unmuteStandardError();
+                               writeCaughtLines();
+                               zv::Platform::releaseStandardError();
+                               std::fputs("\nafter\n", stderr);
+                           },
+                           0, 0};
+    int status = 0;
+    const std::string text = runCaught(ending, status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(text, KEPT + KEPT + "\nafter\n");
 }
 
 } // namespace

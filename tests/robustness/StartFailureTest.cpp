@@ -125,4 +125,50 @@ TEST(StartFailure, FifoInPlaceOfTheFontStopsTheGameWithAMessage)
     zvtest::removeFolder(folder);
 }
 
+// Sound is found out while the window opens, standard error held meanwhile: where the device
+// fails and complains all the while, a start that fails on the way still says exactly what it
+// says with sound working, the window library's lines included and the audio libraries' left
+// out.
+TEST(StartFailure, NoDisplayOrFontSaysTheSameWithFailingSound)
+{
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "this test opens the game window: run it under xvfb-run";
+    namespace fs = std::filesystem;
+    const std::string folder = zvtest::makeFolder("failing-sound");
+    std::error_code error;
+    fs::copy(ZV_RUN_DIR, folder, fs::copy_options::recursive | fs::copy_options::create_symlinks, error);
+    fs::remove(folder + "/zv-font.ttf");
+    const std::string savedDisplay = std::getenv("DISPLAY");
+    const char* savedConf = std::getenv("ALSOFT_CONF");
+    const std::string savedConfValue = savedConf != nullptr ? savedConf : "";
+    struct Case
+    {
+        const char* failure;
+        const char* display;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no display", ":9876", "zorvane: cannot open the game window (is a display available?)\n"},
+        {"no font", savedDisplay.c_str(), "\nzorvane: cannot load the font zv-font.ttf from the working directory\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.failure);
+        setenv("DISPLAY", c.display, 1);
+        setenv("ALSOFT_CONF", ZV_FIXTURES_DIR "/alsoft-null.conf", 1);
+        const Outcome working = runGame(folder, false);
+        for (const char* way : {"failing-output", "lost-output", "no-card"})
+        {
+            SCOPED_TRACE(way);
+            setenv("ALSOFT_CONF", (std::string(ZV_FIXTURES_DIR "/alsoft-") + way + ".conf").c_str(), 1);
+            const Outcome failing = runGame(folder, false);
+            EXPECT_EQ(failing.status, 1);
+            EXPECT_THAT(failing.errors, ::testing::HasSubstr(c.message));
+            EXPECT_EQ(failing.errors, working.errors);
+        }
+    }
+    setenv("DISPLAY", savedDisplay.c_str(), 1);
+    savedConf != nullptr ? setenv("ALSOFT_CONF", savedConfValue.c_str(), 1) : unsetenv("ALSOFT_CONF");
+    zvtest::removeFolder(folder);
+}
+
 } // namespace
