@@ -117,14 +117,14 @@ void writeBack(int from, int to, Platform::DroppedLine dropped)
     }
 }
 
-// The program ends with the text caught: what it said goes out before it ends.
+// The program ends with the text caught: what it said goes out before it ends. Standard error
+// stays caught, so a library's thread that goes on complaining until the end is not heard.
 void onEndingSignal(int number)
 {
     const int savedErrno = errno;
     if (caughtText >= 0 && realStandardError >= 0)
     {
-        dup2(realStandardError, STDERR_FILENO);
-        writeBack(caughtText, STDERR_FILENO, droppedLine);
+        writeBack(caughtText, realStandardError, droppedLine);
     }
     for (size_t i = 0; i < ENDING_SIGNAL_COUNT; ++i)
     {

@@ -6,10 +6,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
+#include <signal.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
@@ -168,6 +175,71 @@ TEST(StartFailure, NoDisplayOrFontSaysTheSameWithFailingSound)
     }
     setenv("DISPLAY", savedDisplay.c_str(), 1);
     savedConf != nullptr ? setenv("ALSOFT_CONF", savedConfValue.c_str(), 1) : unsetenv("ALSOFT_CONF");
+    zvtest::removeFolder(folder);
+}
+
+// A display that takes the connection and never answers holds the game in its start, while
+// sound is still being found out on a device that complains on every write. A quit signal
+// then ends it as the signal would, with none of the audio libraries' lines let out.
+TEST(StartFailure, QuitSignalWhileTheDisplayHoldsTheStart)
+{
+    const std::string folder = zvtest::makeFolder("held-display");
+    const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    // The display library tries the abstract socket of the display number first.
+    int display = 0;
+    for (int n = 7000 + static_cast<int>(getpid() % 1000); display == 0 && n < 9000; ++n)
+    {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+        std::memcpy(address.sun_path + 1, name.data(), name.size());
+        const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        if (bind(server, reinterpret_cast<const sockaddr*>(&address), length) == 0)
+        {
+            display = n;
+        }
+    }
+    ASSERT_NE(display, 0);
+    ASSERT_EQ(listen(server, 1), 0);
+    const std::string errors = zvtest::temporaryPath("held-stderr.txt");
+    const std::string displayName = ":" + std::to_string(display);
+    const pid_t game = fork();
+    if (game == 0)
+    {
+        setenv("DISPLAY", displayName.c_str(), 1);
+        setenv("ALSOFT_CONF", ZV_FIXTURES_DIR "/alsoft-failing-output.conf", 1);
+        const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (chdir(folder.c_str()) != 0 || errorFile < 0)
+        {
+            _exit(100);
+        }
+        dup2(errorFile, STDERR_FILENO);
+        execl(ZV_GAME_BINARY, ZV_GAME_BINARY, static_cast<char*>(nullptr));
+        _exit(101);
+    }
+    ASSERT_GT(game, 0);
+    pollfd waiting = {server, POLLIN, 0};
+    const bool connected = poll(&waiting, 1, 60000) == 1;
+    const int connection = connected ? accept(server, nullptr, nullptr) : -1;
+    EXPECT_GE(connection, 0) << "the game never reached the display";
+    // Time for the failing device to complain a few times meanwhile; the outcome does not
+    // hang on it, only how much there is to leave out.
+    usleep(150000);
+    kill(game, SIGTERM);
+    int status = 0;
+    waitpid(game, &status, 0);
+    if (connection >= 0)
+    {
+        close(connection);
+    }
+    close(server);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    const std::string text = zvtest::readFile(errors);
+    EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("AL lib")));
+    EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("ALSA lib")));
+    std::remove(errors.c_str());
     zvtest::removeFolder(folder);
 }
 
