@@ -5,12 +5,17 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace zv
 {
@@ -163,6 +168,25 @@ void setEndingSignals()
     }
 }
 
+// A sanitizer's report ends the program without exit's hooks: it goes to the real descriptor,
+// and what was caught follows it.
+void pointSanitizerReports(int descriptor)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<intptr_t>(descriptor)));
+    __sanitizer_set_death_callback(
+        []
+        {
+            if (caughtText >= 0 && realStandardError >= 0)
+            {
+                writeBack(caughtText, realStandardError, droppedLine);
+            }
+        });
+#else
+    (void)descriptor;
+#endif
+}
+
 void resetEndingSignals()
 {
     for (size_t i = 0; i < ENDING_SIGNAL_COUNT; ++i)
@@ -249,6 +273,7 @@ bool Platform::catchStandardError(DroppedLine dropped)
     realStandardError = real;
     caughtText = memory;
     setEndingSignals();
+    pointSanitizerReports(real);
     return true;
 }
 
@@ -262,6 +287,7 @@ void Platform::releaseStandardError()
     const bool muted = savedStandardError >= 0;
     dup2(realStandardError, muted ? savedStandardError : STDERR_FILENO);
     resetEndingSignals();
+    pointSanitizerReports(STDERR_FILENO);
     const int text = caughtText;
     caughtText = -1;
     writeBack(text, realStandardError, droppedLine);
