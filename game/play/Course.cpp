@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Course.h"
 
+#include "BriefcaseArrow.h"
 #include "EventKeyboard.h"
 #include "GameActions.h"
 #include "GameManager.h"
@@ -20,6 +21,30 @@
 #include "SavedGame.h"
 #include "StateDigest.h"
 #include "WinScreen.h"
+
+#include <algorithm>
+
+namespace
+{
+
+bool quickRetry = false;
+
+} // namespace
+
+bool Course::isQuickRetry()
+{
+    return quickRetry;
+}
+
+void Course::setQuickRetry(bool quick)
+{
+    quickRetry = quick;
+}
+
+bool Course::retriesAtOnce() const
+{
+    return quickRetry && m_replay == nullptr;
+}
 
 Course::Course(const CoursePaths& paths)
     : m_pars(std::make_unique<ParTimes>()), m_attempt(std::make_unique<Recording>()),
@@ -113,6 +138,8 @@ int Course::onKeyboard(const zv::Event& event)
             m_removals->remove(m_options);
             m_options = nullptr;
             m_banner->setHidden(false);
+            // Turned on in the pause: the level in play points at once.
+            addArrow();
         }
         return 1;
     }
@@ -249,6 +276,7 @@ zv::Object* Course::onLoaded(const std::string& prefix)
     m_attemptSlowed = false;
     m_slowedWinMs = NO_BEST_TIME;
     m_hasWonRun = false;
+    addArrow();
     BestRuns* runs = SavedGame::instance().getBestRuns();
     const zv::Object* player = m_level->getPlayer();
     if (runs == nullptr || m_replay != nullptr || player == nullptr)
@@ -356,6 +384,18 @@ void Course::addKeyHints(const std::string& layoutPath)
             hint->setPosition(zv::Vector(static_cast<float>(at), static_cast<float>(row)));
             m_hints.push_back(hint);
         }
+    }
+}
+
+void Course::addArrow()
+{
+    // Only while arrows are on, so a game without them has the world it always had.
+    const bool present =
+        std::any_of(m_hints.begin(), m_hints.end(),
+                    [](const zv::Object* hint) { return hint->getTypeName() == BRIEFCASE_ARROW_TYPE; });
+    if (BriefcaseArrow::isShown() && !present && m_level->getPlayer() != nullptr)
+    {
+        m_hints.push_back(new BriefcaseArrow(*m_level));
     }
 }
 

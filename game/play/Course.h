@@ -51,6 +51,13 @@ public:
     // Starts the current level again at once from its files, with no name screen. Refused (-1)
     // in a replay, after a win, while the level is leaving, or already restarting.
     int restartLevel();
+    // Whether a catch starts the level again as restartLevel does, with no pause and no name
+    // screen, for the whole game ("quick retry = on").
+    static bool isQuickRetry();
+    static void setQuickRetry(bool quick);
+    // Whether this course's catches do so now: quick retry is on and no replay is watched (a
+    // replay shows its catch as it was).
+    bool retriesAtOnce() const;
     // Stops the whole game (GameManager::setPaused) and shows the pause banner, or goes on.
     void setPaused(bool paused);
     bool isPaused() const { return m_banner != nullptr; }
@@ -98,7 +105,9 @@ public:
     zv::Object* onLoaded(const std::string& prefix);
     // Where the layout names the default move keys and others are bound, the bound ones over them.
     void addKeyHints(const std::string& layoutPath);
-    // Hands the key hints to the world for removal; called as the level is cleared.
+    // The briefcase arrow among the hints, while arrows are on and an agent is in play.
+    void addArrow();
+    // Hands the key hints (and the arrow) to the world for removal; called as the level is cleared.
     void clearKeyHints();
     // A win or a capture in the step under way: the attempt ends with the step.
     void onEnd(bool caught);
@@ -142,5 +151,5 @@ private:
     Replay* m_replay = nullptr;         // borrowed; see setReplay
     PauseBanner* m_banner = nullptr;    // owned by the world; shown while paused
     OptionsScreen* m_options = nullptr; // owned by the world; open over a pause
-    std::vector<zv::Object*> m_hints;   // owned by the world; KeyHints over the layout
+    std::vector<zv::Object*> m_hints;   // owned by the world; KeyHints over the layout, the arrow
 };

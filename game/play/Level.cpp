@@ -163,6 +163,12 @@ void Level::endAttempt(bool caught)
     clearLevel();
     dropTransition();
     m_caught = caught;
+    if (caught && m_course != nullptr && m_course->retriesAtOnce())
+    {
+        // Control comes back as after the restart key: in two steps, with no name screen.
+        reloadLevel();
+        return;
+    }
     m_countdown = LEVEL_END_PAUSE_STEPS;
 }
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "SavedGame.h"
 
+#include "BriefcaseArrow.h"
+#include "CatchMark.h"
+#include "Course.h"
 #include "DisplayManager.h"
 #include "GameActions.h"
 #include "GameManager.h"
@@ -122,6 +125,9 @@ void SavedGame::applySettings() const
     zv::DisplayManager& display = zv::DisplayManager::instance();
     display.setPalette(m_settings->getPalette());
     Ghost::setShown(m_settings->isGhostShown());
+    CatchMark::setBlinking(m_settings->isCatchBlink());
+    Course::setQuickRetry(m_settings->isQuickRetry());
+    BriefcaseArrow::setShown(m_settings->isBriefcaseArrow());
     // Fullscreen first: a scale changes only the window, so it then remakes nothing.
     if (m_settings->isFullscreen())
     {

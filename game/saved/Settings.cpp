@@ -30,6 +30,9 @@ bool isGameSpeed(int32_t percent)
 {
     return percent >= MIN_GAME_SPEED && percent <= MAX_GAME_SPEED && percent % GAME_SPEED_STEP == 0;
 }
+constexpr char CATCH_BLINK_KEY[] = "catch blink";
+constexpr char QUICK_RETRY_KEY[] = "quick retry";
+constexpr char BRIEFCASE_ARROW_KEY[] = "briefcase arrow";
 
 constexpr std::array<const char*, PALETTE_CHOICE_COUNT> PALETTE_NAMES = {"standard", "colour-blind", "high-contrast"};
 
@@ -212,6 +215,21 @@ std::vector<SettingRow> Settings::makeTable()
          },
          [](const Settings& settings) { return std::to_string(settings.m_gameSpeed); },
          "expected 60, 70, 80, 90 or 100 for game speed; line skipped", "70"},
+        {CATCH_BLINK_KEY, "on",
+         [](Settings& settings, const std::string& value)
+         { return readChoice(value, "on", "off", settings.m_catchBlink); },
+         [](const Settings& settings) { return std::string(settings.m_catchBlink ? "on" : "off"); },
+         "expected on or off for catch blink; line skipped", "off"},
+        {QUICK_RETRY_KEY, "off",
+         [](Settings& settings, const std::string& value)
+         { return readChoice(value, "on", "off", settings.m_quickRetry); },
+         [](const Settings& settings) { return std::string(settings.m_quickRetry ? "on" : "off"); },
+         "expected on or off for quick retry; line skipped", "on"},
+        {BRIEFCASE_ARROW_KEY, "off",
+         [](Settings& settings, const std::string& value)
+         { return readChoice(value, "on", "off", settings.m_briefcaseArrow); },
+         [](const Settings& settings) { return std::string(settings.m_briefcaseArrow ? "on" : "off"); },
+         "expected on or off for briefcase arrow; line skipped", "on"},
     };
 }
 
@@ -373,6 +391,7 @@ void Settings::load()
     {
         m_bindings.insert(m_bindings.begin(), zqsdBindings().begin(), zqsdBindings().end());
     }
+    noteKeysWithoutRoom();
 }
 
 void Settings::choosePalette()
@@ -459,6 +478,33 @@ void Settings::setGhostShown(bool shown)
     {
         m_ghost = shown;
         remember(*findSetting(GHOST_KEY));
+    }
+}
+
+void Settings::setCatchBlink(bool blink)
+{
+    if (blink != m_catchBlink)
+    {
+        m_catchBlink = blink;
+        remember(*findSetting(CATCH_BLINK_KEY));
+    }
+}
+
+void Settings::setQuickRetry(bool quick)
+{
+    if (quick != m_quickRetry)
+    {
+        m_quickRetry = quick;
+        remember(*findSetting(QUICK_RETRY_KEY));
+    }
+}
+
+void Settings::setBriefcaseArrow(bool shown)
+{
+    if (shown != m_briefcaseArrow)
+    {
+        m_briefcaseArrow = shown;
+        remember(*findSetting(BRIEFCASE_ARROW_KEY));
     }
 }
 

@@ -63,7 +63,8 @@ struct SettingRow
 // The player's settings file: "name = value" lines, each optional, read once at start. Keys for
 // actions ("up = I"), a keyboard preset ("preset = zqsd"), colours ("palette = colour-blind",
 // "red = #ff8000"), the window ("scale = 1.5", "window = fullscreen"), "sound = off", "music volume
-// = 70", "effects volume = 70", "ghost = on" and "game speed = 80". The game changes a setting's line in place, or
+// = 70", "effects volume = 70", "ghost = on", "game speed = 80", "catch blink = off", "quick retry =
+// on" and "briefcase arrow = on". The game changes a setting's line in place, or
 // adds one, keeping every other line as written.
 class Settings
 {
@@ -90,6 +91,12 @@ public:
     bool isMuted() const { return m_muted; }
     // "ghost = on": the ghost of each level's best run walks beside the agent (off by default).
     bool isGhostShown() const { return m_ghost; }
+    // "catch blink = off": the catching threat and its "!" stay in their colours (on by default).
+    bool isCatchBlink() const { return m_catchBlink; }
+    // "quick retry = on": a catch starts the level again as the restart key does (off by default).
+    bool isQuickRetry() const { return m_quickRetry; }
+    // "briefcase arrow = on": an arrow at the view's edge points to a briefcase out of sight.
+    bool isBriefcaseArrow() const { return m_briefcaseArrow; }
     int32_t getMusicVolume() const { return m_musicVolume; }     // 0 to 100
     int32_t getEffectsVolume() const { return m_effectsVolume; } // 0 to 100
     int32_t getGameSpeed() const { return m_gameSpeed; }         // percent, MIN_GAME_SPEED to MAX_GAME_SPEED
@@ -98,6 +105,9 @@ public:
     void setFullscreen(bool fullscreen);
     void setMuted(bool muted);
     void setGhostShown(bool shown);
+    void setCatchBlink(bool blink);
+    void setQuickRetry(bool quick);
+    void setBriefcaseArrow(bool shown);
     void setZqsd(bool zqsd);
     // The palette named, with the file's colour lines laid over it as at load.
     void setPaletteChoice(PaletteChoice choice);
@@ -154,6 +164,10 @@ private:
     };
 
     static std::vector<SettingRow> makeTable();
+    // What applyKeys does, logging nothing: the bindings left out for want of room, in order.
+    std::vector<const KeyBinding*> placeKeys(zv::ActionMap& map) const;
+    // Keeps among the mistakes the bindings the default keys leave no room for.
+    void noteKeysWithoutRoom();
     void readLine(const zv::SavedLine& line, ColourLines& colours);
     // Writes the row's line with its value now: over the last line of its name, else at the end.
     void remember(const SettingRow& row);
@@ -175,6 +189,9 @@ private:
     bool m_fullscreen = false;
     bool m_muted = false;
     bool m_ghost = false;
+    bool m_catchBlink = true;
+    bool m_quickRetry = false;
+    bool m_briefcaseArrow = false;
     int32_t m_musicVolume = MAX_VOLUME;
     int32_t m_effectsVolume = MAX_VOLUME;
     int32_t m_gameSpeed = MAX_GAME_SPEED;

@@ -29,6 +29,12 @@ std::vector<int32_t> keysOf(const zv::ActionBinding& row)
     return keys;
 }
 
+std::string noRoomProblem(const KeyBinding& binding)
+{
+    return "no room for another key for " + binding.action + " (at most " + std::to_string(zv::MAX_ACTION_KEYS) +
+           "); line skipped";
+}
+
 // The caller has kept to the map's limits and left the fixed actions alone.
 void setKeys(zv::ActionMap& map, zv::ActionId action, const std::vector<int32_t>& keys)
 {
@@ -45,6 +51,27 @@ bool Settings::isActionName(const std::string& name)
 
 void Settings::applyKeys(zv::ActionMap& map) const
 {
+    for (const KeyBinding* binding : placeKeys(map))
+    {
+        m_file.logBadLine({binding->line, ""}, noRoomProblem(*binding));
+    }
+}
+
+void Settings::noteKeysWithoutRoom()
+{
+    // Found only when the keys are given out; the game gives them to its defaults, as here, and
+    // logs what is left out then, so here the title alone hears of it.
+    zv::ActionMap keys = defaultActionMap();
+    for (const KeyBinding* binding : placeKeys(keys))
+    {
+        m_mistakes.push_back(std::string(SETTINGS_FILE) + " line " + std::to_string(binding->line) + ": " +
+                             noRoomProblem(*binding));
+    }
+}
+
+std::vector<const KeyBinding*> Settings::placeKeys(zv::ActionMap& map) const
+{
+    std::vector<const KeyBinding*> overfull;
     // The keys each action had before any binding: the first is the one a binding replaces.
     std::vector<int32_t> replaced(static_cast<size_t>(map.getCount()), zv::NO_KEY);
     for (int32_t i = 0; i < map.getCount(); ++i)
@@ -75,8 +102,7 @@ void Settings::applyKeys(zv::ActionMap& map) const
         }
         if (static_cast<int32_t>(keys.size()) > zv::MAX_ACTION_KEYS)
         {
-            m_file.logBadLine({binding.line, ""}, "no room for another key for " + binding.action + " (at most " +
-                                                      std::to_string(zv::MAX_ACTION_KEYS) + "); line skipped");
+            overfull.push_back(&binding);
             continue;
         }
         setKeys(map, action, keys);
@@ -91,6 +117,7 @@ void Settings::applyKeys(zv::ActionMap& map) const
             }
         }
     }
+    return overfull;
 }
 
 int Settings::setBinding(const std::string& action, int32_t key)

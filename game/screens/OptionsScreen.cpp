@@ -2,6 +2,9 @@
 #include "OptionsScreen.h"
 
 #include "Assert.h"
+#include "BriefcaseArrow.h"
+#include "CatchMark.h"
+#include "Course.h"
 #include "DisplayManager.h"
 #include "EventKeyboard.h"
 #include "GameActions.h"
@@ -28,7 +31,8 @@ constexpr size_t NAME_WIDTH = 12; // characters, the action's name padded
 
 constexpr std::array<const char*, OPTION_ITEM_COUNT> ITEM_LABELS = {
     "Keys back to defaults", "Keyboard preset", "Palette", "Window scale", "Fullscreen",
-    "Music volume",          "Effects volume",  "Ghosts",  "Game speed",   "Back"};
+    "Music volume",          "Effects volume",  "Ghosts",  "Game speed",   "Catch blinks",
+    "Quick retry",           "Briefcase arrow", "Back"};
 
 // The only options screen that can wait at a time is the one open.
 bool g_waiting = false;
@@ -298,6 +302,27 @@ void OptionsScreen::change(int32_t direction)
         }
         break;
     }
+    case OptionItem::CatchBlink:
+        CatchMark::setBlinking(!CatchMark::isBlinking());
+        if (m_settings != nullptr)
+        {
+            m_settings->setCatchBlink(CatchMark::isBlinking());
+        }
+        break;
+    case OptionItem::QuickRetry:
+        Course::setQuickRetry(!Course::isQuickRetry());
+        if (m_settings != nullptr)
+        {
+            m_settings->setQuickRetry(Course::isQuickRetry());
+        }
+        break;
+    case OptionItem::BriefcaseArrow:
+        BriefcaseArrow::setShown(!BriefcaseArrow::isShown());
+        if (m_settings != nullptr)
+        {
+            m_settings->setBriefcaseArrow(BriefcaseArrow::isShown());
+        }
+        break;
     case OptionItem::KeysDefault:
     case OptionItem::Back:
         break;
@@ -415,6 +440,15 @@ std::string OptionsScreen::getRowText(int32_t row) const
         break;
     case OptionItem::GameSpeed:
         value = std::to_string(zv::GameManager::instance().getSpeed()) + " %";
+        break;
+    case OptionItem::CatchBlink:
+        value = onOff(CatchMark::isBlinking());
+        break;
+    case OptionItem::QuickRetry:
+        value = onOff(Course::isQuickRetry());
+        break;
+    case OptionItem::BriefcaseArrow:
+        value = onOff(BriefcaseArrow::isShown());
         break;
     case OptionItem::KeysDefault:
     case OptionItem::Back:

@@ -10,7 +10,7 @@
 
 inline constexpr char OPTIONS_SCREEN_TYPE[] = "OptionsScreen";
 inline constexpr char OPTIONS_TITLE[] = "Options";
-inline constexpr float OPTIONS_PREVIEW_ROW = 15.0f; // the palette's eight colours, at OPTIONS_SETTINGS_COLUMN
+inline constexpr float OPTIONS_PREVIEW_ROW = 17.0f; // the palette's eight colours, at OPTIONS_SETTINGS_COLUMN
 inline constexpr float OPTIONS_SETTINGS_COLUMN = 44.0f;
 
 // What a row of the options screen below the actions' keys changes.
@@ -25,9 +25,12 @@ enum class OptionItem : int32_t
     EffectsVolume = 6,
     Ghosts = 7,
     GameSpeed = 8,
-    Back = 9,
+    CatchBlink = 9,
+    QuickRetry = 10,
+    BriefcaseArrow = 11,
+    Back = 12,
 };
-inline constexpr int32_t OPTION_ITEM_COUNT = 10;
+inline constexpr int32_t OPTION_ITEM_COUNT = 13;
 
 // The options screen over the whole window: first one row per game action that can be rebound,
 // then the settings. Up and down move between rows, start chooses, left and right change a value;

@@ -59,8 +59,8 @@ std::string startKeysLine(const zv::ActionMap& map)
 
 std::string screenKeysLine(const zv::ActionMap& map)
 {
-    return "O options     " + actionKeyName(map, GameAction::Levels) + " levels     " +
-           actionKeyName(map, GameAction::Help) + " help";
+    return actionKeyName(map, GameAction::Options) + " options     " + actionKeyName(map, GameAction::Levels) +
+           " levels     " + actionKeyName(map, GameAction::Help) + " help";
 }
 
 } // namespace

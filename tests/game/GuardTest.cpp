@@ -10,6 +10,7 @@
 #include "Level.h"
 #include "Player.h"
 #include "ResourceManager.h"
+#include "Sprite.h"
 #include "TestSupport.h"
 #include "Tile.h"
 #include "VisionSource.h"
@@ -325,6 +326,12 @@ protected:
         ASSERT_NE(m_level->getPlayer(), nullptr);
     }
 
+    void TearDown() override
+    {
+        CatchMark::setBlinking(true);
+        GuardTest::TearDown();
+    }
+
     Level* m_level = nullptr;
 };
 
@@ -358,6 +365,8 @@ sf::Image drawnFrame()
 // is caught and goes with the guard.
 TEST_F(GuardSightTest, CatchShowsARedMarkAboveTheGuardOverWhateverIsThere)
 {
+    // The mark's own look; the blink over it has a test of its own.
+    CatchMark::setBlinking(false);
     zv::DisplayManager& display = zv::DisplayManager::instance();
     ASSERT_EQ(display.start(), 0) << "needs a display (xvfb-run) and zv-font.ttf in the working directory";
     zv::WorldManager& world = zv::WorldManager::instance();
@@ -427,6 +436,113 @@ TEST_F(GuardSightTest, CatchShowsARedMarkAboveTheGuardOverWhateverIsThere)
     world.scheduleRemoval(guard);
     world.update();
     EXPECT_FALSE(isLive(mark));
+    display.stop();
+}
+
+// Pixels of a block of cells (column, row, columns, rows), as the display lays a cell out: its
+// background starts a tenth of a cell left and a fifth down. Within a pixel of the block's edge
+// either of two neighbouring cells may reach.
+struct CellBlock
+{
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+
+    CellBlock(float column, float row, float columns, float rows)
+    {
+        const zv::DisplayManager& display = zv::DisplayManager::instance();
+        const float width = display.getCellWidth();
+        const float height = display.getCellHeight();
+        left = column * width - width / 10.0f;
+        top = row * height + height / 5.0f;
+        right = left + columns * width;
+        bottom = top + rows * height;
+    }
+    bool inside(unsigned x, unsigned y) const
+    {
+        return static_cast<float>(x) >= left + 1.0f && static_cast<float>(x) < right - 1.0f &&
+               static_cast<float>(y) >= top + 1.0f && static_cast<float>(y) < bottom - 1.0f;
+    }
+    bool near(unsigned x, unsigned y) const
+    {
+        return static_cast<float>(x) >= left - 1.0f && static_cast<float>(x) < right + 1.0f &&
+               static_cast<float>(y) >= top - 1.0f && static_cast<float>(y) < bottom + 1.0f;
+    }
+};
+
+// A caught guard blinks for its caught steps: two steps with its sprite in white and the "!" in
+// yellow, two as it was (the red "!"), from the catch on. Only colours change, and only in its
+// cells and the mark's: nothing moves, and with blinking off every step shows the plain catch.
+TEST_F(GuardSightTest, ACaughtGuardBlinksByStepsInItsOwnCellsOnly)
+{
+    zv::DisplayManager& display = zv::DisplayManager::instance();
+    ASSERT_EQ(display.start(), 0) << "needs a display (xvfb-run) and zv-font.ttf in the working directory";
+    zv::WorldManager& world = zv::WorldManager::instance();
+    world.setBoundary(zv::Box(zv::Vector(0.0f, 0.0f), 80.0f, 24.0f));
+    world.setView(zv::Box(zv::Vector(0.0f, 0.0f), 80.0f, 24.0f));
+    m_level->getPlayer()->setPosition(zv::Vector(3.0f, 3.0f));
+    Guard* guard = makeGuard(zv::Vector(20.5f, 10.0f), {{20.5f, 10.0f}}, m_level);
+    guard->setFacing(ANGLE_UP);
+    step(2);
+    guard->catchPlayer();
+    const zv::Vector at = guard->getPosition();
+    const zv::Sprite* sprite = guard->getSprite();
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_NE(sprite->getColour(), zv::Colour::White) << "the blink must differ from the guard's own colour";
+    const auto width = static_cast<float>(sprite->getWidth());
+    const auto height = static_cast<float>(sprite->getHeight());
+    const CellBlock body(at.x - width * 0.5f, at.y - height * 0.5f, width, height);
+    const zv::Vector markCell = guard->getCatchMark()->getMarkPlace();
+    const CellBlock mark(markCell.x, markCell.y, 1.0f, 1.0f);
+    const sf::Color white = display.getColourValue(zv::Colour::White);
+    const sf::Color yellow = display.getColourValue(zv::Colour::Yellow);
+    const sf::Color red = display.getColourValue(zv::Colour::Red);
+
+    for (int32_t caught = 0; caught < CATCH_STEPS; ++caught)
+    {
+        SCOPED_TRACE("caught step " + std::to_string(caught));
+        const bool lit = caught % 4 < 2;
+        CatchMark::setBlinking(false);
+        const sf::Image plain = drawnFrame();
+        CatchMark::setBlinking(true);
+        const sf::Image shown = drawnFrame();
+        int32_t differentElsewhere = 0;
+        int32_t differentInCells = 0;
+        int32_t whiteBody = 0;
+        int32_t yellowMark = 0;
+        int32_t redMark = 0;
+        for (unsigned y = 0; y < shown.getSize().y; ++y)
+        {
+            for (unsigned x = 0; x < shown.getSize().x; ++x)
+            {
+                const bool differs = shown.getPixel(x, y) != plain.getPixel(x, y);
+                if (!body.near(x, y) && !mark.near(x, y))
+                {
+                    differentElsewhere += differs ? 1 : 0;
+                    continue;
+                }
+                differentInCells += differs ? 1 : 0;
+                whiteBody += body.inside(x, y) && shown.getPixel(x, y) == white ? 1 : 0;
+                yellowMark += mark.inside(x, y) && shown.getPixel(x, y) == yellow ? 1 : 0;
+                redMark += mark.inside(x, y) && shown.getPixel(x, y) == red ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differentElsewhere, 0) << "the blink reached beyond the guard and its mark";
+        EXPECT_EQ(guard->getPosition(), at) << "a blinking guard stands still";
+        if (lit)
+        {
+            EXPECT_GT(whiteBody, 20) << "the guard shows white";
+            EXPECT_GT(yellowMark, 20) << "the mark shows yellow";
+            EXPECT_EQ(redMark, 0);
+        }
+        else
+        {
+            EXPECT_EQ(differentInCells, 0) << "between flashes the catch looks as it does unblinking";
+            EXPECT_GT(redMark, 20);
+        }
+        step();
+    }
     display.stop();
 }
 
