@@ -5,6 +5,7 @@
 #include "GameManager.h"
 #include "Goal.h"
 #include "Level.h"
+#include "Sprite.h"
 #include "WorldManager.h"
 
 #include <algorithm>
@@ -14,6 +15,21 @@ namespace
 {
 
 bool shown = false;
+
+// The cells its sprite covers, centred on it as frames are drawn; its box without a sprite (the
+// goal's box is where it is touched, not what shows).
+zv::Box pictureOf(const zv::Object& object)
+{
+    const zv::Sprite* sprite = object.getSprite();
+    if (sprite == nullptr)
+    {
+        return object.getWorldBox();
+    }
+    const auto width = static_cast<float>(sprite->getWidth());
+    const auto height = static_cast<float>(sprite->getHeight());
+    const zv::Vector& at = object.getPosition();
+    return {zv::Vector(at.x - width * 0.5f, at.y - height * 0.5f), width, height};
+}
 
 // Some of the box shows: one only touching the view's edge is out of sight.
 bool inSight(const zv::Box& box, const zv::Box& view)
@@ -60,7 +76,7 @@ bool BriefcaseArrow::aim(ArrowAim& aim) const
             continue;
         }
         // One briefcase in sight is enough to find the way.
-        if (inSight(entity->getWorldBox(), view))
+        if (inSight(pictureOf(*entity), view))
         {
             return false;
         }

@@ -430,6 +430,7 @@ TEST_F(LevelsAndHelp, TheTitlesHintsAreWrittenOverThePictureOnlyForKeysRebound)
         {"start on Enter", GameAction::Start, Key::Enter, {"Enter to start     W A S D to sneak     Q to quit", ""}},
         {"left on J", GameAction::MoveLeft, Key::J, {"Space to start     W J S D to sneak     Q to quit", ""}},
         {"help on H", GameAction::Help, Key::H, {"", "O options     L levels     H help"}},
+        {"options on F2", GameAction::Options, Key::F2, {"", "F2 options     L levels     F1 help"}},
     };
     for (const Case& c : cases)
     {

@@ -3,6 +3,8 @@
 // defaults, the values it steps through, and the settings lines it writes.
 #include "OptionsScreen.h"
 
+#include "BriefcaseArrow.h"
+#include "CatchMark.h"
 #include "Course.h"
 #include "DisplayManager.h"
 #include "FlowTestSupport.h"
@@ -49,6 +51,9 @@ void resetGameState()
     zv::ResourceManager::instance().setEffectsVolume(100.0f);
     zv::ResourceManager::instance().setMuted(false);
     Ghost::setShown(false);
+    CatchMark::setBlinking(true);
+    Course::setQuickRetry(false);
+    BriefcaseArrow::setShown(false);
 }
 
 std::vector<int32_t> keysOf(GameAction action)
@@ -280,6 +285,49 @@ TEST_F(OptionsFlow, GameSpeedStepsWithinItsRangeAndIsKept)
     nextRun.load();
     EXPECT_EQ(nextRun.getGameSpeed(), 90);
     EXPECT_EQ(game.setSpeed(zv::FULL_SPEED_PERCENT), 0);
+}
+
+// The catch's blink, quick retry and the briefcase arrow: each row flips its setting for the
+// game at once, by the keyboard's keys or the pad's, and writes its line.
+TEST_F(OptionsFlow, TheCatchAndArrowRowsTakeEffectAtOnceAndAreKeptAsLines)
+{
+    struct Case
+    {
+        const char* name;
+        OptionItem item;
+        bool (*now)();
+        bool before;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"catch blink", OptionItem::CatchBlink, CatchMark::isBlinking, true, "catch blink = off\n"},
+        {"quick retry", OptionItem::QuickRetry, Course::isQuickRetry, false, "quick retry = on\n"},
+        {"briefcase arrow", OptionItem::BriefcaseArrow, BriefcaseArrow::isShown, false, "briefcase arrow = on\n"},
+    };
+    OptionsScreen* screen = openFromTitle("zorvane settings 1\n# mine\n");
+    std::string lines = "zorvane settings 1\n# mine\n";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.now(), c.before);
+        select(screen->findItemRow(c.item));
+        EXPECT_EQ(screen->getRowText(screen->getSelected()).find(c.before ? "< on >" : "< off >"), 16u);
+        key(Key::D);
+        EXPECT_EQ(c.now(), !c.before);
+        lines += c.line;
+        EXPECT_EQ(settingsFile(), lines);
+        // The pad's A flips it back, and the line follows.
+        key(zv::padKey(zv::PadControl::Start));
+        EXPECT_EQ(c.now(), c.before);
+        key(Key::A);
+        EXPECT_EQ(c.now(), !c.before);
+    }
+    EXPECT_EQ(settingsFile(), lines) << "each line changed in place";
+    Settings nextRun(m_folder + "/" + SETTINGS_FILE);
+    nextRun.load();
+    EXPECT_FALSE(nextRun.isCatchBlink());
+    EXPECT_TRUE(nextRun.isQuickRetry());
+    EXPECT_TRUE(nextRun.isBriefcaseArrow());
 }
 
 TEST_F(OptionsFlow, OInAPauseOpensOptionsAndLeavingThemKeepsThePause)

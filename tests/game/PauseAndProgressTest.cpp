@@ -62,6 +62,7 @@ protected:
     void TearDown() override
     {
         zv::GameManager::instance().setPaused(false);
+        Course::setQuickRetry(false);
         SavedGame::instance().unload();
         zv::InputManager::instance().setJoystickState(nullptr);
         flowtest::RunFolderTest::TearDown();
@@ -198,6 +199,56 @@ TEST_F(PauseAndProgress, RestartLoadsTheLevelAgainAtOnceWithoutItsNameScreen)
     EXPECT_FALSE(level->isRestarting());
     EXPECT_EQ(level->getCourse()->getLevelClock().elapsed(), 4000) << "a restart is a replay: the level's time goes on";
     EXPECT_EQ(zv::WorldManager::instance().objectsOfType(TILE_TYPE).getCount(), 6);
+}
+
+// With quick retry on, a catch starts the level again as the restart key does, in the same steps:
+// no pause, no name screen, the level's time going on; the caught attempt is kept as caught.
+TEST_F(PauseAndProgress, QuickRetryMakesACatchARestart)
+{
+    struct Case
+    {
+        const char* what;
+        bool quickRetry;
+        bool caught; // else the restart key
+    };
+    const Case cases[] = {
+        {"the restart key", false, false},
+        {"a catch with quick retry", true, true},
+        {"the restart key with quick retry", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Course::setQuickRetry(c.quickRetry);
+        m_platform.setNow(1000000);
+        Level* level = startFromTitle();
+        finishTransition();
+        ASSERT_NE(player(), nullptr);
+        player()->setPosition(zv::Vector(30.0f, 7.0f));
+        m_platform.advance(4000);
+        if (c.caught)
+        {
+            zv::WorldManager::instance().broadcast(EventGameover());
+        }
+        else
+        {
+            key(Key::R);
+        }
+        EXPECT_EQ(level->getPlayer(), nullptr) << "the level is cleared at once";
+        EXPECT_EQ(level->getCourse()->restartLevel(), -1) << "already starting again";
+        step();
+        EXPECT_EQ(level->getCourse()->getAttempt().getEnd(), c.caught ? RunEnd::Caught : RunEnd::Restarted);
+        EXPECT_EQ(level->getPlayer(), nullptr);
+        step();
+        EXPECT_EQ(countOf(TRANSITION_SCREEN_TYPE), 0) << "no name screen";
+        ASSERT_NE(player(), nullptr) << "control is back two steps on";
+        EXPECT_EQ(player()->getPosition(), zv::Vector(10.0f, 5.0f));
+        EXPECT_EQ(level->getCurrentLevel(), 0);
+        EXPECT_EQ(level->getCountdown(), -1);
+        EXPECT_EQ(level->getCourse()->getLevelClock().elapsed(), 4000) << "the level's time goes on";
+        key(Key::Q);
+        step();
+    }
 }
 
 TEST_F(PauseAndProgress, RestartSkipsTheNameScreenAndTheCapturesPauseButNotAWin)

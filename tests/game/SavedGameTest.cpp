@@ -620,6 +620,12 @@ TEST_F(SavedGameTest, BindingsTakeTheMainKeysPlaceAndLeaveOtherActions)
             EXPECT_EQ(keysOf(map, expected.action), expected.keys);
         }
         EXPECT_EQ(takeLog(), c.log.empty() ? "" : path(SETTINGS_FILE) + " " + c.log);
+        // The title tells what the log does, once, however often the keys are given out.
+        const std::vector<std::string> told =
+            c.log.empty()
+                ? std::vector<std::string>{}
+                : std::vector<std::string>{std::string(SETTINGS_FILE) + " " + c.log.substr(0, c.log.size() - 1)};
+        EXPECT_EQ(settings.takeMistakes(), told);
     }
 }
 
