@@ -366,6 +366,37 @@ TEST_F(OptionsFlow, OInAPauseOpensOptionsAndLeavingThemKeepsThePause)
     EXPECT_FALSE(level->getCourse()->isPaused());
 }
 
+// The level in play has one arrow while arrows are on, from the next load or at once when they
+// are turned on in a pause, never two, and none once the level has gone.
+TEST_F(OptionsFlow, TheArrowComesWithTheLevelWhileArrowsAreOn)
+{
+    openFromTitle();
+    key(Key::Escape);
+    key(Key::Space);
+    step(TRANSITION_STEPS + 2);
+    Level* level = flowtest::theLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(level->getPlayer(), nullptr);
+    EXPECT_EQ(countOf(BRIEFCASE_ARROW_TYPE), 0) << "off by default: the world as it always was";
+    key(Key::P);
+    key(Key::O);
+    auto* screen = dynamic_cast<OptionsScreen*>(flowtest::only(OPTIONS_SCREEN_TYPE));
+    ASSERT_NE(screen, nullptr);
+    select(screen->findItemRow(OptionItem::BriefcaseArrow), screen);
+    key(Key::D);
+    key(Key::Escape);
+    step();
+    EXPECT_EQ(countOf(BRIEFCASE_ARROW_TYPE), 1) << "the level in play points at once";
+    key(Key::P);
+    key(Key::R);
+    step(3);
+    ASSERT_NE(level->getPlayer(), nullptr);
+    EXPECT_EQ(countOf(BRIEFCASE_ARROW_TYPE), 1) << "a restart brings one arrow, not another";
+    key(Key::Q);
+    step();
+    EXPECT_EQ(countOf(BRIEFCASE_ARROW_TYPE), 0) << "it goes with the level";
+}
+
 TEST_F(OptionsFlow, ThePadsDPadMovesItsAChoosesAndItsBackLeaves)
 {
     OptionsScreen* screen = openFromTitle();
