@@ -13,7 +13,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from comforts import quit_from_title, read_file, text_on  # noqa: E402
-from play import NAMES, agent_at, expect, hold_until, level0_shown, name_shown, title_offering, title_shown  # noqa: E402
+from play import (NAMES, agent_at, expect, hold_until, level0_shown, level1_shown, name_shown, title_offering,  # noqa: E402
+                  title_shown)
 from zve2e import CYAN, WHITE, YELLOW, log, run  # noqa: E402
 
 TITLE_ROW = 1
@@ -64,6 +65,71 @@ def rebind(game):
     quit_from_title(game)
 
 
+SETTINGS_COLUMN = 44
+QUICK_RETRY_ROW = FIRST_ROW + 10  # the settings' eleventh row, three above the first by wrapping
+
+
+def progress_at_level1(work):
+    with open(os.path.join(work, "progress.txt"), "w") as f:
+        f.write("zorvane progress 1\nlevel = 1\n")
+
+
+def quick_retry(game):
+    """Quick retry turned on in the options: a catch in level 1 puts the agent back at its start
+    without the pause and the name screen, and settings.txt keeps the line."""
+    game.wait_for("the title offering level 1", title_offering(1), 30)
+    game.press("o")
+    game.wait_for("the options screen", options_shown, 5)
+    for _ in range(3):  # up from the first row wraps to Back, then the arrow, then quick retry
+        game.press("w")
+        time.sleep(0.1)
+    game.wait_for("the quick retry row selected", lambda s: s.count(CYAN, SETTINGS_COLUMN, QUICK_RETRY_ROW,
+                                                                    SETTINGS_COLUMN + 10, QUICK_RETRY_ROW,
+                                                                    inner=True) > 100, 5)
+    game.press("d")
+    deadline = time.monotonic() + 5
+    while "quick retry = on" not in (read_file(game, "settings.txt") or "") and time.monotonic() < deadline:
+        time.sleep(0.1)
+    settings = read_file(game, "settings.txt") or ""
+    expect("quick retry = on\n" in settings, "settings.txt holds %r" % settings)
+    log("ok: settings.txt keeps quick retry")
+    game.press("Escape")
+    game.wait_for("the title again after Escape", title_offering(1), 5)
+
+    game.press("c")
+    game.wait_for("level 1's name", name_shown(NAMES[1]), 10)
+    game.wait_for("level 1", level1_shown, 15)
+    named = []
+
+    def near_start(screen):
+        named.append(name_shown(NAMES[1])(screen))
+        return any(agent_at(screen, 10, y) for y in range(4, 9))
+
+    # S held walks the agent down into the guard's cone; it walks on from its start after the
+    # catch, slowly enough to be seen there before it leaves again.
+    game.key_down("s")
+    try:
+        game.wait_for("the agent walking down toward the guard", lambda s: agent_at(s, 10, 12), 10)
+        caught = time.monotonic()
+        game.wait_for("the agent back near its start after the catch", near_start, 10)
+    finally:
+        game.key_up("s")
+    took = time.monotonic() - caught
+    expect(not any(named), "level 1's name screen came after the catch")
+    log("ok: caught and back at the start in %.2f s, no name screen" % took)
+    deadline = time.monotonic() + 1.5
+    while time.monotonic() < deadline:
+        screen = game.shot()
+        expect(not name_shown(NAMES[1])(screen), "the name screen came after the quick retry")
+        time.sleep(0.1)
+    game.press("q")
+    game.wait_for("the title offering level 1", title_offering(1), 10)
+    quit_from_title(game)
+
+
+quick_retry.prepare = progress_at_level1
+
+
 def scale_prepare(work):
     with open(os.path.join(work, "settings.txt"), "w") as f:
         f.write("zorvane settings 1\nscale = 1.5\n")
@@ -96,4 +162,4 @@ def scale_fits(game):
 scale_fits.prepare = scale_prepare
 
 if __name__ == "__main__":
-    run({"rebind": rebind, "scale-fits": scale_fits})
+    run({"rebind": rebind, "scale-fits": scale_fits, "quick-retry": quick_retry})
