@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Guard.h"
 
+#include "Camera.h"
 #include "CatchMark.h"
 #include "DisplayManager.h"
 #include "EventGameover.h"
@@ -332,6 +333,9 @@ protected:
         GuardTest::TearDown();
     }
 
+    // Ten caught steps of the threat, drawn with blinking on and off.
+    static void expectBlinks(const Threat& threat);
+
     Level* m_level = nullptr;
 };
 
@@ -471,10 +475,10 @@ struct CellBlock
     }
 };
 
-// A caught guard blinks for its caught steps: two steps with its sprite in white and the "!" in
-// yellow, two as it was (the red "!"), from the catch on. Only colours change, and only in its
-// cells and the mark's: nothing moves, and with blinking off every step shows the plain catch.
-TEST_F(GuardSightTest, ACaughtGuardBlinksByStepsInItsOwnCellsOnly)
+// A caught guard or camera blinks for its caught steps: two steps with its sprite in white and the
+// "!" in yellow, two as it was (the red "!"), from the catch on. Only colours change, and only in
+// its cells and the mark's: nothing moves, and with blinking off every step shows the plain catch.
+TEST_F(GuardSightTest, ACaughtThreatBlinksByStepsInItsOwnCellsOnly)
 {
     zv::DisplayManager& display = zv::DisplayManager::instance();
     ASSERT_EQ(display.start(), 0) << "needs a display (xvfb-run) and zv-font.ttf in the working directory";
@@ -482,18 +486,44 @@ TEST_F(GuardSightTest, ACaughtGuardBlinksByStepsInItsOwnCellsOnly)
     world.setBoundary(zv::Box(zv::Vector(0.0f, 0.0f), 80.0f, 24.0f));
     world.setView(zv::Box(zv::Vector(0.0f, 0.0f), 80.0f, 24.0f));
     m_level->getPlayer()->setPosition(zv::Vector(3.0f, 3.0f));
-    Guard* guard = makeGuard(zv::Vector(20.5f, 10.0f), {{20.5f, 10.0f}}, m_level);
-    guard->setFacing(ANGLE_UP);
-    step(2);
-    guard->catchPlayer();
-    const zv::Vector at = guard->getPosition();
-    const zv::Sprite* sprite = guard->getSprite();
+    for (const bool camera : {false, true})
+    {
+        SCOPED_TRACE(camera ? "a camera" : "a guard");
+        Threat* threat = nullptr;
+        if (camera)
+        {
+            auto* made = static_cast<Camera*>(Camera::spawn(*m_level));
+            made->setPosition(zv::Vector(20.5f, 10.0f));
+            made->setSweep(ANGLE_UP, ANGLE_UP, 1);
+            threat = made;
+        }
+        else
+        {
+            Guard* guard = makeGuard(zv::Vector(20.5f, 10.0f), {{20.5f, 10.0f}}, m_level);
+            guard->setFacing(ANGLE_UP);
+            threat = guard;
+        }
+        step(2);
+        threat->catchPlayer();
+        expectBlinks(*threat);
+        world.scheduleRemoval(&threat->getBody());
+        world.update();
+    }
+    display.stop();
+}
+
+void GuardSightTest::expectBlinks(const Threat& threat)
+{
+    const zv::DisplayManager& display = zv::DisplayManager::instance();
+    const zv::Object& body = threat.getBody();
+    const zv::Vector at = body.getPosition();
+    const zv::Sprite* sprite = body.getSprite();
     ASSERT_NE(sprite, nullptr);
-    ASSERT_NE(sprite->getColour(), zv::Colour::White) << "the blink must differ from the guard's own colour";
+    ASSERT_NE(sprite->getColour(), zv::Colour::White) << "the blink must differ from the threat's own colour";
     const auto width = static_cast<float>(sprite->getWidth());
     const auto height = static_cast<float>(sprite->getHeight());
-    const CellBlock body(at.x - width * 0.5f, at.y - height * 0.5f, width, height);
-    const zv::Vector markCell = guard->getCatchMark()->getMarkPlace();
+    const CellBlock cells(at.x - width * 0.5f, at.y - height * 0.5f, width, height);
+    const zv::Vector markCell = threat.getCatchMark()->getMarkPlace();
     const CellBlock mark(markCell.x, markCell.y, 1.0f, 1.0f);
     const sf::Color white = display.getColourValue(zv::Colour::White);
     const sf::Color yellow = display.getColourValue(zv::Colour::Yellow);
@@ -517,22 +547,22 @@ TEST_F(GuardSightTest, ACaughtGuardBlinksByStepsInItsOwnCellsOnly)
             for (unsigned x = 0; x < shown.getSize().x; ++x)
             {
                 const bool differs = shown.getPixel(x, y) != plain.getPixel(x, y);
-                if (!body.near(x, y) && !mark.near(x, y))
+                if (!cells.near(x, y) && !mark.near(x, y))
                 {
                     differentElsewhere += differs ? 1 : 0;
                     continue;
                 }
                 differentInCells += differs ? 1 : 0;
-                whiteBody += body.inside(x, y) && shown.getPixel(x, y) == white ? 1 : 0;
+                whiteBody += cells.inside(x, y) && shown.getPixel(x, y) == white ? 1 : 0;
                 yellowMark += mark.inside(x, y) && shown.getPixel(x, y) == yellow ? 1 : 0;
                 redMark += mark.inside(x, y) && shown.getPixel(x, y) == red ? 1 : 0;
             }
         }
-        EXPECT_EQ(differentElsewhere, 0) << "the blink reached beyond the guard and its mark";
-        EXPECT_EQ(guard->getPosition(), at) << "a blinking guard stands still";
+        EXPECT_EQ(differentElsewhere, 0) << "the blink reached beyond the threat and its mark";
+        EXPECT_EQ(body.getPosition(), at) << "a blinking threat stands still";
         if (lit)
         {
-            EXPECT_GT(whiteBody, 20) << "the guard shows white";
+            EXPECT_GT(whiteBody, 20) << "the threat shows white";
             EXPECT_GT(yellowMark, 20) << "the mark shows yellow";
             EXPECT_EQ(redMark, 0);
         }
@@ -543,7 +573,6 @@ TEST_F(GuardSightTest, ACaughtGuardBlinksByStepsInItsOwnCellsOnly)
         }
         step();
     }
-    display.stop();
 }
 
 // The guard faces right from the start; without waypoints it still watches. The source learns
