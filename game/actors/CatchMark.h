@@ -24,7 +24,8 @@ public:
     int draw() override;
 
     // Whether the blink's bright colours show now: in the first CATCH_BLINK_STEPS steps of the
-    // catch, the third, and so on; never while blinking is off or nothing is caught.
+    // catch, then after as many plain ones again, and so on; never while blinking is off or
+    // nothing is caught.
     bool isLit() const;
 
     // Whether catches blink, for the whole game ("catch blink = off" turns it off).
