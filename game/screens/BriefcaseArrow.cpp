@@ -2,6 +2,7 @@
 #include "BriefcaseArrow.h"
 
 #include "DisplayManager.h"
+#include "EventStep.h"
 #include "GameManager.h"
 #include "Goal.h"
 #include "Level.h"
@@ -55,6 +56,22 @@ BriefcaseArrow::BriefcaseArrow(const Level& level) : m_level(level.getHandle())
     setTypeName(BRIEFCASE_ARROW_TYPE);
     setSolidity(zv::Solidity::Ghost);
     setAltitude(zv::MAX_ALTITUDE);
+    setDrawingTracked(true);
+}
+
+int BriefcaseArrow::handleEvent(const zv::Event& event)
+{
+    if (event.getTypeName() != zv::STEP_EVENT)
+    {
+        return 0;
+    }
+    ArrowAim now;
+    const bool shows = aim(now);
+    if (shows != m_drawn || (shows && (now.cell != m_drawnAim.cell || now.glyph != m_drawnAim.glyph)))
+    {
+        drawingChanged();
+    }
+    return 0;
 }
 
 bool BriefcaseArrow::aim(ArrowAim& aim) const
@@ -110,10 +127,10 @@ bool BriefcaseArrow::aim(ArrowAim& aim) const
 
 int BriefcaseArrow::draw()
 {
-    ArrowAim where;
-    if (aim(where))
+    m_drawn = aim(m_drawnAim);
+    if (m_drawn)
     {
-        zv::DisplayManager::instance().drawCharacter(where.cell, where.glyph, zv::Colour::Yellow);
+        zv::DisplayManager::instance().drawCharacter(m_drawnAim.cell, m_drawnAim.glyph, zv::Colour::Yellow);
     }
     return 0;
 }

@@ -25,6 +25,9 @@ public:
     // level: found again through its handle at each draw, so the arrow outliving it draws nothing.
     explicit BriefcaseArrow(const Level& level);
 
+    // On each step, tells the world when where it points (or whether it shows) has changed since
+    // it last drew, so a standing level keeps its frame; always 0.
+    int handleEvent(const zv::Event& event) override;
     int draw() override;
 
     // false while arrows are off, a briefcase is in view, or the level has none.
@@ -36,4 +39,6 @@ public:
 
 private:
     zv::ObjectHandle m_level;
+    bool m_drawn = false; // whether the last draw showed the arrow, at m_drawnAim
+    ArrowAim m_drawnAim;
 };

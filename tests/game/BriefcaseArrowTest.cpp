@@ -4,6 +4,7 @@
 #include "BriefcaseArrow.h"
 
 #include "DisplayManager.h"
+#include "EventStep.h"
 #include "FlowTestSupport.h"
 #include "Goal.h"
 #include "Level.h"
@@ -118,6 +119,31 @@ TEST_F(BriefcaseArrowTest, OffOrWithoutItsLevelItPointsNowhereAndTheStateIsTheSa
     zv::WorldManager::instance().scheduleRemoval(level);
     zv::WorldManager::instance().update();
     EXPECT_FALSE(arrow->aim(aim));
+}
+
+// The arrow's drawing is tracked: a standing level keeps its frame. Turning arrows on or off is
+// the one change the world cannot see, so the arrow tells it at the next step, and only then.
+TEST_F(BriefcaseArrowTest, TellsTheWorldAtTheNextStepWhenItShowsOrGoes)
+{
+    Level* level = makeLevel({{200.0f, 22.0f}});
+    auto* arrow = new BriefcaseArrow(*level); // owned by the world
+    EXPECT_TRUE(arrow->isDrawingTracked());
+    zv::WorldManager& world = zv::WorldManager::instance();
+    const auto stepTells = [&]
+    {
+        const uint64_t before = world.getDrawingVersion();
+        arrow->handleEvent(zv::EventStep());
+        return world.getDrawingVersion() != before;
+    };
+    EXPECT_TRUE(stepTells()) << "not drawn yet, and shown";
+    arrow->draw();
+    EXPECT_FALSE(stepTells()) << "as drawn";
+    BriefcaseArrow::setShown(false);
+    EXPECT_TRUE(stepTells()) << "turned off";
+    arrow->draw();
+    EXPECT_FALSE(stepTells()) << "off, as drawn";
+    BriefcaseArrow::setShown(true);
+    EXPECT_TRUE(stepTells()) << "turned on again";
 }
 
 class BriefcaseArrowDrawing : public flowtest::WindowTest
