@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "EditorActions.h"
 
-#include "InputManager.h"
 #include "Key.h"
 
 namespace
@@ -84,17 +83,5 @@ bool isEditorPress(const zv::Event& event, EditorAction action)
 
 bool isEditorHeld(EditorAction action)
 {
-    const zv::ActionBinding* row = editorActions().find(static_cast<zv::ActionId>(action));
-    if (row == nullptr)
-    {
-        return false;
-    }
-    for (const int32_t key : row->keys)
-    {
-        if (key != zv::NO_KEY && zv::InputManager::instance().isKeyHeld(key))
-        {
-            return true;
-        }
-    }
-    return false;
+    return editorActions().isHeld(static_cast<zv::ActionId>(action));
 }

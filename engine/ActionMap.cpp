@@ -3,6 +3,7 @@
 
 #include "Assert.h"
 #include "EventKeyboard.h"
+#include "InputManager.h"
 
 #include <cstring>
 
@@ -113,6 +114,23 @@ bool ActionMap::isPress(const Event& event, ActionId action) const
     const auto* keyboard = dynamic_cast<const EventKeyboard*>(&event);
     return event.getTypeName() == KEYBOARD_EVENT && keyboard != nullptr &&
            keyboard->getAction() == KeyboardAction::Pressed && isKeyFor(action, keyboard->getKey());
+}
+
+bool ActionMap::isHeld(ActionId action) const
+{
+    const ActionBinding* row = find(action);
+    if (row == nullptr)
+    {
+        return false;
+    }
+    for (const int32_t key : row->keys)
+    {
+        if (key != NO_KEY && InputManager::instance().isKeyHeld(key))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 const ActionBinding* ActionMap::find(ActionId action) const

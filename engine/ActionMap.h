@@ -55,6 +55,9 @@ public:
     bool isKeyFor(ActionId action, int32_t key) const;
     // Whether event is a keyboard press of one of action's keys.
     bool isPress(const Event& event, ActionId action) const;
+    // Whether one of action's keys is held now (the input manager's view); false for an action
+    // not in the table.
+    bool isHeld(ActionId action) const;
     // The action's row, or nullptr.
     const ActionBinding* find(ActionId action) const;
     // The row with that name (compared byte for byte), or nullptr.

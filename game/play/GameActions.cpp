@@ -3,7 +3,6 @@
 
 #include "Assert.h"
 #include "Gamepad.h"
-#include "InputManager.h"
 #include "Key.h"
 #include "KeyName.h"
 
@@ -170,17 +169,5 @@ std::string actionKeyName(const zv::ActionMap& map, GameAction action)
 
 bool isActionHeld(GameAction action)
 {
-    const zv::ActionBinding* row = gameActions().find(static_cast<zv::ActionId>(action));
-    if (row == nullptr)
-    {
-        return false;
-    }
-    for (const int32_t key : row->keys)
-    {
-        if (key != zv::NO_KEY && zv::InputManager::instance().isKeyHeld(key))
-        {
-            return true;
-        }
-    }
-    return false;
+    return gameActions().isHeld(static_cast<zv::ActionId>(action));
 }
