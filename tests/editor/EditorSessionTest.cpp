@@ -4,6 +4,7 @@
 // and that a key answering a question is never typed.
 #include "EditorSession.h"
 
+#include "EditorTestSupport.h"
 #include "EventKeyboard.h"
 #include "EventText.h"
 #include "GameManager.h"
@@ -33,6 +34,8 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using Key = sf::Keyboard::Key;
+using editortest::press;
+using editortest::withControl;
 
 const std::string LEVELS = ZV_FIXTURES_DIR "/e2e/levels";
 const std::vector<std::string> LIST = {"E2E Dock", "E2E Guard Post", "The Last Room"};
@@ -77,24 +80,6 @@ protected:
             opened.name = name;
         }
         return opened;
-    }
-    // A key as the window sends it: its press, then the character it types (0 for none).
-    static void press(EditorSession& session, Key key, char typed = 0)
-    {
-        session.handleEvent(zv::EventKeyboard(zv::KeyboardAction::Pressed, key));
-        if (typed != 0)
-        {
-            session.handleEvent(zv::EventText(static_cast<uint32_t>(typed)));
-        }
-        session.handleEvent(zv::EventKeyboard(zv::KeyboardAction::Released, key));
-    }
-    static void withControl(EditorSession& session, Key key)
-    {
-        zv::InputManager::instance().setKeyHeld(Key::LControl, true);
-        press(session, Key::LControl);
-        zv::InputManager::instance().setKeyHeld(Key::LControl, true);
-        press(session, key);
-        zv::InputManager::instance().setKeyHeld(Key::LControl, false);
     }
     static void type(EditorSession& session, char character)
     {

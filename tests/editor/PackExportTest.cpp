@@ -5,6 +5,7 @@
 // what can be won and the checker's --pack takes the file it wrote.
 #include "ChildProcess.h"
 #include "EditorSession.h"
+#include "EditorTestSupport.h"
 #include "EventKeyboard.h"
 #include "EventStep.h"
 #include "EventText.h"
@@ -36,6 +37,8 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 using Key = sf::Keyboard::Key;
+using editortest::press;
+using editortest::withControl;
 
 const std::string E2E_LEVELS = ZV_FIXTURES_DIR "/e2e/levels";
 // "Open Room", won in a few steps, and "Guarded Door", whose standing guard no plan gets past.
@@ -86,24 +89,6 @@ protected:
         session->setLevelChecker(checker);
         session->open();
         return session;
-    }
-    // A key as the window sends it: its press, then the character it types (0 for none).
-    static void press(EditorSession& session, Key key, char typed = 0)
-    {
-        session.handleEvent(zv::EventKeyboard(zv::KeyboardAction::Pressed, key));
-        if (typed != 0)
-        {
-            session.handleEvent(zv::EventText(static_cast<uint32_t>(typed)));
-        }
-        session.handleEvent(zv::EventKeyboard(zv::KeyboardAction::Released, key));
-    }
-    static void withControl(EditorSession& session, Key key)
-    {
-        zv::InputManager::instance().setKeyHeld(Key::LControl, true);
-        press(session, Key::LControl);
-        zv::InputManager::instance().setKeyHeld(Key::LControl, true);
-        press(session, key);
-        zv::InputManager::instance().setKeyHeld(Key::LControl, false);
     }
     // Each character with the key that types it on a US keyboard.
     static void typeText(EditorSession& session, const std::string& text)
