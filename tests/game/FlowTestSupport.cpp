@@ -9,6 +9,8 @@
 #include "ResourceManager.h"
 #include "TestSupport.h"
 #include "Tile.h"
+#include "TitleScreen.h"
+#include "TransitionScreen.h"
 #include "WorldManager.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -85,6 +87,25 @@ std::string tileCharacters()
         characters += tile->getCharacter();
     }
     return characters;
+}
+
+void finishTransition()
+{
+    for (int32_t i = 0; i < TRANSITION_STEPS && countOf(TRANSITION_SCREEN_TYPE) > 0; ++i)
+    {
+        step();
+    }
+}
+
+void fromTitle(int32_t code)
+{
+    if (countOf(TITLE_SCREEN_TYPE) == 0)
+    {
+        new TitleScreen();
+    }
+    step();
+    key(code);
+    step();
 }
 
 void writeWave(const std::string& path, float seconds)

@@ -29,6 +29,10 @@ zv::Object* only(const std::string& typeName);
 Level* theLevel();
 // The characters of the live tiles in reading order: row by row, each from the left.
 std::string tileCharacters();
+// Steps until the level's name screen is gone (at most its own length).
+void finishTransition();
+// A title screen (made when there is none), a step, then key and a step: the screen it leads to.
+void fromTitle(int32_t code);
 
 // Writes a mono 16-bit wave file of a quiet tone lasting that many seconds.
 void writeWave(const std::string& path, float seconds);

@@ -33,6 +33,7 @@
 #include <vector>
 
 using flowtest::countOf;
+using flowtest::finishTransition;
 using flowtest::key;
 using flowtest::only;
 using flowtest::step;
@@ -95,14 +96,6 @@ protected:
     }
 
     // Steps until the transition screen has loaded its level (its timing has tests of its own).
-    void finishTransition()
-    {
-        for (int32_t i = 0; i < TRANSITION_STEPS && countOf(TRANSITION_SCREEN_TYPE) > 0; ++i)
-        {
-            step();
-        }
-    }
-
     // Q takes the game to one title screen, and nothing comes after it (a level loading late, a
     // second title); then the world is cleared for the next case.
     void expectQLeavesForOneTitle()

@@ -36,6 +36,8 @@
 #include <vector>
 
 using flowtest::countOf;
+using flowtest::finishTransition;
+using flowtest::fromTitle;
 using flowtest::key;
 using flowtest::only;
 using flowtest::step;
@@ -77,14 +79,6 @@ protected:
         flowtest::RunFolderTest::TearDown();
     }
 
-    // Waits out the name screen of the level in play.
-    static void finishTransition()
-    {
-        for (int32_t i = 0; i < TRANSITION_STEPS && countOf(TRANSITION_SCREEN_TYPE) > 0; ++i)
-        {
-            step();
-        }
-    }
     // The level in play won after a few steps, and the next one's name screen waited out.
     static void win()
     {
@@ -92,17 +86,6 @@ protected:
         zv::WorldManager::instance().broadcast(EventWin());
         step(PAUSE_STEPS + 1);
         finishTransition();
-    }
-    // A title screen, a step, then key: the screen that key leads to.
-    static void fromTitle(int32_t code)
-    {
-        if (countOf(TITLE_SCREEN_TYPE) == 0)
-        {
-            new TitleScreen();
-        }
-        step();
-        key(code);
-        step();
     }
     static LevelsScreen* levelsScreen()
     {

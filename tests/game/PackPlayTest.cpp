@@ -28,6 +28,8 @@
 #include <vector>
 
 using flowtest::countOf;
+using flowtest::finishTransition;
+using flowtest::fromTitle;
 using flowtest::key;
 using flowtest::only;
 using flowtest::step;
@@ -100,13 +102,6 @@ protected:
         return pack;
     }
 
-    static void finishTransition()
-    {
-        for (int32_t i = 0; i < TRANSITION_STEPS && countOf(TRANSITION_SCREEN_TYPE) > 0; ++i)
-        {
-            step();
-        }
-    }
     static void win()
     {
         step(3);
@@ -114,17 +109,6 @@ protected:
         step(PAUSE_STEPS + 1);
         finishTransition();
     }
-    static void fromTitle(int32_t code)
-    {
-        if (countOf(TITLE_SCREEN_TYPE) == 0)
-        {
-            new TitleScreen();
-        }
-        step();
-        key(code);
-        step();
-    }
-
     zvtest::FakePlatform m_platform;
 };
 

@@ -34,6 +34,7 @@
 #include <vector>
 
 using flowtest::countOf;
+using flowtest::finishTransition;
 using flowtest::key;
 using flowtest::only;
 using flowtest::step;
@@ -86,14 +87,6 @@ protected:
         key(code);
         step();
         return theLevel();
-    }
-
-    void finishTransition()
-    {
-        for (int32_t i = 0; i < TRANSITION_STEPS && countOf(TRANSITION_SCREEN_TYPE) > 0; ++i)
-        {
-            step();
-        }
     }
 
     void win()
