@@ -248,15 +248,20 @@ class Capture:
     def __init__(self, path):
         self.path = path
         self.readings = []  # (monotonic seconds, samples in the file then)
+        self.data_at = None  # where the samples start: after the header, whatever its length
 
     def note(self):
         """Notes how far the capture has got now, to map wall-clock times to samples."""
+        if self.data_at is None:
+            self.data_at = wav_data_offset(self.path)
+            if self.data_at is None:
+                return
         try:
             size = os.stat(self.path).st_size
         except OSError:
             return
-        if size > 44:
-            self.readings.append((time.monotonic(), (size - 44) // 2))
+        if size > self.data_at:
+            self.readings.append((time.monotonic(), (size - self.data_at) // 2))
 
     def sample_at(self, when):
         """The sample being played at that monotonic time. The backend writes in step with the
@@ -283,6 +288,25 @@ class Capture:
     def samples(self):
         data = read_wav_data(self.path, check_rate=AUDIO_RATE)
         return array.array("h", data[:len(data) // 2 * 2])
+
+
+def wav_data_offset(path):
+    """Where a WAV file's samples start (the extensible header the wave backend writes is longer
+    than the plain one), or None while the header is not all there."""
+    try:
+        with open(path, "rb") as f:
+            head = f.read(4096)
+    except OSError:
+        return None
+    if len(head) < 12 or head[0:4] != b"RIFF" or head[8:12] != b"WAVE":
+        return None
+    at = 12
+    while at + 8 <= len(head):
+        chunk, size = head[at:at + 4], struct.unpack("<I", head[at + 4:at + 8])[0]
+        if chunk == b"data":
+            return at + 8
+        at += 8 + size
+    return None
 
 
 def read_wav_data(path, check_rate=None):

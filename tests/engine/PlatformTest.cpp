@@ -123,6 +123,12 @@ std::string runCaught(const Ending& ending, int& status)
     return text;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZER_TAKES_SEGV = true;
+#else
+constexpr bool SANITIZER_TAKES_SEGV = false;
+#endif
+
 // Whichever way the program ends while standard error is caught, what it said comes out, in
 // order, less the dropped lines, and it ends as it would have.
 TEST(CaughtStandardError, WrittenBackHoweverTheProgramEnds)
@@ -139,7 +145,15 @@ TEST(CaughtStandardError, WrittenBackHoweverTheProgramEnds)
     {
         SCOPED_TRACE(ending.name);
         int status = 0;
-        EXPECT_EQ(runCaught(ending, status), KEPT);
+        const std::string text = runCaught(ending, status);
+        if (SANITIZER_TAKES_SEGV && ending.signal == SIGSEGV)
+        {
+            // The sanitizer's own handler reports the fault and ends the program its way; what was
+            // caught still follows its report.
+            EXPECT_NE(text.find(KEPT), std::string::npos) << text;
+            continue;
+        }
+        EXPECT_EQ(text, KEPT);
         if (ending.exitStatus >= 0)
         {
             ASSERT_TRUE(WIFEXITED(status));
