@@ -126,9 +126,7 @@ void WorldManager::removeObject(Object* object)
         if (slot < m_objects.getCount())
         {
             m_objects[slot]->m_worldSlot = slot;
-            m_still[static_cast<size_t>(slot)] = m_still[static_cast<size_t>(m_objects.getCount())];
-            m_altitudes[static_cast<size_t>(slot)] = m_altitudes[static_cast<size_t>(m_objects.getCount())];
-            m_ignoring[static_cast<size_t>(slot)] = m_ignoring[static_cast<size_t>(m_objects.getCount())];
+            m_slotFacts[static_cast<size_t>(slot)] = m_slotFacts[static_cast<size_t>(m_objects.getCount())];
         }
         object->m_worldSlot = -1;
         unfileObject(object);
@@ -212,7 +210,7 @@ void WorldManager::refile(Object* object)
 
 void WorldManager::noteMotion(const Object* object)
 {
-    m_still[static_cast<size_t>(object->m_worldSlot)] = object->isStill() ? 1 : 0;
+    m_slotFacts[static_cast<size_t>(object->m_worldSlot)].still = object->isStill();
 }
 
 void WorldManager::noteTracking(const Object* object, bool tracked)
@@ -226,12 +224,12 @@ void WorldManager::noteTracking(const Object* object, bool tracked)
 
 void WorldManager::noteListening(const Object* object)
 {
-    m_ignoring[static_cast<size_t>(object->m_worldSlot)] = object->isIgnoringEvents() ? 1 : 0;
+    m_slotFacts[static_cast<size_t>(object->m_worldSlot)].ignoring = object->isIgnoringEvents();
 }
 
 void WorldManager::noteAltitude(const Object* object)
 {
-    m_altitudes[static_cast<size_t>(object->m_worldSlot)] = object->getAltitude();
+    m_slotFacts[static_cast<size_t>(object->m_worldSlot)].altitude = object->getAltitude();
 }
 
 void WorldManager::setBoundary(const Box& boundary)
@@ -375,7 +373,7 @@ void WorldManager::update()
     {
         // Its slot says the object would not change; while slots are not to be trusted, every
         // object is looked at.
-        if (m_still[static_cast<size_t>(i)] != 0 && !m_slotsUnreliable)
+        if (m_slotFacts[static_cast<size_t>(i)].still && !m_slotsUnreliable)
         {
             continue;
         }
@@ -420,18 +418,12 @@ int WorldManager::broadcast(const Event& event)
         // Read afresh each time: a handler's change to the list moves this broadcast to a copy,
         // whose slots have no bytes beside them, so its objects are asked themselves.
         const ObjectList* objects = m_broadcasts[frame].objects;
-        if (objects == &m_objects && !m_slotsUnreliable)
+        const bool ignoring = objects == &m_objects && !m_slotsUnreliable ? m_slotFacts[static_cast<size_t>(i)].ignoring
+                                                                          : (*objects)[i]->isIgnoringEvents();
+        if (!ignoring)
         {
-            if (m_ignoring[static_cast<size_t>(i)] != 0)
-            {
-                continue;
-            }
+            sum += (*objects)[i]->handleEvent(event);
         }
-        else if ((*objects)[i]->isIgnoringEvents())
-        {
-            continue;
-        }
-        sum += (*objects)[i]->handleEvent(event);
     }
     if (m_broadcasts[frame].ownsSnapshot)
     {

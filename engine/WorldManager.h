@@ -71,7 +71,7 @@ public:
     // that the draw pass's sweep of each altitude need not visit every object.
     int32_t getSlotAltitude(int32_t i) const
     {
-        return m_slotsUnreliable ? m_objects[i]->getAltitude() : m_altitudes[static_cast<size_t>(i)];
+        return m_slotsUnreliable ? m_objects[i]->getAltitude() : m_slotFacts[static_cast<size_t>(i)].altitude;
     }
     const ObjectList& getDeletions() const { return m_deletions; }
     ObjectList objectsOfType(const std::string& typeName) const;
@@ -151,16 +151,19 @@ private:
     int64_t m_entriesHigh = 0; // the most since the grid was last made
     // An object was added twice: slots no longer say where an object is, so searches scan.
     bool m_slotsUnreliable = false;
-    // Per slot of the list: 1 when its object is still (Object::isStill), which update() then
-    // passes over without reading the object. Most of a level's objects are tiles at rest.
-    std::vector<uint8_t> m_still = std::vector<uint8_t>(static_cast<size_t>(MAX_OBJECTS), 0);
+    // What the per-step and per-frame sweeps ask of each slot's object, kept beside the list so
+    // that they need not read the object: whether it is still (Object::isStill: update() passes
+    // it over; most of a level's objects are tiles at rest), whether it ignores every event
+    // (broadcasts reading the live list pass it over), and its altitude (the draw pass's sweeps).
+    struct SlotFacts
+    {
+        int32_t altitude = 0;
+        bool still = false;
+        bool ignoring = false;
+    };
+    std::vector<SlotFacts> m_slotFacts = std::vector<SlotFacts>(static_cast<size_t>(MAX_OBJECTS));
     uint64_t m_drawingVersion = 0;
     int32_t m_untrackedDrawing = 0; // live objects whose drawing is not tracked
-    // Per slot of the list: 1 when its object ignores every event, which broadcasts reading the
-    // live list then pass over without reading the object.
-    std::vector<uint8_t> m_ignoring = std::vector<uint8_t>(static_cast<size_t>(MAX_OBJECTS), 0);
-    // Per slot of the list: its object's altitude.
-    std::vector<int32_t> m_altitudes = std::vector<int32_t>(static_cast<size_t>(MAX_OBJECTS), 0);
     // Each emptying of the removal list starts a round; an object scheduled in the current
     // round is in the list, so scheduling it again needs no search of the list.
     uint64_t m_removalRound = 1;
