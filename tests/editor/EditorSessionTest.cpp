@@ -40,30 +40,11 @@ using editortest::withControl;
 const std::string LEVELS = ZV_FIXTURES_DIR "/e2e/levels";
 const std::vector<std::string> LIST = {"E2E Dock", "E2E Guard Post", "The Last Room"};
 
-class EditorSessionTest : public zvtest::WorldTest
+class EditorSessionTest : public editortest::EditorFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        m_home = fs::current_path().string();
-        m_folder = zvtest::temporaryPath("editor-session");
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-        fs::copy(LEVELS, m_folder + "/levels");
-        fs::current_path(m_folder);
-        zv::LogManager::instance().setPath(m_folder + "/zorvane.log");
-        ASSERT_EQ(zv::LogManager::instance().start(), 0);
-        zv::GameManager::instance().setGameOver(false);
-    }
-    void TearDown() override
-    {
-        zv::LogManager::instance().stop();
-        fs::current_path(m_home);
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-        WorldTest::TearDown();
-    }
+    EditorSessionTest() : EditorFolderTest("editor-session") {}
+    void prepare(const std::string& folder) override { fs::copy(LEVELS, folder + "/levels"); }
 
     // Level n of the fixture's list, as runEditor would open it.
     static EditorLevel level(int32_t n, const std::string& name = std::string())
@@ -118,9 +99,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    std::string m_home;
-    std::string m_folder;
 };
 
 struct Answer

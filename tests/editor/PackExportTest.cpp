@@ -45,31 +45,15 @@ const std::string E2E_LEVELS = ZV_FIXTURES_DIR "/e2e/levels";
 const std::string EXPORT_LEVELS = ZV_FIXTURES_DIR "/editor/export";
 const std::string CHECKER = ZV_LEVELCHECK_BINARY;
 
-class PackExportTest : public zvtest::WorldTest
+class PackExportTest : public editortest::EditorFolderTest
 {
 protected:
-    void SetUp() override
+    PackExportTest() : EditorFolderTest("pack-export") {}
+    void prepare(const std::string& folder) override
     {
-        WorldTest::SetUp();
-        m_home = fs::current_path().string();
-        m_folder = zvtest::temporaryPath("pack-export");
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
         // The run folder's sprites, which the checker sizes the actors by.
-        fs::create_directory_symlink(fs::absolute("sprites"), m_folder + "/sprites");
-        fs::current_path(m_folder);
-        useLevels(E2E_LEVELS);
-        zv::LogManager::instance().setPath(m_folder + "/zorvane.log");
-        ASSERT_EQ(zv::LogManager::instance().start(), 0);
-        zv::GameManager::instance().setGameOver(false);
-    }
-    void TearDown() override
-    {
-        zv::LogManager::instance().stop();
-        fs::current_path(m_home);
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-        WorldTest::TearDown();
+        fs::create_directory_symlink(fs::absolute("sprites"), folder + "/sprites");
+        fs::copy(E2E_LEVELS, folder + "/levels");
     }
 
     static void useLevels(const std::string& from)
@@ -130,9 +114,6 @@ protected:
         process.wait(output);
         return process.getExitStatus();
     }
-
-    std::string m_home;
-    std::string m_folder;
 };
 
 // The name and author are typed on the status line: no key of theirs edits the level, moves the
