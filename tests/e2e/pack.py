@@ -88,17 +88,7 @@ def replay_level(run_dir, pack, number, names, recording, work):
     with game:
         with open(os.path.join(game.work, "levels", "names.txt"), encoding="utf-8") as f:
             campaign = f.read()
-        seen = False
-        while last and game.process.poll() is None:
-            try:
-                screen = game.shot()
-            except Failure:
-                if game.process.poll() is not None:
-                    break
-                raise
-            if win_shown(screen):
-                seen = True
-                break
+        seen = last and game.shown_before_exit(win_shown)
         status = game.wait_exit(seconds=60, after="the replayed run of level %d" % number, expected=STATUS_WON)
         if status != STATUS_WON:
             raise Failure("level %d \"%s\": the replay ended with status %d: %s"

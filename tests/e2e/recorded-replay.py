@@ -18,7 +18,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -44,18 +43,9 @@ def record_plan(checker, run_dir, folder, margin, path):
 
 def replay(game):
     # Screenshots as fast as they come: the win screen shows for the 100 steps before the end.
-    seen = False
-    while game.process.poll() is None:
-        try:
-            screen = game.shot()
-        except Failure:
-            if game.process.poll() is not None:
-                break
-            raise
-        if win_shown(screen):
-            seen = True
-            log("ok: the win screen shows after the replayed run")
-            break
+    seen = game.shown_before_exit(win_shown)
+    if seen:
+        log("ok: the win screen shows after the replayed run")
     status = game.wait_exit(seconds=60, after="the replayed run", expected=STATUS_WON)
     if status != STATUS_WON:
         raise Failure("the replay ended with status %d, not %d: %s" % (status, STATUS_WON, game.read_stderr()[-2000:]))

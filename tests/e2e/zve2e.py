@@ -603,6 +603,20 @@ class Game:
             raise Failure("the window is %d x %d pixels, not 1024 x 768" % (screen.width, screen.height))
         return screen
 
+    def shown_before_exit(self, check):
+        """Screenshots as fast as they come until check(screen) is true (True) or the game ends
+        (False): for a screen that shows only for a while before a replayed run ends the game."""
+        while self.process.poll() is None:
+            try:
+                screen = self.shot()
+            except Failure:
+                if self.process.poll() is not None:
+                    break
+                raise
+            if check(screen):
+                return True
+        return False
+
     def wait_for(self, what, check, seconds=20):
         """Polls screenshots until check(screen) is true; returns that screen. Fails after seconds."""
         deadline = time.monotonic() + seconds
