@@ -25,6 +25,7 @@ TitleScreen::TitleScreen()
     // Its rows of text report their changes; the keys they name change only in the options.
     setDrawingTracked(true);
     setSprite(TITLE_SPLASH_SPRITE);
+    m_keyHints = getKeyHints();
     const zv::DisplayManager& display = zv::DisplayManager::instance();
     setPosition(
         zv::Vector(static_cast<float>(display.getColumns()) * 0.5f, static_cast<float>(display.getRows()) * 0.5f));
@@ -88,7 +89,7 @@ void TitleScreen::drawKeyHints() const
     const float top = getPosition().y - static_cast<float>(sprite->getHeight() / 2);
     const float rows[] = {top + static_cast<float>(sprite->getHeight() - 3),
                           top + static_cast<float>(sprite->getHeight() - 2)};
-    const std::vector<std::string> bound = getKeyHints();
+    const std::vector<std::string>& bound = m_keyHints;
     const float left = getPosition().x - static_cast<float>(sprite->getWidth() / 2);
     for (size_t i = 0; i < 2; ++i)
     {
@@ -174,6 +175,7 @@ int TitleScreen::handleEvent(const zv::Event& event)
         {
             zv::WorldManager::instance().scheduleRemoval(m_options);
             m_options = nullptr;
+            m_keyHints = getKeyHints();
             refreshContinueLine();
             drawingChanged();
         }

@@ -71,5 +71,6 @@ private:
     std::string m_continueLine;
     bool m_ready = false;
     std::vector<std::string> m_mistakeRows;
-    int32_t m_mistakeSteps = 0; // steps they still show
+    std::vector<std::string> m_keyHints; // getKeyHints() when made and after the options
+    int32_t m_mistakeSteps = 0;          // steps they still show
 };
