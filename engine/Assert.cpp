@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Assert.h"
 
+#include "Platform.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,8 +14,7 @@ namespace
 
 void abortWithMessage(const char* condition, const char* message, const char* file, int line)
 {
-    std::fprintf(stderr, "%s:%d: assertion failed: %s (%s)\n", file, line, message, condition);
-    std::fflush(stderr);
+    Platform::sayOnStandardError("%s:%d: assertion failed: %s (%s)\n", file, line, message, condition);
     std::abort();
 }
 

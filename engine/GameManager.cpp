@@ -56,6 +56,8 @@ GameManager& GameManager::instance()
 
 int GameManager::start()
 {
+    // Whether sound works is found out while the window opens.
+    ResourceManager::probeAlongsideStart();
     Manager* const managers[] = {&LogManager::instance(), &WorldManager::instance(), &DisplayManager::instance(),
                                  &InputManager::instance(), &ResourceManager::instance()};
     for (Manager* manager : managers)

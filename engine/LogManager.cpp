@@ -79,8 +79,8 @@ int LogManager::write(const char* format, ...)
         if (!m_writeFailed)
         {
             m_writeFailed = true;
-            std::fprintf(stderr, "%s: cannot write the log (%s); going on without it\n",
-                         RunFolder::current().writePath(m_path).c_str(), std::strerror(errno));
+            Platform::sayOnStandardError("%s: cannot write the log (%s); going on without it\n",
+                                         RunFolder::current().writePath(m_path).c_str(), std::strerror(errno));
         }
         // Later lines are still tried: the disk may have room again.
         std::clearerr(m_file);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,14 @@ public:
     // and nothing changes, when no memory file can be made or something is caught already.
     [[nodiscard]] static bool catchStandardError(DroppedLine dropped);
     static void releaseStandardError();
+    // Where the program's own messages go: while standard error is caught, straight to the real
+    // descriptor, so no other thread's complaint can land inside one and take it with it when it
+    // is left out; otherwise standard error.
+    static int ownStandardError();
+    // One message of the program's own, formatted and written in one piece to ownStandardError().
+    static void sayOnStandardError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // A stream buffer writing to ownStandardError(), for a library that takes one for its messages.
+    static std::streambuf* ownMessageBuffer();
 
     // The quit signal (SIGTERM, SIGINT or SIGHUP) caught since the last call, or 0; the first
     // one counts when several came. Tests may script one.

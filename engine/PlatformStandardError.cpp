@@ -3,13 +3,17 @@
 // complaints straight to the descriptor rather than through a hook the engine could catch.
 #include "Platform.h"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <signal.h>
+#include <streambuf>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -187,6 +191,41 @@ void pointSanitizerReports(int descriptor)
 #endif
 }
 
+// Collects what a stream says and writes it out on each flush, so a line sent with its end comes
+// out in one piece.
+class OwnMessageBuffer : public std::streambuf
+{
+public:
+    OwnMessageBuffer() { setp(m_text.data(), m_text.data() + m_text.size()); }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        writeOut();
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+        {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    int sync() override
+    {
+        writeOut();
+        return 0;
+    }
+
+private:
+    void writeOut()
+    {
+        writeAll(Platform::ownStandardError(), pbase(), static_cast<size_t>(pptr() - pbase()));
+        setp(m_text.data(), m_text.data() + m_text.size());
+    }
+
+    std::array<char, 1024> m_text{};
+};
+
 void resetEndingSignals()
 {
     for (size_t i = 0; i < ENDING_SIGNAL_COUNT; ++i)
@@ -295,6 +334,36 @@ void Platform::releaseStandardError()
     close(realStandardError);
     realStandardError = -1;
     droppedLine = nullptr;
+}
+
+int Platform::ownStandardError()
+{
+    // Under a mute the program's messages go nowhere, as everyone's do.
+    return caughtText >= 0 && realStandardError >= 0 && savedStandardError < 0 ? realStandardError : STDERR_FILENO;
+}
+
+void Platform::sayOnStandardError(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    if (length > 0)
+    {
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, again);
+        std::fflush(stderr);
+        writeAll(ownStandardError(), text.data(), static_cast<size_t>(length));
+    }
+    va_end(again);
+}
+
+std::streambuf* Platform::ownMessageBuffer()
+{
+    static OwnMessageBuffer buffer;
+    return &buffer;
 }
 
 } // namespace zv

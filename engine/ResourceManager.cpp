@@ -9,6 +9,7 @@
 
 #include <SFML/Audio/Listener.hpp>
 #include <SFML/System/Clock.hpp>
+#include <SFML/System/Err.hpp>
 #include <SFML/System/Sleep.hpp>
 
 #include <AL/al.h>
@@ -257,6 +258,9 @@ ResourceManager::ResourceManager() : Manager("ResourceManager")
     {
         probingAlongside = false;
         m_standardErrorCaught = true;
+        // The window library's messages are its own lines, not the audio libraries'.
+        sf::err().flush();
+        m_windowLibraryMessages = sf::err().rdbuf(Platform::ownMessageBuffer());
         m_audioQuiet.release();
         return;
     }
@@ -295,7 +299,10 @@ void ResourceManager::settleAudio()
     if (m_standardErrorCaught)
     {
         m_standardErrorCaught = false;
+        sf::err().flush();
         Platform::releaseStandardError();
+        sf::err().rdbuf(m_windowLibraryMessages);
+        m_windowLibraryMessages = nullptr;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -176,8 +177,9 @@ private:
     // Where sound does not work every sound call fails, and a playing stream floods standard
     // error with the failures, so nothing is loaded at all.
     bool m_audioAvailable = false;
-    std::unique_ptr<AudioProbe> m_probe; // while the verdict is out
-    bool m_standardErrorCaught = false;  // while the watch goes on alongside the start
+    std::unique_ptr<AudioProbe> m_probe;               // while the verdict is out
+    bool m_standardErrorCaught = false;                // while the watch goes on alongside the start
+    std::streambuf* m_windowLibraryMessages = nullptr; // their own stream buffer, meanwhile
     bool m_noDeviceLogged = false;
     // Which clips and tracks pauseAudio() paused, for resumeAudio().
     std::array<bool, MAX_SOUNDS> m_soundPaused{};

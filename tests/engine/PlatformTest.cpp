@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -229,6 +230,30 @@ TEST(CaughtStandardError, TakesOverFromAMute)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(text, KEPT + KEPT + "\nafter\n");
+}
+
+// The program's own messages, said while standard error is caught, go out at once and whole: a
+// dropped line another thread has begun cannot take one with it, nor split it.
+TEST(CaughtStandardError, TheProgramsOwnMessagesStayWholeBesideADroppedLine)
+{
+    const Ending ending = {"own messages",
+                           []
+                           {
+                               (void)!write(STDERR_FILENO, "\ndrop: begun, ", 15);
+                               zv::Platform::sayOnStandardError("own %s\n", "message");
+                               std::ostream library(zv::Platform::ownMessageBuffer());
+                               library << "a library's "
+                                       << "line" << std::endl;
+                               (void)!write(STDERR_FILENO, "and ended\n", 10);
+                               zv::Platform::releaseStandardError();
+                               zv::Platform::sayOnStandardError("after\n");
+                           },
+                           0, 0};
+    int status = 0;
+    const std::string text = runCaught(ending, status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(text, "own message\na library's line\n" + KEPT + "\nafter\n");
 }
 
 } // namespace
