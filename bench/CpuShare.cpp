@@ -148,7 +148,8 @@ struct Figures
 {
     double seconds = 0.0;
     int64_t frames = 0;
-    int64_t drawn = -1; // frames drawn and shown; the rest were kept on screen unchanged
+    int64_t drawn = -1;  // frames drawn and shown; the rest were kept on screen unchanged
+    int64_t inParts = 0; // of those, drawn and shown only where they changed
     double cpuMs = 0.0;
     double firstFrameMs = 0.0;
     double startedAtMs = 0.0; // wall clock at the start of the measured run, ms since the epoch
@@ -157,11 +158,12 @@ struct Figures
 void report(const std::string& scene, const Figures& figures)
 {
     std::printf("scene=%s frames=%lld fps=%.1f cpu_ms_per_frame=%.3f cpu_pct=%.1f peak_rss_mb=%.1f "
-                "first_frame_ms=%.1f drawn=%lld started_at_ms=%.0f\n",
+                "first_frame_ms=%.1f drawn=%lld parts=%lld started_at_ms=%.0f\n",
                 scene.c_str(), static_cast<long long>(figures.frames), figures.frames / figures.seconds,
                 figures.cpuMs / static_cast<double>(figures.frames), 100.0 * figures.cpuMs / (figures.seconds * 1000.0),
                 peakRssMb(), figures.firstFrameMs,
-                static_cast<long long>(figures.drawn < 0 ? figures.frames : figures.drawn), figures.startedAtMs);
+                static_cast<long long>(figures.drawn < 0 ? figures.frames : figures.drawn),
+                static_cast<long long>(figures.inParts), figures.startedAtMs);
     std::fflush(stdout);
 }
 
@@ -275,6 +277,7 @@ int runScene(const std::string& scene, int32_t level, const Options& options)
     const double cpuStart = cpuMs();
     const int64_t framesStart = platform.getFrames();
     const int64_t drawnStart = zv::DisplayManager::instance().getFramesShown();
+    const int64_t inPartsStart = zv::DisplayManager::instance().getFramesShownInParts();
     const auto start = SteadyClock::now();
     const double startedAtMs = wallClockMs();
     platform.stopAfter(static_cast<int32_t>(options.seconds * 1000.0) / zv::FRAME_TIME_MS);
@@ -286,6 +289,7 @@ int runScene(const std::string& scene, int32_t level, const Options& options)
     figures.firstFrameMs = firstFrameMs;
     figures.startedAtMs = startedAtMs;
     figures.drawn = zv::DisplayManager::instance().getFramesShown() - drawnStart;
+    figures.inParts = zv::DisplayManager::instance().getFramesShownInParts() - inPartsStart;
     report((scene == "level" || scene == "paused" ? scene + std::to_string(level) : scene) +
                (options.everyFrame ? "+" : "") +
                (options.scale != 1.0f ? "@" + std::to_string(options.scale).substr(0, 3) : ""),

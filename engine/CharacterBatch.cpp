@@ -6,6 +6,7 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/View.hpp>
+#include <SFML/OpenGL.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -131,20 +132,193 @@ bool sameVertices(const std::vector<sf::Vertex>& a, const std::vector<sf::Vertex
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(sf::Vertex)) == 0);
 }
 
+// The window-pixel corners {left, top, right, bottom} of the queued quad whose first vertex is
+// `quad`: its top-left and bottom-right corners, multiplied back out of the batch view.
+void quadPixels(const sf::Vertex* quad, float (&pixels)[4])
+{
+    pixels[0] = quad[0].position.x * BATCH_REACH_PX;
+    pixels[1] = -quad[0].position.y * BATCH_REACH_PX;
+    pixels[2] = quad[2].position.x * BATCH_REACH_PX;
+    pixels[3] = -quad[2].position.y * BATCH_REACH_PX;
+}
+
+// A digest of a quad's four vertices, every byte of them.
+uint64_t quadDigest(const sf::Vertex* quad)
+{
+    static_assert(sizeof(sf::Vertex) % sizeof(uint32_t) == 0, "a vertex is whole words");
+    constexpr size_t WORDS = 4 * sizeof(sf::Vertex) / sizeof(uint32_t);
+    uint32_t words[WORDS];
+    std::memcpy(words, quad, sizeof words);
+    uint64_t digest = 0xcbf29ce484222325ULL;
+    for (const uint32_t word : words)
+    {
+        digest = (digest ^ word) * 0x100000001b3ULL;
+        digest ^= digest >> 29;
+    }
+    return digest;
+}
+
 } // namespace
+
+// Each block's digest takes in, in the queue's order, every quad that may fill one of its pixels.
+// False when a quad's corners are not finite numbers: where it lands is not known.
+bool CharacterBatch::digestBlocks(const std::vector<sf::Vertex>& quads, std::vector<uint64_t>& blocks) const
+{
+    blocks.assign(static_cast<size_t>(m_inkBlockColumns) * static_cast<size_t>(m_inkBlockRows), 0);
+    for (size_t q = 0; q + 4 <= quads.size(); q += 4)
+    {
+        float pixels[4];
+        quadPixels(&quads[q], pixels);
+        PixelSpan span;
+        if (!coveredPixels(pixels, m_windowSize, span))
+        {
+            return false;
+        }
+        if (span.isEmpty())
+        {
+            continue;
+        }
+        const uint64_t digest = quadDigest(&quads[q]);
+        for (int32_t y = span.firstRow >> INK_BLOCK_SHIFT; y <= span.lastRow >> INK_BLOCK_SHIFT; ++y)
+        {
+            for (int32_t x = span.firstColumn >> INK_BLOCK_SHIFT; x <= span.lastColumn >> INK_BLOCK_SHIFT; ++x)
+            {
+                uint64_t& block = blocks[static_cast<size_t>(y * m_inkBlockColumns + x)];
+                block = (block ^ digest) * 0x9e3779b97f4a7c15ULL + 1;
+            }
+        }
+    }
+    return true;
+}
+
+bool CharacterBatch::findChanges(std::vector<Area>& areas)
+{
+    areas.clear();
+    if (!m_shownValid)
+    {
+        return false;
+    }
+    if (!m_shownBlocksValid)
+    {
+        m_shownBlocksValid = digestBlocks(m_shown, m_shownBlocks);
+    }
+    m_queuedBlocksValid = digestBlocks(m_batch, m_queuedBlocks);
+    if (!m_shownBlocksValid || !m_queuedBlocksValid)
+    {
+        return false;
+    }
+    const size_t blockCount = m_queuedBlocks.size();
+    size_t changed = 0;
+    for (size_t i = 0; i < blockCount; ++i)
+    {
+        changed += m_queuedBlocks[i] != m_shownBlocks[i] ? 1 : 0;
+    }
+    if (2 * changed > blockCount)
+    {
+        return false;
+    }
+    // Runs of changed blocks along each row of blocks; a run below one of the same columns
+    // lengthens its rectangle downwards.
+    const int32_t side = 1 << INK_BLOCK_SHIFT;
+    const int32_t width = static_cast<int32_t>(m_windowSize.x);
+    const int32_t height = static_cast<int32_t>(m_windowSize.y);
+    for (int32_t y = 0; y < m_inkBlockRows && y * side < height; ++y)
+    {
+        const size_t aboveEnd = areas.size();
+        for (int32_t x = 0; x < m_inkBlockColumns && x * side < width;)
+        {
+            const auto differs = [&](int32_t column)
+            {
+                const size_t i = static_cast<size_t>(y * m_inkBlockColumns + column);
+                return m_queuedBlocks[i] != m_shownBlocks[i];
+            };
+            if (!differs(x))
+            {
+                ++x;
+                continue;
+            }
+            const int32_t first = x;
+            while (x < m_inkBlockColumns && x * side < width && differs(x))
+            {
+                ++x;
+            }
+            const int32_t left = first * side;
+            const int32_t right = std::min(x * side, width);
+            const int32_t top = y * side;
+            const int32_t bottom = std::min(top + side, height);
+            bool joined = false;
+            for (size_t a = 0; a < aboveEnd && !joined; ++a)
+            {
+                Area& above = areas[a];
+                if (above.left == left && above.width == right - left && above.top + above.height == top)
+                {
+                    above.height = bottom - above.top;
+                    joined = true;
+                }
+            }
+            if (!joined)
+            {
+                areas.push_back({left, top, right - left, bottom - top});
+            }
+        }
+    }
+    return true;
+}
+
+void CharacterBatch::drawAreas(sf::RenderWindow& window, const sf::Texture& page, const std::vector<Area>& areas,
+                               const sf::Color& background)
+{
+    if (!areas.empty() && window.setActive(true))
+    {
+        const sf::View windowView = window.getView();
+        window.setView(batchView(window));
+        glEnable(GL_SCISSOR_TEST);
+        for (const Area& area : areas)
+        {
+            glScissor(area.left, static_cast<GLint>(m_windowSize.y) - area.top - area.height, area.width, area.height);
+            window.clear(background);
+            m_part.clear();
+            for (size_t q = 0; q + 4 <= m_batch.size(); q += 4)
+            {
+                float pixels[4];
+                quadPixels(&m_batch[q], pixels);
+                PixelSpan span;
+                // Found finite when the changes were found.
+                coveredPixels(pixels, m_windowSize, span);
+                if (!span.isEmpty() && span.firstColumn < area.left + area.width && span.lastColumn >= area.left &&
+                    span.firstRow < area.top + area.height && span.lastRow >= area.top)
+                {
+                    m_part.insert(m_part.end(), m_batch.begin() + static_cast<std::ptrdiff_t>(q),
+                                  m_batch.begin() + static_cast<std::ptrdiff_t>(q + 4));
+                }
+            }
+            if (!m_part.empty())
+            {
+                window.draw(m_part.data(), m_part.size(), sf::Quads, sf::RenderStates(&page));
+            }
+        }
+        glDisable(GL_SCISSOR_TEST);
+        window.setView(windowView);
+    }
+    clear();
+}
 
 void CharacterBatch::resize(const sf::Vector2u& windowSize)
 {
+    m_windowSize = windowSize;
     m_inkBlockColumns = static_cast<int32_t>((windowSize.x >> INK_BLOCK_SHIFT) + 1);
     m_inkBlockRows = static_cast<int32_t>((windowSize.y >> INK_BLOCK_SHIFT) + 1);
     m_inkBlocks.assign(static_cast<size_t>(m_inkBlockColumns) * static_cast<size_t>(m_inkBlockRows), {});
     m_inkedBlocks.clear();
     m_shownValid = false;
+    m_shownBlocksValid = false;
+    m_queuedBlocksValid = false;
 }
 
 void CharacterBatch::clear()
 {
     m_batch.clear();
+    m_queuedBlocksValid = false;
     m_mappingValid = false;
 }
 
@@ -282,6 +456,10 @@ bool CharacterBatch::isShownPage(const sf::Texture& page) const
 void CharacterBatch::markShown(const sf::Texture& page)
 {
     m_shown = m_batch;
+    // The queue's digests, when just taken, are the new frame's.
+    m_shownBlocks.swap(m_queuedBlocks);
+    m_shownBlocksValid = m_queuedBlocksValid;
+    m_queuedBlocksValid = false;
     m_shownValid = true;
     m_shownTexture = &page;
     m_shownTextureSize = (uint64_t{page.getSize().x} << 32) | page.getSize().y;

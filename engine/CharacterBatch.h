@@ -73,6 +73,24 @@ public:
     void markShown(const sf::Texture& page);
     void forgetShown() { m_shownValid = false; }
 
+    // A rectangle of window pixels, from its top-left corner.
+    struct Area
+    {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    // Where the queue's frame can differ from the frame on screen, drawn with the same page: the
+    // blocks of the window whose quads, in order, are not the same, joined into rectangles (none
+    // when no pixel can differ). False when that cannot be told or most of the window differs,
+    // so the frame is better drawn whole.
+    bool findChanges(std::vector<Area>& areas);
+    // Draws the queue into the window inside the areas only, each first cleared to `background`,
+    // then empties it: inside them the pixels come out as drawing the whole frame would give.
+    void drawAreas(sf::RenderWindow& window, const sf::Texture& page, const std::vector<Area>& areas,
+                   const sf::Color& background);
+
 private:
     // Window pixels from first to last on both axes, inclusive.
     struct PixelSpan
@@ -88,6 +106,9 @@ private:
     // Whether the quad with these window-pixel corners can be left out. A drawn glyph's pixels are
     // marked inked; a drawn background is cut down to the inked part it covers.
     bool leaveOut(float (&pixels)[4], bool glyph, const sf::Vector2u& windowSize);
+    // Fills `blocks` with the digest of every ink-map block under `quads`; false where a quad's
+    // place is not known.
+    bool digestBlocks(const std::vector<sf::Vertex>& quads, std::vector<uint64_t>& blocks) const;
 
     ViewMapping m_mapping; // of the window's view, read at the batch's first character
     bool m_mappingValid = false;
@@ -100,6 +121,14 @@ private:
     int32_t m_inkBlockRows = 0;
     bool m_allInked = false;         // a glyph landed nobody knows where
     std::vector<sf::Vertex> m_shown; // the whole batch of the frame on screen, when it was one
+    // For each block of the ink map, a digest of the quads that may touch it, in order: of the
+    // frame on screen and of the queue, while known.
+    std::vector<uint64_t> m_shownBlocks;
+    bool m_shownBlocksValid = false;
+    std::vector<uint64_t> m_queuedBlocks;
+    bool m_queuedBlocksValid = false;
+    std::vector<sf::Vertex> m_part; // the quads of one area, while drawing areas
+    sf::Vector2u m_windowSize;
     bool m_shownValid = false;
     const void* m_shownTexture = nullptr; // the font page it was drawn with, and its size
     uint64_t m_shownTextureSize = 0;

@@ -179,6 +179,9 @@ void DisplayManager::openWindow()
     }
     // Unchanged frames are kept on screen only while the window's redraw requests are heard.
     m_watchingExposure = Platform::current().watchExposure(m_window->getSystemHandle());
+    m_showingParts = m_partsAllowed && m_window->setActive(true) && Platform::current().canShowParts();
+    m_windowViewable = false;
+    m_wholeShownViewable = false;
     // A new window shows nothing yet: the next frame is drawn whole.
     m_batch.resize(m_window->getSize());
     forgetShown();
@@ -435,6 +438,11 @@ void DisplayManager::present()
     }
     // Heard every frame, so a request made while frames were drawn anyway is not left pending.
     const bool exposed = Platform::current().takeExposure();
+    // What a new window is shown before it is on screen may be lost without a redraw asked for.
+    if (m_showingParts && !m_windowViewable)
+    {
+        m_windowViewable = Platform::current().isWatchedWindowViewable();
+    }
     const sf::Texture& page = m_font.getTexture(getCharacterSize());
     // Whole: the window holds nothing of this frame yet, and the batch is all of it.
     const bool whole = m_frameFromBlack && m_clearPending && !m_flushedInFrame;
@@ -461,6 +469,9 @@ void DisplayManager::present()
         keepFrame();
         return;
     }
+    // A frame that differs in a few places is drawn and shown there only, over the frame on
+    // screen the window still holds.
+    const bool inParts = keepable && m_showingParts && m_wholeShownViewable && m_batch.findChanges(m_changes);
     if (whole)
     {
         m_batch.markShown(page);
@@ -469,10 +480,47 @@ void DisplayManager::present()
     {
         m_batch.forgetShown();
     }
-    flush();
-    m_window->display();
+    if (inParts)
+    {
+        m_batch.drawAreas(*m_window, page, m_changes, BACKGROUND_COLOUR);
+        const int32_t height = static_cast<int32_t>(m_window->getSize().y);
+        for (const CharacterBatch::Area& area : m_changes)
+        {
+            Platform::current().showPart(area.left, height - area.top - area.height, area.width, area.height);
+        }
+        m_clearPending = false;
+        ++m_framesShownInParts;
+    }
+    else
+    {
+        flush();
+        showWhole();
+        m_wholeShownViewable = m_windowViewable;
+    }
     m_frameFromBlack = false;
     ++m_framesShown;
+}
+
+void DisplayManager::showWhole()
+{
+    if (m_showingParts)
+    {
+        // Copied, not swapped, so the back buffer goes on holding the frame on screen.
+        Platform::current().showPart(0, 0, static_cast<int32_t>(m_window->getSize().x),
+                                     static_cast<int32_t>(m_window->getSize().y));
+    }
+    else
+    {
+        m_window->display();
+    }
+}
+
+void DisplayManager::setShowingParts(bool allowed)
+{
+    m_partsAllowed = allowed;
+    m_showingParts = allowed && m_window && m_window->setActive(true) && Platform::current().canShowParts();
+    // The back buffer holds the frame on screen only while every frame is copied from it.
+    forgetShown();
 }
 
 bool DisplayManager::keepShownFrame()

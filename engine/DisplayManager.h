@@ -73,6 +73,14 @@ public:
     // drawn and every frame shown, the reference the skipping must match pixel for pixel.
     void setSkipping(bool skipping);
     bool isSkipping() const { return m_skipping; }
+    // Whether a frame that differs from the one on screen in a few places may be drawn and shown
+    // only there (on by default): done on a software rasteriser that can show a window a part at
+    // a time, where the window then keeps its picture between frames; nothing but the display
+    // may draw into the window then. Off, or elsewhere, every drawn frame is drawn whole.
+    void setShowingParts(bool allowed);
+    bool isShowingParts() const { return m_showingParts; }
+    // Of the frames shown, those drawn and shown only where they changed.
+    int64_t getFramesShownInParts() const { return m_framesShownInParts; }
     // Frames present() has shown and left as they were, since start().
     int64_t getFramesShown() const { return m_framesShown; }
     int64_t getFramesKept() const { return m_framesKept; }
@@ -149,6 +157,8 @@ private:
     void forgetShown();
     // Shows the 1024 x 768 picture whole in the middle of a window of any size.
     void fitView();
+    // Shows the back buffer whole in the window.
+    void showWhole();
 
     sf::Font m_font;
     std::unique_ptr<sf::RenderWindow> m_window;
@@ -177,6 +187,12 @@ private:
     std::array<const sf::Glyph*, 256> m_glyphs{}; // by character; null for blanks; the font's own
     std::array<bool, 256> m_glyphKnown{};
     bool m_watchingExposure = false;
+    bool m_partsAllowed = true;
+    bool m_showingParts = false;       // the window can, and its back buffer holds the frame on screen
+    bool m_windowViewable = false;     // the window is on screen: what is copied to it stays
+    bool m_wholeShownViewable = false; // a whole frame was shown since, so parts may follow
+    std::vector<CharacterBatch::Area> m_changes;
+    int64_t m_framesShownInParts = 0;
     int64_t m_framesShown = 0;
     int64_t m_framesKept = 0;
     int64_t m_quadsQueued = 0;

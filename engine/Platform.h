@@ -57,6 +57,16 @@ public:
     // Whether a redraw was asked for since the last call; true while nothing is watched.
     virtual bool takeExposure();
     virtual void stopWatchingExposure();
+    // Whether the watched window is on screen now (mapped, and its parents too): what is drawn
+    // into it from then on stays, or a redraw is asked for. False while nothing is watched.
+    virtual bool isWatchedWindowViewable();
+    // Whether the window of the current OpenGL context can be shown a part at a time, its back
+    // buffer kept as drawn between frames: only on a software rasteriser that copies parts of the
+    // back buffer to the window (a real GPU draws the window whole as before).
+    virtual bool canShowParts();
+    // Copies that rectangle of the current context's back buffer to its window, in OpenGL's
+    // window coordinates (from the bottom-left corner), leaving the back buffer as it is.
+    virtual void showPart(int32_t left, int32_t bottom, int32_t width, int32_t height);
     // Closes the connection hasDisplay() kept, once the window holds its own; safe without one.
     virtual void releaseDisplay();
 

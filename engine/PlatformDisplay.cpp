@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The platform layer's side of the display: whether an X display can be opened before the window
 // library tries (it ends the program when it finds none), whether the window system asked for a
-// redraw, and how many threads the software rasteriser gets. The only file of the engine that
-// speaks X; it draws nothing and reads no input.
+// redraw, how many threads the software rasteriser gets and whether it can show a frame a part at
+// a time. The only file of the engine that speaks X; it draws nothing and reads no input.
 #include "Platform.h"
 
+#include <GL/gl.h>
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace zv
@@ -22,7 +25,60 @@ Display* heldDisplay = nullptr;
 Display* exposureConnection = nullptr;
 ::Window exposureWindow = 0;
 
+using CopySubBuffer = void (*)(Display*, GLXDrawable, int, int, int, int);
+
+CopySubBuffer copySubBuffer()
+{
+    static const auto copy =
+        reinterpret_cast<CopySubBuffer>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+    return copy;
+}
+
+// Whether the space-separated list names the word whole.
+bool listsWord(const char* list, const char* word)
+{
+    const size_t length = std::strlen(word);
+    for (const char* at = list; (at = std::strstr(at, word)) != nullptr; at += length)
+    {
+        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Mesa's software rasterisers name themselves so.
+bool isSoftwareRenderer()
+{
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer != nullptr &&
+           (std::strstr(renderer, "llvmpipe") != nullptr || std::strstr(renderer, "softpipe") != nullptr ||
+            std::strstr(renderer, "Software Rasterizer") != nullptr);
+}
+
 } // namespace
+
+bool Platform::canShowParts()
+{
+    Display* display = glXGetCurrentDisplay();
+    if (display == nullptr || glXGetCurrentDrawable() == 0 || !isSoftwareRenderer())
+    {
+        return false;
+    }
+    const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+    return extensions != nullptr && listsWord(extensions, "GLX_MESA_copy_sub_buffer") && copySubBuffer() != nullptr;
+}
+
+void Platform::showPart(int32_t left, int32_t bottom, int32_t width, int32_t height)
+{
+    Display* display = glXGetCurrentDisplay();
+    const CopySubBuffer copy = copySubBuffer();
+    if (display != nullptr && copy != nullptr)
+    {
+        copy(display, glXGetCurrentDrawable(), left, bottom, width, height);
+    }
+}
 
 bool Platform::hasDisplay()
 {
@@ -80,6 +136,14 @@ bool Platform::takeExposure()
         exposed = exposed || (event.type == Expose && event.xexpose.window == exposureWindow);
     }
     return exposed;
+}
+
+bool Platform::isWatchedWindowViewable()
+{
+    XWindowAttributes attributes{};
+    return exposureConnection != nullptr &&
+           XGetWindowAttributes(exposureConnection, exposureWindow, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
 }
 
 void Platform::stopWatchingExposure()

@@ -295,6 +295,177 @@ INSTANTIATE_TEST_SUITE_P(Scenes, DisplayBatchTest,
                                            edgesAndOutside()),
                          [](const ::testing::TestParamInfo<Scene>& scene) { return scene.param.name; });
 
+// What the X server holds for the window now: the pixels on screen, not the back buffer.
+sf::Image onScreen(sf::RenderWindow& window)
+{
+    Display* connection = zvtest::openXDisplay();
+    sf::Image image;
+    if (connection == nullptr)
+    {
+        return image;
+    }
+    const sf::Vector2u size = window.getSize();
+    XImage* shown = XGetImage(connection, window.getSystemHandle(), 0, 0, size.x, size.y, AllPlanes, ZPixmap);
+    if (shown != nullptr)
+    {
+        image.create(size.x, size.y);
+        for (unsigned int y = 0; y < size.y; ++y)
+        {
+            for (unsigned int x = 0; x < size.x; ++x)
+            {
+                const unsigned long pixel = XGetPixel(shown, static_cast<int>(x), static_cast<int>(y));
+                image.setPixel(x, y,
+                               sf::Color(static_cast<sf::Uint8>((pixel >> 16) & 0xff),
+                                         static_cast<sf::Uint8>((pixel >> 8) & 0xff),
+                                         static_cast<sf::Uint8>(pixel & 0xff)));
+            }
+        }
+        XDestroyImage(shown);
+    }
+    XCloseDisplay(connection);
+    return image;
+}
+
+// The scene with a few of its characters changed, in all the ways a frame changes from the last:
+// recoloured, moved by part of a cell, taken away, changed to another, and new ones at the end.
+Scene changedAFew(const Scene& scene, uint32_t seed)
+{
+    Scene changed{scene.name + "Changed", scene.view, {}};
+    std::mt19937 random(seed);
+    const size_t every = std::max<size_t>(scene.characters.size() / 12, 1);
+    for (size_t i = 0; i < scene.characters.size(); ++i)
+    {
+        Placed placed = scene.characters[i];
+        if (i % every == 0)
+        {
+            switch (random() % 4)
+            {
+            case 0:
+                placed.colour = (placed.colour + 2) % 8;
+                break;
+            case 1:
+                placed.position = placed.position + Vector(0.5f, 0.25f);
+                break;
+            case 2:
+                continue;
+            default:
+                placed.character = placed.character == '#' ? 'x' : '#';
+            }
+        }
+        changed.characters.push_back(placed);
+    }
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        changed.characters.push_back(
+            {scene.view + Vector(static_cast<float>(random() % 80) + 0.3f, static_cast<float>(random() % 24)), 'W',
+             static_cast<int32_t>(random() % 8)});
+    }
+    return changed;
+}
+
+// Waits until the X server shows the window: its first appearance asks for a drawing, and only
+// the frames after that can be kept or drawn in parts.
+void waitUntilViewable(sf::RenderWindow& window)
+{
+    Display* connection = zvtest::openXDisplay();
+    ASSERT_NE(connection, nullptr);
+    XWindowAttributes attributes{};
+    for (int32_t tries = 0; tries < 500; ++tries)
+    {
+        if (XGetWindowAttributes(connection, window.getSystemHandle(), &attributes) != 0 &&
+            attributes.map_state == IsViewable)
+        {
+            break;
+        }
+        usleep(10000);
+    }
+    XSync(connection, False);
+    XCloseDisplay(connection);
+    ASSERT_EQ(attributes.map_state, IsViewable) << "the window never appeared";
+}
+
+// The display on an X server of the test's own, where no other test's window covers its own.
+class OwnServerDisplayTest : public DisplayTest
+{
+protected:
+    void SetUp() override
+    {
+        const std::string problem = zvtest::startOwnXServer();
+        ASSERT_TRUE(problem.empty()) << problem;
+        DisplayTest::SetUp();
+    }
+
+    void drawFrame(const Scene& scene)
+    {
+        display().clear();
+        for (const Placed& placed : scene.characters)
+        {
+            ASSERT_EQ(display().drawCharacter(placed.position, placed.character, static_cast<Colour>(placed.colour)),
+                      0);
+        }
+        display().present();
+    }
+};
+
+class DisplayPartsTest : public OwnServerDisplayTest, public ::testing::WithParamInterface<Scene>
+{
+};
+
+// A frame that changed in a few places, drawn and shown only there, is pixel for pixel the same
+// frame drawn whole, in the back buffer and on screen.
+TEST_P(DisplayPartsTest, AFrameShownWhereItChangedIsTheWholeFrame)
+{
+    if (!display().isShowingParts())
+    {
+        GTEST_SKIP() << "this rasteriser draws every frame whole";
+    }
+    const Scene& scene = GetParam();
+    setViewCorner(scene.view);
+    const Scene changed = changedAFew(scene, 11);
+    waitUntilViewable(window());
+    drawFrame(scene);
+    const int64_t inPartsBefore = display().getFramesShownInParts();
+    drawFrame(changed);
+    ASSERT_EQ(display().getFramesShownInParts(), inPartsBefore + 1) << "the changed frame was drawn whole";
+    const sf::Image inParts = capture();
+    const sf::Image inPartsOnScreen = onScreen(window());
+
+    display().setShowingParts(false);
+    drawFrame(changed);
+    const sf::Image whole = capture();
+    display().setShowingParts(true);
+
+    EXPECT_EQ(zvtest::countDifferences(whole, inParts), 0) << zvtest::keepPictures(whole, inParts, "in-parts");
+    EXPECT_EQ(zvtest::countDifferences(whole, inPartsOnScreen), 0)
+        << zvtest::keepPictures(whole, inPartsOnScreen, "in-parts-on-screen");
+    EXPECT_FALSE(allBlack(whole)) << "nothing was drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, DisplayPartsTest,
+                         ::testing::Values(scatteredOverScrolledView(), overlapsAndSpaces(), edgesAndOutside()),
+                         [](const ::testing::TestParamInfo<Scene>& scene) { return scene.param.name; });
+
+// A frame drawn whole from the window's own back buffer, unchanged or changed all over, is never
+// drawn in parts; an unchanged one is kept.
+TEST_F(OwnServerDisplayTest, FramesChangedAllOverOrNotAtAllAreNotDrawnInParts)
+{
+    const Scene scene = fullScreen();
+    const auto draw = [&](const Vector& view)
+    {
+        setViewCorner(view);
+        drawFrame(scene);
+    };
+    waitUntilViewable(window());
+    draw(Vector(0.0f, 0.0f));
+    const int64_t shown = display().getFramesShown();
+    const int64_t inParts = display().getFramesShownInParts();
+    draw(Vector(0.0f, 0.0f));
+    EXPECT_EQ(display().getFramesShown(), shown) << "an unchanged frame was drawn";
+    draw(Vector(0.5f, 0.0f));
+    EXPECT_EQ(display().getFramesShown(), shown + 1);
+    EXPECT_EQ(display().getFramesShownInParts(), inParts) << "a scrolled frame was drawn in parts";
+}
+
 // The background rectangle's pixels: those whose centres lie inside it.
 TEST_F(DisplayTest, BackgroundCoversTheCellBelowAndLeftOfTheGlyphOrigin)
 {

@@ -8,11 +8,53 @@
 #include <SFML/Graphics/Texture.hpp>
 
 #include <X11/Xlib.h>
+#include <csignal>
 #include <cstdlib>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace zvtest
 {
+
+std::string startOwnXServer()
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+    {
+        return "no pipe for Xvfb's display number";
+    }
+    const pid_t server = fork();
+    if (server < 0)
+    {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return "cannot start Xvfb";
+    }
+    if (server == 0)
+    {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(pipeEnds[0]);
+        const std::string fd = std::to_string(pipeEnds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    std::string number;
+    char c = 0;
+    while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
+    {
+        number += c;
+    }
+    close(pipeEnds[0]);
+    if (number.empty())
+    {
+        return "Xvfb did not start (is the package xvfb installed? scripts/install-deps --test installs it)";
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return "";
+}
 
 _XDisplay* openXDisplay()
 {

@@ -24,6 +24,12 @@ std::string displayProblem();
 // connection away, so this asks a few times.
 _XDisplay* openXDisplay();
 
+// Starts a virtual X server of the test's own and points DISPLAY at it, for tests that watch
+// what the server shows, where no other test's window comes and goes over theirs. The server
+// picks its number (-displayfd), so tests running at once never race for one, and it ends with
+// the test's process (the window library keeps its connection until exit). Empty, or why not.
+std::string startOwnXServer();
+
 // What the window shows now, queued characters included (they are flushed first).
 sf::Image captureWindow(sf::RenderWindow& window);
 

@@ -78,41 +78,14 @@ protected:
         WorldTest::TearDown();
     }
 
-    // Tests that watch what the X server shows use a server of their own, where no other test's
-    // window comes and goes over theirs. It is chosen by the server (-displayfd), so tests
-    // running at the same time never race for a display number. The server ends with the test's
-    // process: the window library keeps its connection until exit.
+    // Tests that watch what the X server shows use a server of their own.
     virtual void startOwnServer() {}
 
-    void startXvfb()
+    static void startXvfb()
     {
-        int pipeEnds[2];
-        ASSERT_EQ(pipe(pipeEnds), 0);
-        m_server = fork();
-        ASSERT_GE(m_server, 0);
-        if (m_server == 0)
-        {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(pipeEnds[0]);
-            const std::string fd = std::to_string(pipeEnds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipeEnds[1]);
-        std::string number;
-        char c = 0;
-        while (read(pipeEnds[0], &c, 1) == 1 && c != '\n')
-        {
-            number += c;
-        }
-        close(pipeEnds[0]);
-        ASSERT_FALSE(number.empty())
-            << "Xvfb did not start (is the package xvfb installed? scripts/install-deps --test installs it)";
-        setenv("DISPLAY", (":" + number).c_str(), 1);
+        const std::string problem = zvtest::startOwnXServer();
+        ASSERT_TRUE(problem.empty()) << problem;
     }
-
-    pid_t m_server = 0;
 
     // One pass's picture as the main loop draws it, read back before it is shown.
     static sf::Image render(bool skipping)
