@@ -295,37 +295,6 @@ INSTANTIATE_TEST_SUITE_P(Scenes, DisplayBatchTest,
                                            edgesAndOutside()),
                          [](const ::testing::TestParamInfo<Scene>& scene) { return scene.param.name; });
 
-// What the X server holds for the window now: the pixels on screen, not the back buffer.
-sf::Image onScreen(sf::RenderWindow& window)
-{
-    Display* connection = zvtest::openXDisplay();
-    sf::Image image;
-    if (connection == nullptr)
-    {
-        return image;
-    }
-    const sf::Vector2u size = window.getSize();
-    XImage* shown = XGetImage(connection, window.getSystemHandle(), 0, 0, size.x, size.y, AllPlanes, ZPixmap);
-    if (shown != nullptr)
-    {
-        image.create(size.x, size.y);
-        for (unsigned int y = 0; y < size.y; ++y)
-        {
-            for (unsigned int x = 0; x < size.x; ++x)
-            {
-                const unsigned long pixel = XGetPixel(shown, static_cast<int>(x), static_cast<int>(y));
-                image.setPixel(x, y,
-                               sf::Color(static_cast<sf::Uint8>((pixel >> 16) & 0xff),
-                                         static_cast<sf::Uint8>((pixel >> 8) & 0xff),
-                                         static_cast<sf::Uint8>(pixel & 0xff)));
-            }
-        }
-        XDestroyImage(shown);
-    }
-    XCloseDisplay(connection);
-    return image;
-}
-
 // The scene with a few of its characters changed, in all the ways a frame changes from the last:
 // recoloured, moved by part of a cell, taken away, changed to another, and new ones at the end.
 Scene changedAFew(const Scene& scene, uint32_t seed)
@@ -428,7 +397,7 @@ TEST_P(DisplayPartsTest, AFrameShownWhereItChangedIsTheWholeFrame)
     drawFrame(changed);
     ASSERT_EQ(display().getFramesShownInParts(), inPartsBefore + 1) << "the changed frame was drawn whole";
     const sf::Image inParts = capture();
-    const sf::Image inPartsOnScreen = onScreen(window());
+    const sf::Image inPartsOnScreen = zvtest::shownOnScreen(window());
 
     display().setShowingParts(false);
     drawFrame(changed);

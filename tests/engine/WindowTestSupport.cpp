@@ -8,6 +8,8 @@
 #include <SFML/Graphics/Texture.hpp>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <sys/prctl.h>
@@ -16,6 +18,36 @@
 
 namespace zvtest
 {
+
+sf::Image shownOnScreen(sf::RenderWindow& window)
+{
+    Display* connection = openXDisplay();
+    sf::Image image;
+    if (connection == nullptr)
+    {
+        return image;
+    }
+    const sf::Vector2u size = window.getSize();
+    XImage* shown = XGetImage(connection, window.getSystemHandle(), 0, 0, size.x, size.y, AllPlanes, ZPixmap);
+    if (shown != nullptr)
+    {
+        image.create(size.x, size.y);
+        for (unsigned int y = 0; y < size.y; ++y)
+        {
+            for (unsigned int x = 0; x < size.x; ++x)
+            {
+                const unsigned long pixel = XGetPixel(shown, static_cast<int>(x), static_cast<int>(y));
+                image.setPixel(x, y,
+                               sf::Color(static_cast<sf::Uint8>((pixel >> 16) & 0xff),
+                                         static_cast<sf::Uint8>((pixel >> 8) & 0xff),
+                                         static_cast<sf::Uint8>(pixel & 0xff)));
+            }
+        }
+        XDestroyImage(shown);
+    }
+    XCloseDisplay(connection);
+    return image;
+}
 
 std::string startOwnXServer()
 {
@@ -86,6 +118,13 @@ std::string displayProblem()
 
 int32_t countDifferences(const sf::Image& a, const sf::Image& b)
 {
+    // Pictures of different sizes (one of them missing) differ in every pixel.
+    if (a.getSize() != b.getSize())
+    {
+        const auto area = [](const sf::Image& image)
+        { return static_cast<int32_t>(image.getSize().x * image.getSize().y); };
+        return std::max({area(a), area(b), 1});
+    }
     int32_t count = 0;
     for (unsigned int y = 0; y < a.getSize().y; ++y)
     {

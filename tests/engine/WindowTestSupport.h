@@ -33,7 +33,12 @@ std::string startOwnXServer();
 // What the window shows now, queued characters included (they are flushed first).
 sf::Image captureWindow(sf::RenderWindow& window);
 
-// The pixels that differ between two pictures of the same size.
+// What the X server shows of the window now: the pixels on screen, not the back buffer. Empty
+// when the server cannot be reached.
+sf::Image shownOnScreen(sf::RenderWindow& window);
+
+// The pixels that differ between two pictures of the same size; every pixel of the larger
+// when their sizes differ.
 int32_t countDifferences(const sf::Image& a, const sf::Image& b);
 
 // Keeps two pictures that should have matched as PNG files, <name>-expected.png and

@@ -187,27 +187,6 @@ TEST_F(ScreenDrawingTest, AScaledWindowIsTheSameWithSkipping)
     display().setWindowScale(1.0f);
 }
 
-// What the X server shows of the window now.
-std::vector<uint32_t> onScreen(Display* x, sf::RenderWindow& window)
-{
-    XImage* image =
-        XGetImage(x, window.getSystemHandle(), 0, 0, window.getSize().x, window.getSize().y, AllPlanes, ZPixmap);
-    std::vector<uint32_t> pixels;
-    if (image == nullptr)
-    {
-        return pixels;
-    }
-    for (int y = 0; y < image->height; ++y)
-    {
-        for (int x0 = 0; x0 < image->width; ++x0)
-        {
-            pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x0, y) & 0xffffff));
-        }
-    }
-    XDestroyImage(image);
-    return pixels;
-}
-
 // A white window over the game's, mapped and taken away again: what it covered is gone.
 void coverAndUncover(Display* x)
 {
@@ -247,17 +226,19 @@ TEST_F(FrameKeepingTest, AnUnchangedFrameIsKeptUntilTheWindowIsExposed)
     pass();
     const int64_t shown = display().getFramesShown();
     const int64_t kept = display().getFramesKept();
-    const std::vector<uint32_t> picture = onScreen(x, *display().getWindow());
+    const sf::Image picture = zvtest::shownOnScreen(*display().getWindow());
     pass();
     pass();
     EXPECT_EQ(display().getFramesShown(), shown) << "an unchanged frame was drawn again";
     EXPECT_EQ(display().getFramesKept(), kept + 2);
-    EXPECT_TRUE(onScreen(x, *display().getWindow()) == picture) << "the kept frame is not on screen";
+    EXPECT_EQ(zvtest::countDifferences(zvtest::shownOnScreen(*display().getWindow()), picture), 0)
+        << "the kept frame is not on screen";
 
     coverAndUncover(x);
     pass();
     EXPECT_EQ(display().getFramesShown(), shown + 1) << "the exposed window was not drawn again";
-    EXPECT_TRUE(onScreen(x, *display().getWindow()) == picture) << "the exposed window shows something else";
+    EXPECT_EQ(zvtest::countDifferences(zvtest::shownOnScreen(*display().getWindow()), picture), 0)
+        << "the exposed window shows something else";
 
     // A changed frame is always drawn; with skipping off, every frame is.
     auto* mark = new zv::Object;
@@ -339,10 +320,11 @@ TEST_F(FrameKeepingTest, AFrameThatDiffersFromTheKeptOneLooksAsIfDrawnWhole)
         const int64_t shown = display().getFramesShown();
         pass();
         EXPECT_EQ(display().getFramesShown(), shown + (std::string(change.what) == "nothing" ? 0 : 1));
-        const std::vector<uint32_t> picture = onScreen(x, *display().getWindow());
+        const sf::Image picture = zvtest::shownOnScreen(*display().getWindow());
         display().setSkipping(false);
         pass();
-        EXPECT_TRUE(onScreen(x, *display().getWindow()) == picture) << "not the picture drawn whole";
+        EXPECT_EQ(zvtest::countDifferences(zvtest::shownOnScreen(*display().getWindow()), picture), 0)
+            << "not the picture drawn whole";
         display().setSkipping(true);
     }
     XCloseDisplay(x);
