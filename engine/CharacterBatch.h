@@ -86,6 +86,8 @@ public:
     // when no pixel can differ). False when that cannot be told or most of the window differs,
     // so the frame is better drawn whole.
     bool findChanges(std::vector<Area>& areas);
+    // The window size the ink map and the blocks were made for.
+    const sf::Vector2u& getWindowSize() const { return m_windowSize; }
     // Draws the queue into the window inside the areas only, each first cleared to `background`,
     // then empties it: inside them the pixels come out as drawing the whole frame would give.
     void drawAreas(sf::RenderWindow& window, const sf::Texture& page, const std::vector<Area>& areas,
