@@ -472,7 +472,8 @@ void DisplayManager::present()
     // A frame that differs in a few places is drawn and shown there only, over the frame on
     // screen the window still holds (one made another size by someone else is drawn whole).
     const bool inParts = keepable && m_showingParts && m_wholeShownViewable &&
-                         m_window->getSize() == m_batch.getWindowSize() && m_batch.findChanges(m_changes);
+                         m_window->getSize() == m_batch.getWindowSize() && m_window->setActive(true) &&
+                         m_batch.findChanges(m_changes);
     if (whole)
     {
         m_batch.markShown(page);
