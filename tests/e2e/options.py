@@ -138,11 +138,12 @@ def scale_prepare(work):
 def scale_fits(game):
     """A saved scale of 1.5 on the 1280 x 1024 screen would open a 1536 x 1152 window, partly off
     the screen: the game opens the largest offered scale that fits, 1.25, and says so in the log;
-    the file keeps the player's line."""
+    the file keeps the player's line. The window found at the start may be the one opened before
+    the settings were read, which the new scale then remakes."""
     deadline = time.monotonic() + 30
     size = None
     while time.monotonic() < deadline:
-        geometry = game.tool(["xdotool", "getwindowgeometry", game.window], check=False)
+        geometry = game.tool(["xdotool", "getwindowgeometry", game.refind_window()], check=False)
         for line in geometry.splitlines():
             if "Geometry:" in line:
                 size = line.split("Geometry:")[1].strip()

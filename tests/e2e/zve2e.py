@@ -578,6 +578,15 @@ class Game:
         self.tool(["xdotool", "mousemove", "--window", self.window, "512", "384"], check=False)
         self.tool(["xdotool", "windowfocus", "--sync", self.window], check=False)
 
+    def refind_window(self):
+        """The game's window found again by its name: a window remade for a new scale or for
+        fullscreen is another X window, and the one found at the start is gone."""
+        found = self.tool(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % self.window_name],
+                          check=False).split()
+        if found:
+            self.window = found[-1]
+        return self.window
+
     def tool(self, command, check=True, binary=False, timeout=20):
         try:
             done = subprocess.run(command, env=tool_environment(self.display), stdout=subprocess.PIPE,
