@@ -485,10 +485,23 @@ void DisplayManager::present()
     if (inParts)
     {
         m_batch.drawAreas(*m_window, page, m_changes, BACKGROUND_COLOUR);
-        const int32_t height = static_cast<int32_t>(m_window->getSize().y);
-        for (const CharacterBatch::Area& area : m_changes)
+        // One copy of the box around them all: whoever reads the window (a screenshot, the
+        // server's own drawing) sees this frame whole or the last one, never a mix of the two.
+        if (!m_changes.empty())
         {
-            Platform::current().showPart(area.left, height - area.top - area.height, area.width, area.height);
+            int32_t left = m_changes.front().left;
+            int32_t top = m_changes.front().top;
+            int32_t right = left + m_changes.front().width;
+            int32_t bottom = top + m_changes.front().height;
+            for (const CharacterBatch::Area& area : m_changes)
+            {
+                left = std::min(left, area.left);
+                top = std::min(top, area.top);
+                right = std::max(right, area.left + area.width);
+                bottom = std::max(bottom, area.top + area.height);
+            }
+            const int32_t height = static_cast<int32_t>(m_window->getSize().y);
+            Platform::current().showPart(left, height - bottom, right - left, bottom - top);
         }
         m_clearPending = false;
         ++m_framesShownInParts;

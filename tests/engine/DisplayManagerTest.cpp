@@ -380,8 +380,22 @@ class DisplayPartsTest : public OwnServerDisplayTest, public ::testing::WithPara
 {
 };
 
+// Counts the copies of the back buffer to the window, each made as the real display makes it.
+class CopyCountingPlatform : public zvtest::FakePlatform
+{
+public:
+    void showPart(int32_t left, int32_t bottom, int32_t width, int32_t height) override
+    {
+        ++copies;
+        Platform::showPart(left, bottom, width, height);
+    }
+
+    int32_t copies = 0;
+};
+
 // A frame that changed in a few places, drawn and shown only there, is pixel for pixel the same
-// frame drawn whole, in the back buffer and on screen.
+// frame drawn whole, in the back buffer and on screen; it reaches the window in one copy, so no
+// reader of the window sees it half shown.
 TEST_P(DisplayPartsTest, AFrameShownWhereItChangedIsTheWholeFrame)
 {
     if (!display().isShowingParts())
@@ -394,8 +408,10 @@ TEST_P(DisplayPartsTest, AFrameShownWhereItChangedIsTheWholeFrame)
     waitUntilViewable(window());
     drawFrame(scene);
     const int64_t inPartsBefore = display().getFramesShownInParts();
+    CopyCountingPlatform platform;
     drawFrame(changed);
     ASSERT_EQ(display().getFramesShownInParts(), inPartsBefore + 1) << "the changed frame was drawn whole";
+    EXPECT_EQ(platform.copies, 1);
     const sf::Image inParts = capture();
     const sf::Image inPartsOnScreen = zvtest::shownOnScreen(window());
 
