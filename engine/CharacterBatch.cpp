@@ -162,9 +162,14 @@ uint64_t quadDigest(const sf::Vertex* quad)
 
 // Each block's digest takes in, in the queue's order, every quad that may fill one of its pixels.
 // False when a quad's corners are not finite numbers: where it lands is not known.
-bool CharacterBatch::digestBlocks(const std::vector<sf::Vertex>& quads, std::vector<uint64_t>& blocks) const
+bool CharacterBatch::digestBlocks(const std::vector<sf::Vertex>& quads, std::vector<uint64_t>& blocks,
+                                  std::vector<PixelSpan>* spans) const
 {
     blocks.assign(static_cast<size_t>(m_inkBlockColumns) * static_cast<size_t>(m_inkBlockRows), 0);
+    if (spans != nullptr)
+    {
+        spans->clear();
+    }
     for (size_t q = 0; q + 4 <= quads.size(); q += 4)
     {
         float pixels[4];
@@ -173,6 +178,10 @@ bool CharacterBatch::digestBlocks(const std::vector<sf::Vertex>& quads, std::vec
         if (!coveredPixels(pixels, m_windowSize, span))
         {
             return false;
+        }
+        if (spans != nullptr)
+        {
+            spans->push_back(span);
         }
         if (span.isEmpty())
         {
@@ -200,9 +209,9 @@ bool CharacterBatch::findChanges(std::vector<Area>& areas)
     }
     if (!m_shownBlocksValid)
     {
-        m_shownBlocksValid = digestBlocks(m_shown, m_shownBlocks);
+        m_shownBlocksValid = digestBlocks(m_shown, m_shownBlocks, nullptr);
     }
-    m_queuedBlocksValid = digestBlocks(m_batch, m_queuedBlocks);
+    m_queuedBlocksValid = digestBlocks(m_batch, m_queuedBlocks, &m_queuedSpans);
     if (!m_shownBlocksValid || !m_queuedBlocksValid)
     {
         return false;
@@ -265,10 +274,30 @@ bool CharacterBatch::findChanges(std::vector<Area>& areas)
     return true;
 }
 
+CharacterBatch::Area CharacterBatch::enclosing(const std::vector<Area>& areas)
+{
+    if (areas.empty())
+    {
+        return {};
+    }
+    int32_t left = areas.front().left;
+    int32_t top = areas.front().top;
+    int32_t right = left + areas.front().width;
+    int32_t bottom = top + areas.front().height;
+    for (const Area& area : areas)
+    {
+        left = std::min(left, area.left);
+        top = std::min(top, area.top);
+        right = std::max(right, area.left + area.width);
+        bottom = std::max(bottom, area.top + area.height);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
 void CharacterBatch::drawAreas(sf::RenderWindow& window, const sf::Texture& page, const std::vector<Area>& areas,
                                const sf::Color& background)
 {
-    if (!areas.empty() && window.setActive(true))
+    if (!areas.empty())
     {
         const sf::View windowView = window.getView();
         window.setView(batchView(window));
@@ -280,11 +309,7 @@ void CharacterBatch::drawAreas(sf::RenderWindow& window, const sf::Texture& page
             m_part.clear();
             for (size_t q = 0; q + 4 <= m_batch.size(); q += 4)
             {
-                float pixels[4];
-                quadPixels(&m_batch[q], pixels);
-                PixelSpan span;
-                // Found finite when the changes were found.
-                coveredPixels(pixels, m_windowSize, span);
+                const PixelSpan& span = m_queuedSpans[q / 4];
                 if (!span.isEmpty() && span.firstColumn < area.left + area.width && span.lastColumn >= area.left &&
                     span.firstRow < area.top + area.height && span.lastRow >= area.top)
                 {

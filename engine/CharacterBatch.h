@@ -88,8 +88,11 @@ public:
     bool findChanges(std::vector<Area>& areas);
     // The window size the ink map and the blocks were made for.
     const sf::Vector2u& getWindowSize() const { return m_windowSize; }
-    // Draws the queue into the window inside the areas only, each first cleared to `background`,
-    // then empties it: inside them the pixels come out as drawing the whole frame would give.
+    // The smallest area holding all of them (nothing for none).
+    static Area enclosing(const std::vector<Area>& areas);
+    // Draws the queue into the window inside the areas findChanges() found, each first cleared to
+    // `background`, then empties it: inside them the pixels come out as drawing the whole frame
+    // would give. The window's context must be current.
     void drawAreas(sf::RenderWindow& window, const sf::Texture& page, const std::vector<Area>& areas,
                    const sf::Color& background);
 
@@ -110,7 +113,9 @@ private:
     bool leaveOut(float (&pixels)[4], bool glyph, const sf::Vector2u& windowSize);
     // Fills `blocks` with the digest of every ink-map block under `quads`; false where a quad's
     // place is not known.
-    bool digestBlocks(const std::vector<sf::Vertex>& quads, std::vector<uint64_t>& blocks) const;
+    // `spans`, when given, gets each quad's pixels too.
+    bool digestBlocks(const std::vector<sf::Vertex>& quads, std::vector<uint64_t>& blocks,
+                      std::vector<PixelSpan>* spans) const;
 
     ViewMapping m_mapping; // of the window's view, read at the batch's first character
     bool m_mappingValid = false;
@@ -129,7 +134,8 @@ private:
     bool m_shownBlocksValid = false;
     std::vector<uint64_t> m_queuedBlocks;
     bool m_queuedBlocksValid = false;
-    std::vector<sf::Vertex> m_part; // the quads of one area, while drawing areas
+    std::vector<PixelSpan> m_queuedSpans; // each queued quad's pixels, with the queue's digests
+    std::vector<sf::Vertex> m_part;       // the quads of one area, while drawing areas
     sf::Vector2u m_windowSize;
     bool m_shownValid = false;
     const void* m_shownTexture = nullptr; // the font page it was drawn with, and its size

@@ -179,7 +179,7 @@ void DisplayManager::openWindow()
     }
     // Unchanged frames are kept on screen only while the window's redraw requests are heard.
     m_watchingExposure = Platform::current().watchExposure(m_window->getSystemHandle());
-    m_showingParts = m_partsAllowed && m_window->setActive(true) && Platform::current().canShowParts();
+    m_showingParts = canShowParts();
     m_windowViewable = false;
     m_wholeShownViewable = false;
     // A new window shows nothing yet: the next frame is drawn whole.
@@ -489,19 +489,9 @@ void DisplayManager::present()
         // server's own drawing) sees this frame whole or the last one, never a mix of the two.
         if (!m_changes.empty())
         {
-            int32_t left = m_changes.front().left;
-            int32_t top = m_changes.front().top;
-            int32_t right = left + m_changes.front().width;
-            int32_t bottom = top + m_changes.front().height;
-            for (const CharacterBatch::Area& area : m_changes)
-            {
-                left = std::min(left, area.left);
-                top = std::min(top, area.top);
-                right = std::max(right, area.left + area.width);
-                bottom = std::max(bottom, area.top + area.height);
-            }
+            const CharacterBatch::Area box = CharacterBatch::enclosing(m_changes);
             const int32_t height = static_cast<int32_t>(m_window->getSize().y);
-            Platform::current().showPart(left, height - bottom, right - left, bottom - top);
+            Platform::current().showPart(box.left, height - box.top - box.height, box.width, box.height);
         }
         m_clearPending = false;
         ++m_framesShownInParts;
@@ -530,10 +520,15 @@ void DisplayManager::showWhole()
     }
 }
 
+bool DisplayManager::canShowParts() const
+{
+    return m_partsAllowed && m_window && m_window->setActive(true) && Platform::current().canShowParts();
+}
+
 void DisplayManager::setShowingParts(bool allowed)
 {
     m_partsAllowed = allowed;
-    m_showingParts = allowed && m_window && m_window->setActive(true) && Platform::current().canShowParts();
+    m_showingParts = canShowParts();
     // The back buffer holds the frame on screen only while every frame is copied from it.
     forgetShown();
 }

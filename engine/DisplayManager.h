@@ -159,6 +159,8 @@ private:
     void fitView();
     // Shows the back buffer whole in the window.
     void showWhole();
+    // Whether frames may be shown in parts now: allowed, and the window's rasteriser can.
+    bool canShowParts() const;
 
     sf::Font m_font;
     std::unique_ptr<sf::RenderWindow> m_window;

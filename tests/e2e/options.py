@@ -30,6 +30,16 @@ def row_selected(row):
     return lambda screen: screen.count(CYAN, 4, FIRST_ROW + row, 8, FIRST_ROW + row, inner=True) > 20
 
 
+def wait_for_setting(game, line):
+    """Waits up to 5 s for the options screen to write the line to settings.txt; the file."""
+    deadline = time.monotonic() + 5
+    while line not in (read_file(game, "settings.txt") or "") and time.monotonic() < deadline:
+        time.sleep(0.1)
+    settings = read_file(game, "settings.txt") or ""
+    expect(line + "\n" in settings, "settings.txt holds %r" % settings)
+    return settings
+
+
 def rebind(game):
     """O on the title opens the options; right is given L in place of D, which the settings file
     keeps; Escape goes back to the title, and in level 0 L walks the agent right while D does
@@ -43,11 +53,7 @@ def rebind(game):
     game.press("space")
     game.wait_for("the wait for a key", lambda s: s.count(WHITE, 16, FIRST_ROW + 3, 18, FIRST_ROW + 3) == 0, 5)
     game.press("l")
-    deadline = time.monotonic() + 5
-    while "right = L" not in (read_file(game, "settings.txt") or "") and time.monotonic() < deadline:
-        time.sleep(0.1)
-    settings = read_file(game, "settings.txt") or ""
-    expect("right = L\n" in settings, "settings.txt holds %r" % settings)
+    settings = wait_for_setting(game, "right = L")
     log("ok: settings.txt keeps the new key: %r" % settings)
     game.press("Escape")
     game.wait_for("the title again after Escape", title_shown, 5)
@@ -87,11 +93,7 @@ def quick_retry(game):
                                                                     SETTINGS_COLUMN + 10, QUICK_RETRY_ROW,
                                                                     inner=True) > 100, 5)
     game.press("d")
-    deadline = time.monotonic() + 5
-    while "quick retry = on" not in (read_file(game, "settings.txt") or "") and time.monotonic() < deadline:
-        time.sleep(0.1)
-    settings = read_file(game, "settings.txt") or ""
-    expect("quick retry = on\n" in settings, "settings.txt holds %r" % settings)
+    wait_for_setting(game, "quick retry = on")
     log("ok: settings.txt keeps quick retry")
     game.press("Escape")
     game.wait_for("the title again after Escape", title_offering(1), 5)

@@ -336,6 +336,17 @@ protected:
     // Ten caught steps of the threat, drawn with blinking on and off.
     static void expectBlinks(const Threat& threat);
 
+    // The window open on the level's 80 x 24 cells, the agent out of the way at (3, 3).
+    void openView()
+    {
+        ASSERT_EQ(zv::DisplayManager::instance().start(), 0)
+            << "needs a display (xvfb-run) and zv-font.ttf in the working directory";
+        zv::WorldManager& world = zv::WorldManager::instance();
+        world.setBoundary(zv::Box(zv::Vector(0.0f, 0.0f), 80.0f, 24.0f));
+        world.setView(zv::Box(zv::Vector(0.0f, 0.0f), 80.0f, 24.0f));
+        m_level->getPlayer()->setPosition(zv::Vector(3.0f, 3.0f));
+    }
+
     Level* m_level = nullptr;
 };
 
@@ -371,12 +382,9 @@ TEST_F(GuardSightTest, CatchShowsARedMarkAboveTheGuardOverWhateverIsThere)
 {
     // The mark's own look; the blink over it has a test of its own.
     CatchMark::setBlinking(false);
+    ASSERT_NO_FATAL_FAILURE(openView());
     zv::DisplayManager& display = zv::DisplayManager::instance();
-    ASSERT_EQ(display.start(), 0) << "needs a display (xvfb-run) and zv-font.ttf in the working directory";
     zv::WorldManager& world = zv::WorldManager::instance();
-    world.setBoundary(zv::Box(zv::Vector(0.0f, 0.0f), 80.0f, 24.0f));
-    world.setView(zv::Box(zv::Vector(0.0f, 0.0f), 80.0f, 24.0f));
-    m_level->getPlayer()->setPosition(zv::Vector(3.0f, 3.0f));
     // Facing up from (20.5, 10): the sprite covers rows 9 and 10, the cone's first row is row 8.
     Guard* guard = makeGuard(zv::Vector(20.5f, 10.0f), {{20.5f, 10.0f}}, m_level);
     guard->setFacing(ANGLE_UP);
@@ -480,12 +488,9 @@ struct CellBlock
 // its cells and the mark's: nothing moves, and with blinking off every step shows the plain catch.
 TEST_F(GuardSightTest, ACaughtThreatBlinksByStepsInItsOwnCellsOnly)
 {
+    ASSERT_NO_FATAL_FAILURE(openView());
     zv::DisplayManager& display = zv::DisplayManager::instance();
-    ASSERT_EQ(display.start(), 0) << "needs a display (xvfb-run) and zv-font.ttf in the working directory";
     zv::WorldManager& world = zv::WorldManager::instance();
-    world.setBoundary(zv::Box(zv::Vector(0.0f, 0.0f), 80.0f, 24.0f));
-    world.setView(zv::Box(zv::Vector(0.0f, 0.0f), 80.0f, 24.0f));
-    m_level->getPlayer()->setPosition(zv::Vector(3.0f, 3.0f));
     for (const bool camera : {false, true})
     {
         SCOPED_TRACE(camera ? "a camera" : "a guard");

@@ -89,6 +89,22 @@ protected:
         return theLevel();
     }
 
+    // Level 0 in play, its agent walked away from the start to (30, 7) and its clock 4 s on: a
+    // level to start again. Null when the level has no agent.
+    Level* playLevel0ForFourSeconds()
+    {
+        m_platform.setNow(1000000);
+        Level* level = startFromTitle();
+        finishTransition();
+        if (player() == nullptr)
+        {
+            return nullptr;
+        }
+        player()->setPosition(zv::Vector(30.0f, 7.0f));
+        m_platform.advance(4000);
+        return level;
+    }
+
     void win()
     {
         zv::WorldManager::instance().broadcast(EventWin());
@@ -168,12 +184,8 @@ TEST_F(PauseAndProgress, TheBannerNamesTheKeysAsTheyAreBound)
 
 TEST_F(PauseAndProgress, RestartLoadsTheLevelAgainAtOnceWithoutItsNameScreen)
 {
-    m_platform.setNow(1000000);
-    Level* level = startFromTitle();
-    finishTransition();
-    ASSERT_NE(player(), nullptr);
-    player()->setPosition(zv::Vector(30.0f, 7.0f));
-    m_platform.advance(4000);
+    Level* level = playLevel0ForFourSeconds();
+    ASSERT_NE(level, nullptr) << "level 0 has no agent";
 
     key(Key::R);
     EXPECT_EQ(level->getPlayer(), nullptr) << "the level is cleared at once";
@@ -213,12 +225,8 @@ TEST_F(PauseAndProgress, QuickRetryMakesACatchARestart)
     {
         SCOPED_TRACE(c.what);
         Course::setQuickRetry(c.quickRetry);
-        m_platform.setNow(1000000);
-        Level* level = startFromTitle();
-        finishTransition();
-        ASSERT_NE(player(), nullptr);
-        player()->setPosition(zv::Vector(30.0f, 7.0f));
-        m_platform.advance(4000);
+        Level* level = playLevel0ForFourSeconds();
+        ASSERT_NE(level, nullptr) << "level 0 has no agent";
         if (c.caught)
         {
             zv::WorldManager::instance().broadcast(EventGameover());
